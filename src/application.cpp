@@ -1,0 +1,331 @@
+#include "application.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+namespace {
+const int windowSize = 400;   // pixels, square
+
+// Start-up cannot go on without SDL or a window: say which step failed and why.
+void fail(const char* step, const char* reason)
+{
+    std::fprintf(stderr, "fractal-terrain: %s failed: %s\n", step, reason);
+    std::exit(1);
+}
+
+// With no display SDL quietly falls back to a video driver that shows nothing;
+// a viewer nobody can see is a failure unless that driver was asked for.
+bool invisibleDriverChosen()
+{
+    char name[32] = "";
+    SDL_VideoDriverName(name, sizeof name);
+    std::string driver = name;
+    bool invisible = driver == "offscreen" || driver == "dummy";
+    return invisible && !std::getenv("SDL_VIDEODRIVER");
+}
+}
+
+application::application() : keys(nullptr), lighting(true), usePlanCam(false), previousTick(0) {}
+
+void application::main()
+{
+    openWindow();
+    glClearColor(0, 0, 0, 0);
+    reshape(windowSize, windowSize);
+    myInit();
+    SDL_WarpMouse(windowSize / 2, windowSize / 2);
+    drainEvents();
+    previousTick = SDL_GetTicks();
+    for (;;)
+        runPass();
+}
+
+void application::openWindow()
+{
+    if (SDL_Init(SDL_INIT_VIDEO) != 0)
+        fail("SDL_Init", SDL_GetError());
+    if (invisibleDriverChosen())
+        fail("SDL_Init", "no display found (a desktop session is needed)");
+    std::atexit(SDL_Quit);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 5);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 6);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 5);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    if (!SDL_SetVideoMode(windowSize, windowSize, 0, SDL_OPENGL | SDL_ANYFORMAT))
+        fail("SDL_SetVideoMode", SDL_GetError());
+}
+
+// Discards everything queued during start-up, the warp's motion included.
+void application::drainEvents()
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+    }
+}
+
+void application::runPass()
+{
+    SDL_Event event;
+    if (SDL_PollEvent(&event))
+        handleEvent(event);
+    Uint32 now = SDL_GetTicks();
+    int elapsed = elapsedMillis(previousTick, now);
+    previousTick = now;
+    updateWorld(elapsed);
+    renderScene();
+}
+
+int application::elapsedMillis(Uint32 previous, Uint32 current)
+{
+    return int(Uint32(current - previous));
+}
+
+// Only key presses and mouse motion matter; the close button is ignored on purpose.
+void application::handleEvent(SDL_Event& event)
+{
+    switch (event.type) {
+    case SDL_KEYDOWN:
+        processKeys(&event.key);
+        break;
+    case SDL_MOUSEMOTION:
+        processMotion(&event.motion);
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- scene set-up ----
+
+void application::myInit()
+{
+    usePlanCam = false;
+    lighting = true;
+    keys = SDL_GetKeyState(nullptr);
+
+    lights[0] = light(GL_LIGHT0, vertexVector(-100, 10, -100, 1), vertexVector(0, 0, 0, 0),
+                      vertexVector(1, 0, 0, 0), true);
+    lights[1] = light(GL_LIGHT1, vertexVector(100, 50, -100, 1), vertexVector(0, 0, 0, 0),
+                      vertexVector(0, 1, 0, 0), true);
+    lights[2] = light(GL_LIGHT2, vertexVector(-100, 10, 100, 1), vertexVector(0, 0, 0, 0),
+                      vertexVector(0, 0, 1, 0), true);
+
+    grid.resize(100);
+    initCameras();
+    cube.initCube();
+    ground.initGround();
+    triangle.initTriangle();
+    fractal.initFractal();
+    grid.visible = false;
+    fractal.wireframe = false;
+    fractal.bezierMode = true;
+    player.teleport(vertexVector(-80, 100, -80, 0), -0.785f, -0.785f);
+
+    SDL_WM_GrabInput(SDL_GRAB_ON);
+    SDL_ShowCursor(SDL_DISABLE);
+
+    glEnable(GL_LIGHT0);
+    glEnable(GL_LIGHT1);
+    glEnable(GL_LIGHT2);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_COLOR_MATERIAL);
+    glEnable(GL_MAP2_VERTEX_3);
+
+    instructions();
+}
+
+// The plan camera looks straight down on the origin, +z at the top of the picture.
+void application::initCameras()
+{
+    planCam.eye.set(0, 250, 0);
+    planCam.target.set(0, 0, 0);
+    planCam.up.set(0, 0, 1);
+}
+
+void application::instructions()
+{
+    std::cout << "arrow keys move camera\n"
+              << "mouse looks around\n"
+              << "L-alt modifies strafe/turn\n"
+              << "R-alt toggles strafe\n"
+              << "z/x strafe left/right\n"
+              << "space/c float up/down\n"
+              << "PageUp/Down look up/down\n\n"
+              << "asdw, fght and jkli move lights\n"
+              << "1,2,3 toggle lights\n"
+              << "F5 Toggle lighting\n"
+              << "F1 Toggle wireframe\n"
+              << "tab toggle plancam/playercam\n"
+              << std::flush;   // seen at once even when standard output is a pipe
+}
+
+// ---- frame rendering ----
+
+void application::reshape(int width, int height)
+{
+    glViewport(0, 0, width, height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(45, 1, 1, 1000);   // aspect fixed at 1 whatever the size
+    glMatrixMode(GL_MODELVIEW);
+}
+
+void application::renderScene()
+{
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glLoadIdentity();
+    renderCamera();
+    lightScene();
+    renderWorld();
+    SDL_GL_SwapBuffers();
+}
+
+void application::renderCamera()
+{
+    if (usePlanCam) {
+        planCam.render();
+        return;
+    }
+    player.getHead(playerCam.eye, playerCam.target, playerCam.up);
+    playerCam.render();
+}
+
+void application::lightScene()
+{
+    for (light& l : lights)
+        l.render();
+}
+
+void application::renderWorld()
+{
+    grid.render();
+    glColor3f(0, 1, 0);
+    fractal.render();
+}
+
+void application::updateLighting()
+{
+    if (lighting)
+        glEnable(GL_LIGHTING);
+    else
+        glDisable(GL_LIGHTING);
+    for (light& l : lights)
+        l.position += l.motion;
+}
+
+// ---- input ----
+
+void application::processKeys(SDL_KeyboardEvent* event)
+{
+    switch (event->keysym.sym) {
+    case SDLK_TAB:    usePlanCam = !usePlanCam; break;
+    case SDLK_RETURN: fractal.generateTerrain(); break;
+    case SDLK_ESCAPE: std::exit(0);
+    case SDLK_1:      lights[0].toggle(); break;
+    case SDLK_2:      lights[1].toggle(); break;
+    case SDLK_3:      lights[2].toggle(); break;
+    case SDLK_F1:     fractal.wireframe = !fractal.wireframe; break;
+    case SDLK_F2:     fractal.bezierMode = !fractal.bezierMode; break;
+    case SDLK_F5:     lighting = !lighting; break;
+    case SDLK_F10:    grid.visible = !grid.visible; break;
+    case SDLK_RALT:   player.strafeMode = !player.strafeMode; break;
+    default:          break;
+    }
+}
+
+// Assigned, not added: each pass looks with the motion of at most one event.
+void application::processMotion(SDL_MouseMotionEvent* event)
+{
+    player.mouseDX = float(event->xrel);
+    player.mouseDY = float(event->yrel);
+}
+
+// ---- per-frame world update ----
+
+void application::updateWorld(int elapsed)
+{
+    float moveAmount = float((double(elapsed) * 50) * 0.001);   // 50 world units per second
+    steerPawn(elapsed, moveAmount);
+    steerLights(moveAmount);
+    updateLighting();
+    lookWithMouse(elapsed);
+}
+
+void application::steerPawn(int elapsed, float moveAmount)
+{
+    const float keyTurn = float(0.001 * elapsed);       // 1 radian per second
+    vertexVector move(0, 0, 0, 0);
+
+    if (held(SDLK_PAGEUP))
+        player.pitchHead(keyTurn);
+    else if (held(SDLK_PAGEDOWN))
+        player.pitchHead(-keyTurn);
+
+    // Left Alt inverts what the arrows do while held; strafeMode inverts it for good.
+    bool strafing = held(SDLK_LALT) != player.strafeMode;
+    if (held(SDLK_LEFT)) {
+        if (strafing)
+            move.x = 1;
+        else
+            player.turn(-keyTurn);
+    } else if (held(SDLK_RIGHT)) {
+        if (strafing)
+            move.x = -1;
+        else
+            player.turn(keyTurn);
+    }
+
+    if (held(SDLK_z))
+        move.x = 1;
+    else if (held(SDLK_x))
+        move.x = -1;
+
+    if (held(SDLK_UP))
+        move.z = 1;
+    else if (held(SDLK_DOWN))
+        move.z = -1;
+
+    if (held(SDLK_SPACE)) {
+        move.y = 1;
+        player.ghost(move, moveAmount);
+    }
+    if (held(SDLK_c)) {
+        move.y = -1;
+        player.ghost(move, moveAmount);
+    }
+
+    if (move.x != 0 && move.z != 0)
+        move *= 0.7f;   // a cheap diagonal correction, close to 1/sqrt(2)
+    player.walk(move, moveAmount);
+}
+
+void application::steerLights(float moveAmount)
+{
+    // For each light: the keys for +x, -x, +z, -z; the first of each pair wins.
+    const SDLKey bindings[3][4] = {
+        {SDLK_a, SDLK_d, SDLK_w, SDLK_s},
+        {SDLK_f, SDLK_h, SDLK_t, SDLK_g},
+        {SDLK_j, SDLK_l, SDLK_i, SDLK_k},
+    };
+    for (int n = 0; n < 3; n++) {
+        const SDLKey* k = bindings[n];
+        vertexVector& motion = lights[n].motion;
+        motion.x = held(k[0]) ? 1.0f : held(k[1]) ? -1.0f : 0.0f;
+        motion.z = held(k[2]) ? 1.0f : held(k[3]) ? -1.0f : 0.0f;
+        motion *= moveAmount;
+    }
+}
+
+void application::lookWithMouse(int elapsed)
+{
+    player.turn(float(double(player.mouseDX) * 4 * elapsed * 0.001));
+    player.pitchHead(float(double(player.mouseDY) * (-4) * elapsed * 0.001));
+    player.mouseDY = 0;
+    player.mouseDX = 0;
+}

@@ -1,0 +1,25 @@
+// Opens the one SDL OpenGL window a test program may have (SDL 1.2 allows a
+// single video surface), 400 x 400 with the viewer's framebuffer request,
+// and leaves its context current. Needs an X display.
+#ifndef TESTS_GLCONTEXT_H
+#define TESTS_GLCONTEXT_H
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+inline void openTestWindow()
+{
+    static bool open = false;
+    if (open)
+        return;
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 5);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 6);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 5);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    ASSERT_NE(SDL_SetVideoMode(400, 400, 0, SDL_OPENGL | SDL_ANYFORMAT), nullptr) << SDL_GetError();
+    open = true;
+}
+
+#endif
