@@ -1,0 +1,1 @@
+terrain_test(longRunTest longRunTest.cpp)
