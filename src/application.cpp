@@ -6,7 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <sstream>
 #include <string>
+
+#include "screenshot.h"
 
 namespace {
 const int windowSize = 400;   // pixels, square
@@ -30,19 +33,50 @@ bool invisibleDriverChosen()
 }
 }
 
-application::application() : keys(nullptr), lighting(true), usePlanCam(false), previousTick(0) {}
-
-void application::main()
+application::application()
+    : keys(nullptr), lighting(true), usePlanCam(false), previousTick(0), captureWanted(false)
 {
+}
+
+void application::main() { main(options()); }
+
+void application::main(const options& chosen)
+{
+    start(chosen);
+    if (chosen.finite())
+        runFinite();
+    for (;;)
+        runPass();
+}
+
+void application::start(const options& chosen)
+{
+    settings = chosen;
     openWindow();
     glClearColor(0, 0, 0, 0);
     reshape(windowSize, windowSize);
     myInit();
+    SDL_WM_SetCaption(caption().c_str(), nullptr);
     SDL_WarpMouse(windowSize / 2, windowSize / 2);
     drainEvents();
     previousTick = SDL_GetTicks();
-    for (;;)
+}
+
+// The requested passes, the screenshot taken in the last one, then the same
+// exit as Escape; a screenshot that could not be written makes it status 1.
+void application::runFinite()
+{
+    int passes = settings.passes();
+    for (int pass = 1; pass <= passes; pass++) {
+        if (pass == passes && !settings.screenshot.empty())
+            requestScreenshot(settings.screenshot);
         runPass();
+    }
+    if (!captureError.empty()) {
+        std::fprintf(stderr, "fractal-terrain: %s\n", captureError.c_str());
+        std::exit(1);
+    }
+    std::exit(0);
 }
 
 void application::openWindow()
@@ -121,7 +155,10 @@ void application::myInit()
     cube.initCube();
     ground.initGround();
     triangle.initTriangle();
-    fractal.initFractal();
+    if (settings.seeded)
+        fractal.initFractal(settings.seed);
+    else
+        fractal.initFractal();
     grid.visible = false;
     fractal.wireframe = false;
     fractal.bezierMode = true;
@@ -183,7 +220,46 @@ void application::renderScene()
     renderCamera();
     lightScene();
     renderWorld();
+    if (captureWanted)
+        captureFrame();
     SDL_GL_SwapBuffers();
+}
+
+std::string application::caption() const
+{
+    std::ostringstream text;
+    text << "fractal-terrain - N " << cFractal::depth << ", decay " << fractal.decay
+         << ", displacement " << fractal.displacement;
+    if (settings.seeded)
+        text << ", seed " << settings.seed;
+    return text.str();
+}
+
+void application::requestScreenshot(const std::string& path)
+{
+    captureWanted = true;
+    capturePath = path;
+    captureError.clear();
+}
+
+void application::requestNumberedScreenshot() { requestScreenshot(""); }
+
+// Read from the buffer just drawn, before the swap: the frame is complete there,
+// whereas the front buffer of a covered window may not hold it, and with some
+// SDL builds drawing goes through a framebuffer object that has no front buffer.
+void application::captureFrame()
+{
+    captureWanted = false;
+    rgbImage picture = readPicture(windowSize, windowSize);
+    if (!capturePath.empty()) {
+        savePng(picture, capturePath, captureError);
+        return;
+    }
+    std::string saved = saveNumberedPng(picture, "terrain", captureError);
+    if (saved.empty())
+        std::fprintf(stderr, "fractal-terrain: %s\n", captureError.c_str());
+    else
+        std::cout << "Saved " << saved << "\n" << std::flush;
 }
 
 void application::renderCamera()
@@ -235,6 +311,7 @@ void application::processKeys(SDL_KeyboardEvent* event)
     case SDLK_F5:     lighting = !lighting; break;
     case SDLK_F10:    grid.visible = !grid.visible; break;
     case SDLK_RALT:   player.strafeMode = !player.strafeMode; break;
+    case SDLK_F12:    requestNumberedScreenshot(); break;   // taken when this pass's frame is drawn
     default:          break;
     }
 }

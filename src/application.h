@@ -5,9 +5,12 @@
 
 #include <SDL.h>
 
+#include <string>
+
 #include "camera.h"
 #include "fractal4.h"
 #include "light.h"
+#include "options.h"
 #include "pawn.h"
 #include "shape.h"
 
@@ -29,6 +32,10 @@ public:
     application();
 
     void main();                       // never returns
+    // As main(), then ends by itself when the options ask for a finite run.
+    [[noreturn]] void main(const options& chosen);
+    // Start-up up to the first pass: window, caption, scene, drained queue.
+    void start(const options& chosen);
 
     void reshape(int width, int height);
     void myInit();
@@ -48,10 +55,25 @@ public:
     // Milliseconds between two tick readings, correct across the 2^32 wrap.
     static int elapsedMillis(Uint32 previous, Uint32 current);
 
+    // The window caption: program name, generation parameters and any seed.
+    std::string caption() const;
+    // Has the next renderScene save its finished picture to path, read back
+    // before the swap; the outcome is given by screenshotError() after it.
+    void requestScreenshot(const std::string& path);
+    // Has the next renderScene save its picture as terrain-NNNN.png (F12).
+    void requestNumberedScreenshot();
+    const std::string& screenshotError() const { return captureError; }
+
 private:
     Uint32 previousTick;
+    options settings;
+    bool captureWanted;
+    std::string capturePath;           // empty: the next free terrain-NNNN.png
+    std::string captureError;
 
     void openWindow();
+    void captureFrame();
+    [[noreturn]] void runFinite();
     void drainEvents();
     void handleEvent(SDL_Event& event);
     bool held(SDLKey key) const { return keys[key] != 0; }

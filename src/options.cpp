@@ -1,0 +1,157 @@
+// options: a small parser for the viewer's few long options.
+#include "options.h"
+
+#include <climits>
+#include <cstdint>
+
+namespace {
+// Accepts plain decimal digits only: no sign, no spaces, nothing after them.
+bool parseWhole(const std::string& text, std::uint64_t max, std::uint64_t& result)
+{
+    if (text.empty() || text.size() > 20)
+        return false;
+    std::uint64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + std::uint64_t(c - '0');
+        if (value > max)
+            return false;
+    }
+    result = value;
+    return true;
+}
+
+bool endsWithPng(const std::string& name)
+{
+    const std::string suffix = ".png";
+    return name.size() > suffix.size() &&
+           name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0 &&
+           name[name.size() - suffix.size() - 1] != '/';
+}
+
+std::string badValue(const std::string& value, const std::string& name, const std::string& wanted)
+{
+    return "bad value '" + value + "' for " + name + ": expected " + wanted;
+}
+
+// Walks argv one option at a time; the first problem found is the one reported.
+class parser {
+public:
+    parser(int argc, const char* const* argv) : argc(argc), argv(argv) {}
+
+    parsedOptions run()
+    {
+        for (next = 1; next < argc && result.ok(); next++)
+            one(argv[next]);
+        return result;
+    }
+
+private:
+    int argc;
+    const char* const* argv;
+    int next = 1;
+    parsedOptions result;
+    bool seen[5] = {};
+
+    void one(const std::string& arg)
+    {
+        if (arg.size() < 3 || arg.compare(0, 2, "--") != 0) {
+            fail(arg.size() > 1 && arg[0] == '-' ? "unknown option '" + arg + "'"
+                                                  : "unexpected argument '" + arg + "'");
+            return;
+        }
+        std::string::size_type equals = arg.find('=');
+        std::string name = arg.substr(0, equals);
+        bool inlineValue = equals != std::string::npos;
+        std::string value = inlineValue ? arg.substr(equals + 1) : "";
+
+        static const char* const names[5] = {"--help", "--version", "--seed", "--frames",
+                                             "--screenshot"};
+        int which = 0;
+        while (which < 5 && name != names[which])
+            which++;
+        if (which == 5) {
+            fail("unknown option '" + name + "'");
+            return;
+        }
+        if (seen[which]) {
+            fail(name + " given more than once");
+            return;
+        }
+        seen[which] = true;
+
+        if (which < 2) {
+            if (inlineValue)
+                fail(name + " takes no value");
+            else if (which == 0)
+                result.values.help = true;
+            else
+                result.values.version = true;
+            return;
+        }
+        if (!inlineValue && !takeValue(value)) {
+            fail(name + " needs a value");
+            return;
+        }
+        setValue(which, name, value);
+    }
+
+    bool takeValue(std::string& value)
+    {
+        if (next + 1 >= argc)
+            return false;
+        value = argv[++next];
+        return true;
+    }
+
+    void setValue(int which, const std::string& name, const std::string& value)
+    {
+        options& o = result.values;
+        std::uint64_t number = 0;
+        if (which == 2) {
+            if (!parseWhole(value, UINT32_MAX, number))
+                return fail(badValue(value, name, "a whole number from 0 to 4294967295"));
+            o.seeded = true;
+            o.seed = unsigned(number);
+        } else if (which == 3) {
+            if (!parseWhole(value, INT_MAX, number) || number < 1)
+                return fail(badValue(value, name, "a whole number from 1 to 2147483647"));
+            o.frames = int(number);
+        } else {
+            if (!endsWithPng(value))
+                return fail(badValue(value, name, "a file name ending in .png"));
+            o.screenshot = value;
+        }
+    }
+
+    void fail(const std::string& message) { result.error = message; }
+};
+}
+
+parsedOptions parseOptions(int argc, const char* const* argv)
+{
+    return parser(argc, argv).run();
+}
+
+std::string usageText()
+{
+    return "Usage: fractal-terrain [options]\n"
+           "Walk and float over a random fractal landscape; Escape ends it.\n"
+           "\n"
+           "Options:\n"
+           "  --seed N               seed the terrain generator with N (0 to 4294967295)\n"
+           "                         instead of the time\n"
+           "  --frames N             draw N frames (N >= 1), then end as Escape does\n"
+           "  --screenshot FILE.png  save the last frame as a 400x400 PNG and end\n"
+           "                         (after the first frame unless --frames is given)\n"
+           "  --help                 show this help and end\n"
+           "  --version              show the version and end\n"
+           "\n"
+           "While running, F12 saves the picture as terrain-NNNN.png in the current folder.\n";
+}
+
+std::string versionText()
+{
+    return std::string("fractal-terrain ") + FRACTAL_TERRAIN_VERSION + "\n";
+}

@@ -1,0 +1,34 @@
+// options: the command line, parsed without opening a window.
+#ifndef OPTIONS_H
+#define OPTIONS_H
+
+#include <string>
+
+struct options {
+    bool help = false;
+    bool version = false;
+    bool seeded = false;          // false: the generator is seeded from the time
+    unsigned int seed = 0;
+    int frames = 0;               // passes of the loop before ending; 0 runs until Escape
+    std::string screenshot;       // PNG written after the last pass; empty for none
+
+    // True when the program ends by itself rather than on Escape.
+    bool finite() const { return frames > 0 || !screenshot.empty(); }
+    // Passes to run when finite(): a screenshot alone takes the first frame.
+    int passes() const { return frames > 0 ? frames : 1; }
+};
+
+// Either the options, or a one-line message naming what was wrong.
+struct parsedOptions {
+    options values;
+    std::string error;
+
+    bool ok() const { return error.empty(); }
+};
+
+parsedOptions parseOptions(int argc, const char* const* argv);
+
+std::string usageText();
+std::string versionText();
+
+#endif

@@ -1,0 +1,35 @@
+// screenshot: reads the picture back from GL and saves it as a PNG file,
+// never leaving a half-written file under the final name.
+#ifndef SCREENSHOT_H
+#define SCREENSHOT_H
+
+#include <GL/gl.h>
+
+#include <string>
+#include <vector>
+
+// 8-bit RGB pixels, rows top first.
+struct rgbImage {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> pixels;
+
+    const unsigned char* at(int x, int y) const { return &pixels[(size_t(y) * width + x) * 3]; }
+};
+
+// Reads width x height pixels from the colour buffer being drawn into (the
+// back buffer, or the framebuffer object the windowing library draws through),
+// so called before the swap it gets the finished frame. The read buffer and
+// pack alignment are put back afterwards.
+rgbImage readPicture(int width, int height);
+
+// Writes the image to path through a temporary file beside it, renamed over
+// path only once complete. On failure returns false with a one-line reason
+// naming the path, and no file is left behind.
+bool savePng(const rgbImage& image, const std::string& path, std::string& error);
+
+// Saves as prefix-NNNN.png with the first free number from 0001 on, without
+// ever replacing an existing file; returns the name used, or "" with error set.
+std::string saveNumberedPng(const rgbImage& image, const std::string& prefix, std::string& error);
+
+#endif

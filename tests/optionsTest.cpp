@@ -1,0 +1,167 @@
+// The command-line parser: every option's good and bad values, without a window.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "options.h"
+
+namespace {
+parsedOptions parse(std::vector<const char*> args)
+{
+    args.insert(args.begin(), "fractal-terrain");
+    return parseOptions(int(args.size()), args.data());
+}
+
+TEST(options, noArgumentsMeanTheEndlessViewerSeededFromTheTime)
+{
+    parsedOptions p = parse({});
+    ASSERT_TRUE(p.ok()) << p.error;
+    EXPECT_FALSE(p.values.help);
+    EXPECT_FALSE(p.values.version);
+    EXPECT_FALSE(p.values.seeded);
+    EXPECT_EQ(p.values.frames, 0);
+    EXPECT_TRUE(p.values.screenshot.empty());
+    EXPECT_FALSE(p.values.finite());
+}
+
+struct goodCase {
+    std::vector<const char*> args;
+    bool help, version, seeded;
+    unsigned int seed;
+    int frames;
+    std::string screenshot;
+};
+
+class goodOptions : public testing::TestWithParam<goodCase> {};
+
+TEST_P(goodOptions, giveTheirValues)
+{
+    const goodCase& c = GetParam();
+    parsedOptions p = parse(c.args);
+    ASSERT_TRUE(p.ok()) << p.error;
+    EXPECT_EQ(p.values.help, c.help);
+    EXPECT_EQ(p.values.version, c.version);
+    EXPECT_EQ(p.values.seeded, c.seeded);
+    EXPECT_EQ(p.values.seed, c.seed);
+    EXPECT_EQ(p.values.frames, c.frames);
+    EXPECT_EQ(p.values.screenshot, c.screenshot);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    table, goodOptions,
+    testing::Values(
+        goodCase{{"--help"}, true, false, false, 0, 0, ""},
+        goodCase{{"--version"}, false, true, false, 0, 0, ""},
+        goodCase{{"--seed", "42"}, false, false, true, 42, 0, ""},
+        goodCase{{"--seed=42"}, false, false, true, 42, 0, ""},
+        goodCase{{"--seed", "0"}, false, false, true, 0, 0, ""},
+        goodCase{{"--seed", "4294967295"}, false, false, true, 4294967295u, 0, ""},
+        goodCase{{"--seed", "007"}, false, false, true, 7, 0, ""},
+        goodCase{{"--frames", "1"}, false, false, false, 0, 1, ""},
+        goodCase{{"--frames", "2147483647"}, false, false, false, 0, 2147483647, ""},
+        goodCase{{"--screenshot", "out.png"}, false, false, false, 0, 0, "out.png"},
+        goodCase{{"--screenshot=dir/a b.png"}, false, false, false, 0, 0, "dir/a b.png"},
+        goodCase{{"--frames", "5", "--seed", "9", "--screenshot", "x.png"}, false, false, true, 9, 5,
+                 "x.png"},
+        goodCase{{"--help", "--version"}, true, true, false, 0, 0, ""}));
+
+struct badCase {
+    std::vector<const char*> args;
+    std::string error;
+};
+
+class badOptions : public testing::TestWithParam<badCase> {};
+
+TEST_P(badOptions, areRejectedWithAOneLineMessageNamingThem)
+{
+    const badCase& c = GetParam();
+    parsedOptions p = parse(c.args);
+    EXPECT_FALSE(p.ok());
+    EXPECT_EQ(p.error, c.error);
+    EXPECT_EQ(p.error.find('\n'), std::string::npos);
+}
+
+const std::string seedRange = "a whole number from 0 to 4294967295";
+const std::string framesRange = "a whole number from 1 to 2147483647";
+const std::string pngName = "a file name ending in .png";
+
+INSTANTIATE_TEST_SUITE_P(
+    table, badOptions,
+    testing::Values(
+        badCase{{"--bogus"}, "unknown option '--bogus'"},
+        badCase{{"--bogus=3"}, "unknown option '--bogus'"},
+        badCase{{"-h"}, "unknown option '-h'"},
+        badCase{{"--"}, "unknown option '--'"},
+        badCase{{"terrain"}, "unexpected argument 'terrain'"},
+        badCase{{"-"}, "unexpected argument '-'"},
+        badCase{{"--help=yes"}, "--help takes no value"},
+        badCase{{"--seed"}, "--seed needs a value"},
+        badCase{{"--seed", ""}, "bad value '' for --seed: expected " + seedRange},
+        badCase{{"--seed", "-1"}, "bad value '-1' for --seed: expected " + seedRange},
+        badCase{{"--seed", "+1"}, "bad value '+1' for --seed: expected " + seedRange},
+        badCase{{"--seed", "4294967296"}, "bad value '4294967296' for --seed: expected " + seedRange},
+        badCase{{"--seed", "99999999999999999999999"},
+                "bad value '99999999999999999999999' for --seed: expected " + seedRange},
+        badCase{{"--seed", "12abc"}, "bad value '12abc' for --seed: expected " + seedRange},
+        badCase{{"--seed", " 1"}, "bad value ' 1' for --seed: expected " + seedRange},
+        badCase{{"--seed", "1", "--seed", "2"}, "--seed given more than once"},
+        badCase{{"--frames"}, "--frames needs a value"},
+        badCase{{"--frames", "0"}, "bad value '0' for --frames: expected " + framesRange},
+        badCase{{"--frames", "-3"}, "bad value '-3' for --frames: expected " + framesRange},
+        badCase{{"--frames", "2147483648"}, "bad value '2147483648' for --frames: expected " + framesRange},
+        badCase{{"--frames", "1.5"}, "bad value '1.5' for --frames: expected " + framesRange},
+        badCase{{"--screenshot"}, "--screenshot needs a value"},
+        badCase{{"--screenshot", "shot.jpg"}, "bad value 'shot.jpg' for --screenshot: expected " + pngName},
+        badCase{{"--screenshot", ".png"}, "bad value '.png' for --screenshot: expected " + pngName},
+        badCase{{"--screenshot", "dir/.png"}, "bad value 'dir/.png' for --screenshot: expected " + pngName},
+        badCase{{"--screenshot="}, "bad value '' for --screenshot: expected " + pngName},
+        // The first problem is the one reported, even after a good --help.
+        badCase{{"--help", "--bogus"}, "unknown option '--bogus'"},
+        badCase{{"--frames", "x", "--bogus"}, "bad value 'x' for --frames: expected " + framesRange}));
+
+TEST(options, aValueIsTakenEvenWhenItLooksLikeAnOption)
+{
+    parsedOptions p = parse({"--seed", "--frames", "3"});
+    EXPECT_EQ(p.error, "bad value '--frames' for --seed: expected " + seedRange);
+}
+
+struct runCase {
+    int frames;
+    std::string screenshot;
+    bool finite;
+    int passes;
+};
+
+class runLength : public testing::TestWithParam<runCase> {};
+
+// A screenshot alone ends after the first frame; with --frames, after the last.
+TEST_P(runLength, followsFramesAndScreenshot)
+{
+    options o;
+    o.frames = GetParam().frames;
+    o.screenshot = GetParam().screenshot;
+    EXPECT_EQ(o.finite(), GetParam().finite);
+    if (o.finite()) {
+        EXPECT_EQ(o.passes(), GetParam().passes);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(table, runLength,
+                         testing::Values(runCase{0, "", false, 0}, runCase{3, "", true, 3},
+                                         runCase{0, "a.png", true, 1}, runCase{4, "a.png", true, 4}));
+
+TEST(options, usageNamesEveryOptionAndEndsInANewline)
+{
+    std::string usage = usageText();
+    for (const char* name : {"--seed N", "--frames N", "--screenshot FILE.png", "--help", "--version", "F12"})
+        EXPECT_NE(usage.find(name), std::string::npos) << name;
+    EXPECT_EQ(usage.rfind("Usage: fractal-terrain", 0), 0u);
+    EXPECT_EQ(usage.back(), '\n');
+}
+
+TEST(options, versionComesFromTheBuild)
+{
+    EXPECT_EQ(versionText(), std::string("fractal-terrain ") + EXPECTED_VERSION + "\n");
+}
+}

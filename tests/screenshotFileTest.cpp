@@ -1,0 +1,159 @@
+// PNG files from the screenshot unit: decodable, exact, never half-written,
+// never overwriting a numbered file. No window needed.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+
+#include "pngDecode.h"
+#include "screenshot.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+// A 3 x 2 image: rows of 9 bytes, so any padding to 4-byte rows would show.
+rgbImage smallImage()
+{
+    rgbImage image;
+    image.width = 3;
+    image.height = 2;
+    for (int i = 0; i < 18; i++)
+        image.pixels.push_back((unsigned char)(i * 14 + 1));
+    return image;
+}
+
+std::string contents(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::set<std::string> namesIn(const fs::path& dir)
+{
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+// Each test works in a fresh folder of its own, also as the working directory.
+class screenshotFile : public testing::Test {
+protected:
+    fs::path dir;
+    fs::path previous;
+
+    void SetUp() override
+    {
+        char name[] = "/tmp/screenshotFileTest.XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        dir = name;
+        previous = fs::current_path();
+        fs::current_path(dir);
+    }
+
+    void TearDown() override
+    {
+        fs::current_path(previous);
+        fs::remove_all(dir);
+    }
+};
+
+TEST_F(screenshotFile, savedImageDecodesToTheSamePixels)
+{
+    rgbImage image = smallImage();
+    std::string error;
+    ASSERT_TRUE(savePng(image, (dir / "a.png").string(), error)) << error;
+
+    decodedPng png = decodePng((dir / "a.png").string());
+    ASSERT_TRUE(png.ok) << png.error;
+    EXPECT_EQ(png.width, 3);
+    EXPECT_EQ(png.height, 2);
+    EXPECT_EQ(png.rgb, image.pixels);
+    EXPECT_EQ(namesIn(dir), std::set<std::string>{"a.png"});   // no temporary left
+}
+
+TEST_F(screenshotFile, savedFileGetsTheUsualPermissions)
+{
+    mode_t old = umask(022);
+    std::string error;
+    bool saved = savePng(smallImage(), "a.png", error);
+    umask(old);
+    ASSERT_TRUE(saved) << error;
+    struct stat info;
+    ASSERT_EQ(stat("a.png", &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0644u);
+}
+
+TEST_F(screenshotFile, anExistingFileIsReplacedWhole)
+{
+    std::ofstream("a.png") << "old contents";
+    std::string error;
+    ASSERT_TRUE(savePng(smallImage(), "a.png", error)) << error;
+    EXPECT_TRUE(decodePng("a.png").ok);
+}
+
+struct unwritableCase {
+    const char* name;
+    std::string path;   // relative to the test's folder
+};
+
+class unwritablePath : public screenshotFile, public testing::WithParamInterface<unwritableCase> {};
+
+// A missing folder fails before writing; a folder in the way fails only at the
+// rename, after the whole image was written, and must still leave nothing.
+TEST_P(unwritablePath, failsNamingThePathAndLeavesNoFile)
+{
+    fs::create_directory(dir / "taken.png");
+    fs::path target = dir / GetParam().path;
+    std::string error;
+    EXPECT_FALSE(savePng(smallImage(), target.string(), error));
+    EXPECT_NE(error.find("'" + target.string() + "'"), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos);
+    EXPECT_EQ(namesIn(dir), std::set<std::string>{"taken.png"});
+    EXPECT_TRUE(fs::is_empty(dir / "taken.png"));
+}
+
+INSTANTIATE_TEST_SUITE_P(table, unwritablePath,
+                         testing::Values(unwritableCase{"missingFolder", "missing/a.png"},
+                                         unwritableCase{"folderInTheWay", "taken.png"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(screenshotFile, numberedNamesStartAtOneAndCountUp)
+{
+    std::string error;
+    EXPECT_EQ(saveNumberedPng(smallImage(), "terrain", error), "terrain-0001.png") << error;
+    EXPECT_EQ(saveNumberedPng(smallImage(), "terrain", error), "terrain-0002.png") << error;
+    EXPECT_TRUE(decodePng("terrain-0001.png").ok);
+    EXPECT_TRUE(decodePng("terrain-0002.png").ok);
+    EXPECT_EQ(namesIn(dir), (std::set<std::string>{"terrain-0001.png", "terrain-0002.png"}));
+}
+
+TEST_F(screenshotFile, numberedSavesSkipTakenNamesAndNeverOverwrite)
+{
+    std::ofstream("terrain-0001.png") << "mine";
+    std::ofstream("terrain-0003.png") << "also mine";
+    fs::create_directory("terrain-0004.png");   // taken by a folder counts too
+    std::string error;
+    EXPECT_EQ(saveNumberedPng(smallImage(), "terrain", error), "terrain-0002.png") << error;
+    EXPECT_EQ(saveNumberedPng(smallImage(), "terrain", error), "terrain-0005.png") << error;
+    EXPECT_EQ(contents("terrain-0001.png"), "mine");
+    EXPECT_EQ(contents("terrain-0003.png"), "also mine");
+    EXPECT_TRUE(fs::is_empty("terrain-0004.png"));
+    EXPECT_EQ(namesIn(dir).size(), 5u);
+}
+
+TEST_F(screenshotFile, numberedSaveIntoAMissingFolderFails)
+{
+    std::string error;
+    EXPECT_EQ(saveNumberedPng(smallImage(), (dir / "missing" / "terrain").string(), error), "");
+    EXPECT_NE(error.find("missing/terrain-0001.png"), std::string::npos) << error;
+    EXPECT_EQ(namesIn(dir).size(), 0u);
+}
+}

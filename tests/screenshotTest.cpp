@@ -1,0 +1,179 @@
+// Screenshots against a real GL context: the read-back is the right way up and
+// puts GL state back, and the application saves its own frame when asked.
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "application.h"
+#include "glContext.h"
+#include "pngDecode.h"
+#include "screenshot.h"
+
+namespace {
+const int size = 400;
+
+struct colour {
+    int r, g, b;
+};
+
+colour pixelOf(const unsigned char* p) { return {p[0], p[1], p[2]}; }
+
+bool isRed(colour c) { return c.r > 200 && c.g < 60 && c.b < 60; }
+bool isGreen(colour c) { return c.g > 200 && c.r < 60 && c.b < 60; }
+bool isBlue(colour c) { return c.b > 200 && c.r < 60 && c.g < 60; }
+bool isWhite(colour c) { return c.r > 200 && c.g > 200 && c.b > 200; }
+
+// Fills the GL window rectangle (origin bottom left) of the back buffer.
+void fill(int x, int y, int w, int h, float r, float g, float b)
+{
+    glEnable(GL_SCISSOR_TEST);
+        glScissor(x, y, w, h);
+        glClearColor(r, g, b, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 0);
+}
+
+TEST(readPicture, givesRowsTopFirstAndLeftToRight)
+{
+    openTestWindow();
+    const int half = size / 2;
+    fill(0, half, half, half, 1, 0, 0);      // top left in the window
+    fill(half, half, half, half, 0, 1, 0);   // top right
+    fill(0, 0, half, half, 0, 0, 1);         // bottom left
+    fill(half, 0, half, half, 1, 1, 1);      // bottom right
+
+    rgbImage image = readPicture(size, size);
+    ASSERT_EQ(image.width, size);
+    ASSERT_EQ(image.height, size);
+    EXPECT_TRUE(isRed(pixelOf(image.at(0, 0))));
+    EXPECT_TRUE(isGreen(pixelOf(image.at(size - 1, 0))));
+    EXPECT_TRUE(isBlue(pixelOf(image.at(0, size - 1))));
+    EXPECT_TRUE(isWhite(pixelOf(image.at(size - 1, size - 1))));
+    EXPECT_TRUE(isRed(pixelOf(image.at(half - 1, half - 1))));
+    EXPECT_TRUE(isWhite(pixelOf(image.at(half, half))));
+}
+
+TEST(readPicture, putsTheReadBufferAndPackAlignmentBack)
+{
+    openTestWindow();
+    glReadBuffer(GL_NONE);   // valid for a window's framebuffer and for an object alike
+    glPixelStorei(GL_PACK_ALIGNMENT, 8);
+
+    rgbImage image = readPicture(7, 3);   // 21-byte rows: needs tight packing inside
+
+    GLint buffer = 0, alignment = 0;
+    glGetIntegerv(GL_READ_BUFFER, &buffer);
+    glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
+    EXPECT_EQ(buffer, GL_NONE);
+    EXPECT_EQ(alignment, 8);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    EXPECT_EQ(image.pixels.size(), 7u * 3 * 3);
+
+    GLint drawBuffer = 0;
+    glGetIntegerv(GL_DRAW_BUFFER, &drawBuffer);
+    glReadBuffer(GLenum(drawBuffer));
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+}
+
+// The application with its real scene, in plan view with the grid shown, and
+// the blue light's marker moved into view at the top right of the picture.
+class applicationScreenshot : public testing::Test {
+protected:
+    static application& app()
+    {
+        static application* viewer = nullptr;
+        if (!viewer) {
+            viewer = new application;
+            openTestWindow();
+            viewer->reshape(size, size);
+            std::ostringstream muted;
+            std::streambuf* console = std::cout.rdbuf(muted.rdbuf());
+                viewer->myInit();
+            std::cout.rdbuf(console);
+        }
+        return *viewer;
+    }
+
+    std::string path = "/tmp/screenshotTest-" + std::to_string(getpid()) + ".png";
+
+    void SetUp() override
+    {
+        application& a = app();
+        a.usePlanCam = true;
+        a.grid.visible = true;
+        // Plan view: +z at the top, +x to the left. Off the terrain and between grid lines.
+        a.lights[2].position = vertexVector(-70, 5, 70, 1);
+        a.updateWorld(0);
+    }
+
+    void TearDown() override { std::remove(path.c_str()); }
+
+    decodedPng renderAndSave()
+    {
+        app().requestScreenshot(path);
+        app().renderScene();
+        EXPECT_EQ(app().screenshotError(), "");
+        return decodePng(path);
+    }
+};
+
+TEST_F(applicationScreenshot, planViewIsSavedTheRightWayUp)
+{
+    decodedPng png = renderAndSave();
+    ASSERT_TRUE(png.ok) << png.error;
+    ASSERT_EQ(png.width, size);
+    ASSERT_EQ(png.height, size);
+
+    // The x axis (red) runs across the middle and the z axis (green) down it;
+    // the terrain covers their centre, so look beyond it.
+    auto redInRow = [&](int y) {
+        int n = 0;
+        for (int x = 0; x < 80; x++)
+            n += isRed(pixelOf(png.at(x, y))) + isRed(pixelOf(png.at(size - 1 - x, y)));
+        return n;
+    };
+    auto greenInColumn = [&](int x) {
+        int n = 0;
+        for (int y = 0; y < 80; y++)
+            n += isGreen(pixelOf(png.at(x, y))) + isGreen(pixelOf(png.at(x, size - 1 - y)));
+        return n;
+    };
+    EXPECT_GT(redInRow(199) + redInRow(200), 120);
+    EXPECT_GT(greenInColumn(199) + greenInColumn(200), 120);
+    EXPECT_EQ(redInRow(150), 0);
+    EXPECT_EQ(greenInColumn(150), 0);
+
+    // The marker tells top from bottom and left from right.
+    int blueByQuadrant[2][2] = {};
+    for (int y = 0; y < size; y++)
+        for (int x = 0; x < size; x++)
+            if (isBlue(pixelOf(png.at(x, y))) && (x < 100 || x >= 300) && (y < 100 || y >= 300))
+                blueByQuadrant[y >= 200][x >= 200]++;
+    EXPECT_GT(blueByQuadrant[0][1], 0);   // top right
+    EXPECT_EQ(blueByQuadrant[0][0] + blueByQuadrant[1][0] + blueByQuadrant[1][1], 0);
+}
+
+TEST_F(applicationScreenshot, aRequestIsFulfilledOnceOnly)
+{
+    renderAndSave();
+    ASSERT_EQ(std::remove(path.c_str()), 0);
+    app().renderScene();
+    EXPECT_NE(access(path.c_str(), F_OK), 0);
+}
+
+TEST_F(applicationScreenshot, unwritablePathIsReportedAndLeavesNothing)
+{
+    const std::string bad = "/tmp/no-such-folder-" + std::to_string(getpid()) + "/a.png";
+    app().requestScreenshot(bad);
+    app().renderScene();
+    EXPECT_NE(app().screenshotError().find("'" + bad + "'"), std::string::npos)
+        << app().screenshotError();
+}
+}
