@@ -4,6 +4,7 @@
 #define BENCH_FLOORREPORTER_H
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -12,14 +13,18 @@
 
 class floorReporter : public benchmark::ConsoleReporter {
 public:
-    explicit floorReporter(std::string floorName) : floorName(std::move(floorName)) {}
+    // Colour only on a terminal, as the library's own reporter does.
+    explicit floorReporter(std::string floorName)
+        : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Color : OO_None), floorName(std::move(floorName))
+    {
+    }
 
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
             if (counts(run))
-                results.emplace_back(run.run_name.str(), millis(run));
+                results.emplace_back(run.run_name.function_name, millis(run));
     }
 
     void Finalize() override

@@ -8,3 +8,13 @@ target_link_libraries(screenshotFileTest PRIVATE PNG::PNG)
 
 terrain_test(screenshotTest screenshotTest.cpp)
 target_link_libraries(screenshotTest PRIVATE PNG::PNG)
+
+# The built program end to end: each test class a ctest entry; each test
+# starts its own Xvfb where it needs a display, so they may run side by side.
+find_program(OPTIONS_PYTHON python3 REQUIRED)
+foreach(group BadCommandLine FiniteRuns Interactive)
+    add_test(NAME options_e2e.${group}
+             COMMAND ${OPTIONS_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/e2e_options/test_command_line.py
+                     --binary $<TARGET_FILE:fractal-terrain> ${group})
+    set_tests_properties(options_e2e.${group} PROPERTIES TIMEOUT 300 LABELS e2e)
+endforeach()
