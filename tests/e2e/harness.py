@@ -1,0 +1,339 @@
+"""Drives the built viewer under a private Xvfb: real X input, real pixels read back.
+
+Every wait is bounded polling, so a slow machine makes a test slower, not flaky.
+The viewer ignores SIGTERM and SIGINT (SDL catches them), so leftovers are
+always ended with SIGKILL.
+"""
+
+import argparse
+import os
+import select
+import signal
+import subprocess
+import sys
+import threading
+import time
+import unittest
+
+WINDOW_SIZE = 400
+
+# Generous bounds: they only matter when something is wrong.
+START_TIMEOUT = 30.0
+CHANGE_TIMEOUT = 20.0
+EXIT_TIMEOUT = 15.0
+
+BINARY = None
+
+
+def main():
+    """Runs the unittest cases of the calling module; takes --binary <path>."""
+    global BINARY
+    parser = argparse.ArgumentParser(add_help=False)
+    parser.add_argument("--binary", required=True)
+    args, rest = parser.parse_known_args()
+    BINARY = os.path.abspath(args.binary)
+    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+
+
+def pollUntil(condition, timeout, interval=0.05):
+    """Calls condition() until it returns something true; returns that, or the last value on timeout."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value or time.monotonic() >= deadline:
+            return value
+        time.sleep(interval)
+
+
+class XServer:
+    """A private Xvfb; -displayfd lets it pick a free display number itself."""
+
+    def __init__(self, extraArgs=()):
+        readEnd, writeEnd = os.pipe()
+        self.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(writeEnd), "-screen", "0", "1024x768x24",
+             "-nolisten", "tcp", *extraArgs],
+            pass_fds=(writeEnd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(writeEnd)
+        try:
+            number = self._readDisplayNumber(readEnd)
+        finally:
+            os.close(readEnd)
+        if number is None:
+            self.stop()
+            raise RuntimeError("Xvfb gave no display number")
+        self.display = ":" + number
+
+    def _readDisplayNumber(self, fd):
+        text = b""
+        deadline = time.monotonic() + START_TIMEOUT
+        while not text.endswith(b"\n"):
+            left = deadline - time.monotonic()
+            if left <= 0 or not select.select([fd], [], [], left)[0]:
+                return None
+            chunk = os.read(fd, 64)
+            if not chunk:
+                return None
+            text += chunk
+        return text.decode().strip()
+
+    def env(self):
+        env = dict(os.environ)
+        env["DISPLAY"] = self.display
+        return env
+
+    def run(self, *command, timeout=10):
+        return subprocess.run(command, env=self.env(), capture_output=True,
+                              text=True, timeout=timeout)
+
+    def stop(self):
+        # SIGTERM lets Xvfb remove its lock file and socket, so the next server
+        # that takes this display number does not trip over them.
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+        self.process.wait()
+
+
+class Picture:
+    """The window's pixels as rows of (r, g, b) bytes."""
+
+    def __init__(self, width, height, data):
+        self.width, self.height, self.data = width, height, data
+
+    @staticmethod
+    def fromPpm(blob):
+        # P6 header: magic, width, height, maxval, each followed by one whitespace.
+        fields, pos = [], 0
+        while len(fields) < 4:
+            while blob[pos:pos + 1].isspace():
+                pos += 1
+            start = pos
+            while not blob[pos:pos + 1].isspace():
+                pos += 1
+            fields.append(blob[start:pos])
+        pos += 1
+        if fields[0] != b"P6" or fields[3] != b"255":
+            raise ValueError("unexpected image header %r" % fields)
+        width, height = int(fields[1]), int(fields[2])
+        data = blob[pos:pos + width * height * 3]
+        if len(data) != width * height * 3:
+            raise ValueError("short image")
+        return Picture(width, height, data)
+
+    def pixel(self, x, y):
+        i = (y * self.width + x) * 3
+        return tuple(self.data[i:i + 3])
+
+    def pixels(self, x0=0, y0=0, x1=None, y1=None):
+        x1 = self.width if x1 is None else x1
+        y1 = self.height if y1 is None else y1
+        for y in range(y0, y1):
+            row = self.data[(y * self.width + x0) * 3:(y * self.width + x1) * 3]
+            for i in range(0, len(row), 3):
+                yield row[i], row[i + 1], row[i + 2]
+
+    def count(self, predicate, *box):
+        return sum(1 for p in self.pixels(*box) if predicate(p))
+
+    def fraction(self, predicate, *box):
+        x0, y0, x1, y1 = (box + (0, 0, self.width, self.height)[len(box):])
+        return self.count(predicate, *box) / float((x1 - x0) * (y1 - y0))
+
+    def colours(self):
+        return set(self.pixels())
+
+    def differingPixels(self, other):
+        """Pixels that differ, not counting sea pixels that only changed their shade.
+
+        The sea plane is drawn without a normal of its own, so its lit shade follows
+        whatever normal GL holds from the previous frame and may flicker between
+        frames of an unchanged scene.
+        """
+        a, b = self.data, other.data
+        if a == b:
+            return 0
+        count = 0
+        for i in range(0, len(a), 3):
+            pa, pb = a[i:i + 3], b[i:i + 3]
+            if pa != pb and not (isSea(pa) and isSea(pb)):
+                count += 1
+        return count
+
+
+def isBlack(p):
+    return p[0] < 8 and p[1] < 8 and p[2] < 8
+
+
+def notBlack(p):
+    return not isBlack(p)
+
+
+def isSea(p):
+    """The sea's hue: lit or not, only the blue channel is lit."""
+    return p[0] < 8 and p[1] < 8 and p[2] >= 8
+
+
+def isBluish(p):
+    return p[2] > 40 and p[2] > 2 * max(p[0], p[1])
+
+
+def isGreenish(p):
+    return p[1] > 40 and p[1] > 2 * max(p[0], p[2])
+
+
+def isPureRed(p):
+    return p[0] > 200 and p[1] < 60 and p[2] < 60
+
+
+def isPureGreen(p):
+    return p[1] > 200 and p[0] < 60 and p[2] < 60
+
+
+class Viewer:
+    """One run of the viewer on a private X server, stdout and stderr collected as they come."""
+
+    def __init__(self, server):
+        self.server = server
+        self.process = subprocess.Popen(
+            [BINARY], env=server.env(), stdin=subprocess.DEVNULL,
+            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        self.outLines, self.errLines = [], []
+        self._readers = [
+            threading.Thread(target=self._collect, args=(self.process.stdout, self.outLines), daemon=True),
+            threading.Thread(target=self._collect, args=(self.process.stderr, self.errLines), daemon=True),
+        ]
+        for reader in self._readers:
+            reader.start()
+        self.window = None
+
+    @staticmethod
+    def _collect(stream, lines):
+        for line in stream:
+            lines.append(line)
+
+    def stdout(self):
+        return "".join(self.outLines)
+
+    def stderr(self):
+        return "".join(self.errLines)
+
+    def findWindow(self):
+        """The viewer's window id, once it is mapped."""
+        def search():
+            if self.process.poll() is not None:
+                raise AssertionError("viewer ended during start-up (status %s): %s"
+                                     % (self.process.returncode, self.stderr()))
+            result = self.server.run("xdotool", "search", "--onlyvisible", "--pid",
+                                     str(self.process.pid))
+            ids = result.stdout.split()
+            return ids[0] if ids else None
+        self.window = pollUntil(search, START_TIMEOUT, interval=0.1)
+        if not self.window:
+            raise AssertionError("no viewer window appeared")
+        return self.window
+
+    def geometry(self):
+        result = self.server.run("xdotool", "getwindowgeometry", "--shell", self.window)
+        values = dict(line.split("=", 1) for line in result.stdout.split())
+        return int(values["WIDTH"]), int(values["HEIGHT"])
+
+    def capture(self):
+        result = subprocess.run(["import", "-window", self.window, "-depth", "8", "ppm:-"],
+                                env=self.server.env(), capture_output=True, timeout=10)
+        if result.returncode != 0:
+            raise AssertionError("capture failed: %s" % result.stderr.decode(errors="replace"))
+        return Picture.fromPpm(result.stdout)
+
+    def waitForPicture(self, predicate, timeout=CHANGE_TIMEOUT):
+        """Polls the window until predicate(picture) holds; returns the last picture and the verdict."""
+        last = [None]
+
+        def check():
+            self.assertRunning()
+            last[0] = self.capture()
+            return predicate(last[0])
+        ok = pollUntil(check, timeout, interval=0.1)
+        return last[0], bool(ok)
+
+    def waitForFirstFrames(self):
+        """Starts once the window shows the scene; any key sent earlier would be drained."""
+        self.findWindow()
+        picture, ok = self.waitForPicture(lambda p: p.fraction(notBlack) > 0.05, START_TIMEOUT)
+        if not ok:
+            raise AssertionError("the window stayed black")
+        return picture
+
+    def waitForChange(self, before, minPixels=500, timeout=CHANGE_TIMEOUT):
+        return self.waitForPicture(lambda p: p.differingPixels(before) >= minPixels, timeout)
+
+    def waitForSteadyPicture(self, timeout=CHANGE_TIMEOUT):
+        """A picture that two captures in a row agree on: nothing is moving any more."""
+        previous = [self.capture()]
+
+        def steady():
+            self.assertRunning()
+            time.sleep(0.2)
+            current = self.capture()
+            same = current.differingPixels(previous[0]) == 0
+            previous[0] = current
+            return current if same else None
+        return pollUntil(steady, timeout, interval=0)
+
+    def waitForOutputLines(self, count, timeout=CHANGE_TIMEOUT):
+        return pollUntil(lambda: len(self.outLines) >= count, timeout)
+
+    def key(self, *names):
+        # XTEST events: the viewer has the focus and grabs input, as with a real keyboard.
+        for name in names:
+            self.server.run("xdotool", "key", name)
+
+    def keyDown(self, name):
+        self.server.run("xdotool", "keydown", name)
+
+    def keyUp(self, name):
+        self.server.run("xdotool", "keyup", name)
+
+    def assertRunning(self):
+        if self.process.poll() is not None:
+            raise AssertionError("viewer ended unexpectedly (status %s): %s"
+                                 % (self.process.returncode, self.stderr()))
+
+    def waitForExit(self, timeout=EXIT_TIMEOUT):
+        try:
+            return self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            return None
+
+    def kill(self):
+        if self.process.poll() is None:
+            self.process.send_signal(signal.SIGKILL)
+        self.process.wait()
+        for reader in self._readers:
+            reader.join(5)
+        self.process.stdout.close()
+        self.process.stderr.close()
+
+
+class ViewerTestCase(unittest.TestCase):
+    """Each test gets its own X server and a viewer already showing its first frames."""
+
+    def setUp(self):
+        self.server = XServer()
+        self.addCleanup(self.server.stop)
+        self.viewer = Viewer(self.server)
+        self.addCleanup(self.viewer.kill)
+        self.first = self.viewer.waitForFirstFrames()
+
+    def assertChanges(self, before, minPixels=500, message=""):
+        after, changed = self.viewer.waitForChange(before, minPixels)
+        self.assertTrue(changed, message or "the picture did not change")
+        return after
+
+    def pressAndWait(self, key, before, minPixels=500):
+        """Presses key and returns the first picture that differs from before."""
+        self.viewer.key(key)
+        return self.assertChanges(before, minPixels, "%s did not change the picture" % key)
