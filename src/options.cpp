@@ -35,6 +35,19 @@ std::string badValue(const std::string& value, const std::string& name, const st
     return "bad value '" + value + "' for " + name + ": expected " + wanted;
 }
 
+enum optionId { helpOption, versionOption, seedOption, framesOption, screenshotOption, optionCount };
+
+const char* const optionNames[optionCount] = {"--help", "--version", "--seed", "--frames",
+                                              "--screenshot"};
+
+optionId lookUp(const std::string& name)
+{
+    int id = 0;
+    while (id < optionCount && name != optionNames[id])
+        id++;
+    return optionId(id);
+}
+
 // Walks argv one option at a time; the first problem found is the one reported.
 class parser {
 public:
@@ -52,49 +65,36 @@ private:
     const char* const* argv;
     int next = 1;
     parsedOptions result;
-    bool seen[5] = {};
+    bool seen[optionCount] = {};
 
+    // "--name value" and "--name=value" are both accepted.
     void one(const std::string& arg)
     {
         if (arg.size() < 3 || arg.compare(0, 2, "--") != 0) {
-            fail(arg.size() > 1 && arg[0] == '-' ? "unknown option '" + arg + "'"
-                                                  : "unexpected argument '" + arg + "'");
-            return;
+            bool dashed = arg.size() > 1 && arg[0] == '-';
+            return fail(dashed ? "unknown option '" + arg + "'" : "unexpected argument '" + arg + "'");
         }
         std::string::size_type equals = arg.find('=');
         std::string name = arg.substr(0, equals);
         bool inlineValue = equals != std::string::npos;
         std::string value = inlineValue ? arg.substr(equals + 1) : "";
 
-        static const char* const names[5] = {"--help", "--version", "--seed", "--frames",
-                                             "--screenshot"};
-        int which = 0;
-        while (which < 5 && name != names[which])
-            which++;
-        if (which == 5) {
-            fail("unknown option '" + name + "'");
-            return;
-        }
-        if (seen[which]) {
-            fail(name + " given more than once");
-            return;
-        }
-        seen[which] = true;
+        optionId id = lookUp(name);
+        if (id == optionCount)
+            return fail("unknown option '" + name + "'");
+        if (seen[id])
+            return fail(name + " given more than once");
+        seen[id] = true;
 
-        if (which < 2) {
+        if (id == helpOption || id == versionOption) {
             if (inlineValue)
-                fail(name + " takes no value");
-            else if (which == 0)
-                result.values.help = true;
-            else
-                result.values.version = true;
+                return fail(name + " takes no value");
+            (id == helpOption ? result.values.help : result.values.version) = true;
             return;
         }
-        if (!inlineValue && !takeValue(value)) {
-            fail(name + " needs a value");
-            return;
-        }
-        setValue(which, name, value);
+        if (!inlineValue && !takeValue(value))
+            return fail(name + " needs a value");
+        setValue(id, name, value);
     }
 
     bool takeValue(std::string& value)
@@ -105,16 +105,16 @@ private:
         return true;
     }
 
-    void setValue(int which, const std::string& name, const std::string& value)
+    void setValue(optionId id, const std::string& name, const std::string& value)
     {
         options& o = result.values;
         std::uint64_t number = 0;
-        if (which == 2) {
+        if (id == seedOption) {
             if (!parseWhole(value, UINT32_MAX, number))
                 return fail(badValue(value, name, "a whole number from 0 to 4294967295"));
             o.seeded = true;
             o.seed = unsigned(number);
-        } else if (which == 3) {
+        } else if (id == framesOption) {
             if (!parseWhole(value, INT_MAX, number) || number < 1)
                 return fail(badValue(value, name, "a whole number from 1 to 2147483647"));
             o.frames = int(number);
