@@ -47,13 +47,17 @@ struct Pixel {
 
 class Picture {
 public:
-    // Reads the whole window from the front buffer, which holds the frame
-    // just swapped in; the back buffer is undefined after a swap.
+    // Reads the whole window from the buffer the frame was drawn into. This SDL
+    // draws into a framebuffer object, which has no front buffer and still holds
+    // the frame after the swap has copied it to the window.
     Picture() : data(size * size * 3)
     {
-        glReadBuffer(GL_FRONT);
+        GLint drawBuffer = 0;
+        glGetIntegerv(GL_DRAW_BUFFER, &drawBuffer);
+        glReadBuffer(GLenum(drawBuffer));
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(0, 0, size, size, GL_RGB, GL_UNSIGNED_BYTE, data.data());
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     }
 
     // Rows count from the bottom, as in GL.
