@@ -1,0 +1,5 @@
+# Unit tests: pure logic, no window.
+terrain_test(vertexVectorTest vertexVectorTest.cpp)
+terrain_test(fractalTest fractalTest.cpp)
+terrain_test(pawnTest pawnTest.cpp)
+terrain_test(cameraTest cameraTest.cpp)
