@@ -15,21 +15,27 @@ namespace {
 const int windowSize = 400;   // pixels, square
 
 // Start-up cannot go on without SDL or a window: say which step failed and why.
-void fail(const char* step, const char* reason)
+void fail(const char* step, const std::string& reason)
 {
-    std::fprintf(stderr, "fractal-terrain: %s failed: %s\n", step, reason);
+    std::fprintf(stderr, "fractal-terrain: %s failed: %s\n", step, reason.c_str());
     std::exit(1);
 }
 
 // With no display SDL quietly falls back to a video driver that shows nothing;
 // a viewer nobody can see is a failure unless that driver was asked for.
-bool invisibleDriverChosen()
+// Returns why no window can be seen, or an empty text when one can.
+std::string invisibleDriverReason()
 {
     char name[32] = "";
     SDL_VideoDriverName(name, sizeof name);
     std::string driver = name;
     bool invisible = driver == "offscreen" || driver == "dummy";
-    return invisible && !std::getenv("SDL_VIDEODRIVER");
+    if (!invisible || std::getenv("SDL_VIDEODRIVER"))
+        return "";
+    const char* display = std::getenv("DISPLAY");
+    if (display && *display)
+        return std::string("cannot open the X display ") + display;
+    return "no display found (a desktop session is needed)";
 }
 }
 
@@ -83,8 +89,9 @@ void application::openWindow()
 {
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
         fail("SDL_Init", SDL_GetError());
-    if (invisibleDriverChosen())
-        fail("SDL_Init", "no display found (a desktop session is needed)");
+    std::string invisible = invisibleDriverReason();
+    if (!invisible.empty())
+        fail("SDL_Init", invisible);
     std::atexit(SDL_Quit);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 5);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 6);
