@@ -1,6 +1,7 @@
 // camera without GL: its starting values and update's turning, pitching
 // and moving in its own horizontal frame.
 #include "camera.h"
+#include "expectVector.h"
 
 #include <gtest/gtest.h>
 
@@ -9,12 +10,6 @@
 namespace {
 
 const float halfPi = float(M_PI / 2);
-
-void expectVector(vertexVector actual, vertexVector expected, float tolerance = 0)
-{
-    for (int k = 0; k < 4; k++)
-        EXPECT_NEAR(actual[k], expected[k], tolerance) << "component " << k;
-}
 
 TEST(camera, startsAtRestWithItsRateScale)
 {

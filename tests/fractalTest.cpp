@@ -2,6 +2,7 @@
 // chosen integer source, the per-triangle normals and the sea-level clamp.
 // Loading the Bezier patch with no GL context current is ignored by GL.
 #include "fractal4.h"
+#include "expectVector.h"
 
 #include <gtest/gtest.h>
 
@@ -53,12 +54,6 @@ bool sameLandscape(const cFractal& a, const cFractal& b)
     const int n = cFractal::points * cFractal::points;
     return sameComponents(&a.vertices[0][0], &b.vertices[0][0], n) &&
            sameComponents(&a.normals[0][0][0], &b.normals[0][0][0], 2 * n);
-}
-
-void expectVector(vertexVector actual, vertexVector expected, float tolerance)
-{
-    for (int k = 0; k < 4; k++)
-        EXPECT_NEAR(actual[k], expected[k], tolerance) << "component " << k;
 }
 
 class cFractalTest : public testing::Test {

@@ -1,6 +1,7 @@
 // pawn: its starting pose, the head-pitch clamp, unwrapped yaw, walking and
 // floating in its own frame, teleporting, and the look-at triple of getHead.
 #include "pawn.h"
+#include "expectVector.h"
 
 #include <gtest/gtest.h>
 
@@ -11,12 +12,6 @@
 namespace {
 
 const float halfPi = float(M_PI / 2);
-
-void expectVector(vertexVector actual, vertexVector expected, float tolerance = 0)
-{
-    for (int k = 0; k < 4; k++)
-        EXPECT_NEAR(actual[k], expected[k], tolerance) << "component " << k;
-}
 
 TEST(pawn, startsAtTheOriginFacingPlusZ)
 {
