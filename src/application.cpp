@@ -89,10 +89,10 @@ void application::openWindow()
 {
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
         fail("SDL_Init", SDL_GetError());
+    std::atexit(SDL_Quit);
     std::string invisible = invisibleDriverReason();
     if (!invisible.empty())
         fail("SDL_Init", invisible);
-    std::atexit(SDL_Quit);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 5);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 6);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 5);
