@@ -36,11 +36,12 @@ void makeTerrain(cFractal& terrain, const std::vector<bump>& bumps = {})
     terrain.makeBezier();
 }
 
-int lcgState = 1;
+// Unsigned, so the multiplication wraps instead of overflowing an int.
+unsigned lcgState = 1;
 int lcgRandom()
 {
-    lcgState = lcgState * 1103515245 + 12345;
-    return (lcgState >> 16) & 0x7FFF;
+    lcgState = lcgState * 1103515245u + 12345u;
+    return int((lcgState >> 16) & 0x7FFF);
 }
 
 // A rough landscape from a known random sequence.
