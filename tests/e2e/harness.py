@@ -164,6 +164,14 @@ class Picture:
         return count
 
 
+SANITIZER_REPORTS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:")
+
+
+def sanitizerReports(text):
+    """The lines of text in which a sanitizer reports an error; none in a clean run."""
+    return [line for line in text.splitlines() if any(mark in line for mark in SANITIZER_REPORTS)]
+
+
 def isBlack(p):
     return p[0] < 8 and p[1] < 8 and p[2] < 8
 
@@ -196,10 +204,10 @@ def isPureGreen(p):
 class Viewer:
     """One run of the viewer on a private X server, stdout and stderr collected as they come."""
 
-    def __init__(self, server):
+    def __init__(self, server, args=()):
         self.server = server
         self.process = subprocess.Popen(
-            [BINARY], env=server.env(), stdin=subprocess.DEVNULL,
+            [BINARY, *args], env=server.env(), stdin=subprocess.DEVNULL,
             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         self.outLines, self.errLines = [], []
         self._readers = [
@@ -316,6 +324,20 @@ class Viewer:
             reader.join(5)
         self.process.stdout.close()
         self.process.stderr.close()
+
+
+def settledOutputLineCount(viewer, quiet=0.5):
+    """The number of stdout lines once none has come for quiet seconds (e.g. the start-up text)."""
+    seen = [-1]
+
+    def steady():
+        count = len(viewer.outLines)
+        same = count == seen[0] and count > 0
+        seen[0] = count
+        return same
+    if not pollUntil(steady, START_TIMEOUT, interval=quiet):
+        raise AssertionError("standard output did not settle: %r" % viewer.stdout())
+    return seen[0]
 
 
 class ViewerTestCase(unittest.TestCase):
