@@ -9,12 +9,15 @@ target_link_libraries(screenshotFileTest PRIVATE PNG::PNG)
 terrain_test(screenshotTest screenshotTest.cpp)
 target_link_libraries(screenshotTest PRIVATE PNG::PNG)
 
-# The built program end to end: each test class a ctest entry; each test
-# starts its own Xvfb where it needs a display, so they may run side by side.
-find_program(OPTIONS_PYTHON python3 REQUIRED)
-foreach(group BadCommandLine FiniteRuns Interactive)
-    add_test(NAME options_e2e.${group}
-             COMMAND ${OPTIONS_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/e2e_options/test_command_line.py
-                     --binary $<TARGET_FILE:fractal-terrain> ${group})
-    set_tests_properties(options_e2e.${group} PROPERTIES TIMEOUT 300 LABELS e2e)
-endforeach()
+# The built program end to end, with the interpreter e2e.cmake chose (it is
+# included first); none found means no end-to-end tests, as there. Each test
+# class is a ctest entry; each test starts its own Xvfb where it needs a
+# display, so they may run side by side.
+if(E2E_PYTHON)
+    foreach(group BadCommandLine FiniteRuns Interactive)
+        add_test(NAME options_e2e.${group}
+                 COMMAND ${E2E_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/test_options.py
+                         --binary $<TARGET_FILE:fractal-terrain> ${group})
+        set_tests_properties(options_e2e.${group} PROPERTIES TIMEOUT 300 LABELS e2e)
+    endforeach()
+endif()

@@ -24,6 +24,33 @@ EXIT_TIMEOUT = 15.0
 
 BINARY = None
 
+# What every run that opens a window prints at start-up, whatever its options:
+# an announcement, the parameters' line, then the key summary.
+ANNOUNCEMENT = [
+    "Press +/- to change number of points.",
+    "Press [/] to change decay.",
+    "Press </> to change the max displacement.",
+    "Press return to redraw",
+    "",
+]
+PARAMETERS = "N: 4,Decay: 0.5, Displacement: 100"
+KEY_SUMMARY = [
+    "arrow keys move camera",
+    "mouse looks around",
+    "L-alt modifies strafe/turn",
+    "R-alt toggles strafe",
+    "z/x strafe left/right",
+    "space/c float up/down",
+    "PageUp/Down look up/down",
+    "",
+    "asdw, fght and jkli move lights",
+    "1,2,3 toggle lights",
+    "F5 Toggle lighting",
+    "F1 Toggle wireframe",
+    "tab toggle plancam/playercam",
+]
+STARTUP_STDOUT = "".join(line + "\n" for line in ANNOUNCEMENT + [PARAMETERS] + KEY_SUMMARY)
+
 
 def main():
     """Runs the unittest cases of the calling module; takes --binary <path>."""
@@ -204,10 +231,10 @@ def isPureGreen(p):
 class Viewer:
     """One run of the viewer on a private X server, stdout and stderr collected as they come."""
 
-    def __init__(self, server, args=()):
+    def __init__(self, server, args=(), cwd=None):
         self.server = server
         self.process = subprocess.Popen(
-            [BINARY, *args], env=server.env(), stdin=subprocess.DEVNULL,
+            [BINARY, *args], env=server.env(), cwd=cwd, stdin=subprocess.DEVNULL,
             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         self.outLines, self.errLines = [], []
         self._readers = [
@@ -248,6 +275,10 @@ class Viewer:
         result = self.server.run("xdotool", "getwindowgeometry", "--shell", self.window)
         values = dict(line.split("=", 1) for line in result.stdout.split())
         return int(values["WIDTH"]), int(values["HEIGHT"])
+
+    def caption(self):
+        result = self.server.run("xdotool", "getwindowname", self.window)
+        return result.stdout.rstrip("\n")
 
     def capture(self):
         result = subprocess.run(["import", "-window", self.window, "-depth", "8", "ppm:-"],

@@ -1,7 +1,6 @@
 """Key presses as the user makes them, judged by what the window shows afterwards."""
 
 import harness
-from test_startup import EXPECTED_STDOUT, PARAMETERS
 
 # The plan camera looks down from 250 with a 45 degree field of view: the
 # terrain's square (+-50) fills about pixels 103..297 on both axes; land on
@@ -38,11 +37,11 @@ class KeyTest(harness.ViewerTestCase):
         self.assertGreaterEqual(a.differingPixels(b), minPixels, message)
 
     def test_return_prints_one_parameter_line_and_draws_a_new_landscape(self):
-        startLines = EXPECTED_STDOUT.count("\n")
+        startLines = harness.STARTUP_STDOUT.count("\n")
         self.viewer.waitForOutputLines(startLines)
         self.pressAndWait("Return", self.first)
         self.viewer.waitForOutputLines(startLines + 1)
-        self.assertEqual(self.viewer.stdout(), EXPECTED_STDOUT + PARAMETERS + "\n")
+        self.assertEqual(self.viewer.stdout(), harness.STARTUP_STDOUT + harness.PARAMETERS + "\n")
 
     def test_f2_then_f1_switch_to_triangles_then_outlines_and_back(self):
         bezier = self.first

@@ -2,38 +2,13 @@
 
 import harness
 
-ANNOUNCEMENT = [
-    "Press +/- to change number of points.",
-    "Press [/] to change decay.",
-    "Press </> to change the max displacement.",
-    "Press return to redraw",
-    "",
-]
-PARAMETERS = "N: 4,Decay: 0.5, Displacement: 100"
-KEY_SUMMARY = [
-    "arrow keys move camera",
-    "mouse looks around",
-    "L-alt modifies strafe/turn",
-    "R-alt toggles strafe",
-    "z/x strafe left/right",
-    "space/c float up/down",
-    "PageUp/Down look up/down",
-    "",
-    "asdw, fght and jkli move lights",
-    "1,2,3 toggle lights",
-    "F5 Toggle lighting",
-    "F1 Toggle wireframe",
-    "tab toggle plancam/playercam",
-]
-EXPECTED_STDOUT = "".join(line + "\n" for line in ANNOUNCEMENT + [PARAMETERS] + KEY_SUMMARY)
-
 
 class StartUpTest(harness.ViewerTestCase):
 
     def test_console_text_is_announcement_parameters_then_key_summary(self):
         # Printed and flushed before the first frame, so it is complete by now.
-        self.viewer.waitForOutputLines(EXPECTED_STDOUT.count("\n"))
-        self.assertEqual(self.viewer.stdout(), EXPECTED_STDOUT)
+        self.viewer.waitForOutputLines(harness.STARTUP_STDOUT.count("\n"))
+        self.assertEqual(self.viewer.stdout(), harness.STARTUP_STDOUT)
 
     def test_window_is_400_by_400(self):
         self.assertEqual(self.viewer.geometry(), (400, 400))
