@@ -78,8 +78,11 @@ class XServer:
     def __init__(self, extraArgs=()):
         readEnd, writeEnd = os.pipe()
         self.process = subprocess.Popen(
+            # -noreset: otherwise the server resets whenever its last client
+            # leaves (an xdotool poll, say), and a viewer connecting just then
+            # fails to open the display.
             ["Xvfb", "-displayfd", str(writeEnd), "-screen", "0", "1024x768x24",
-             "-nolisten", "tcp", *extraArgs],
+             "-nolisten", "tcp", "-noreset", *extraArgs],
             pass_fds=(writeEnd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(writeEnd)
         try:

@@ -109,15 +109,22 @@ class KeyTest(harness.ViewerTestCase):
         # as the player nears it and rises as the player backs away.
         before = self.viewer.waitForSteadyPicture()
         self.assertIsNotNone(before, "the picture never settled")
+        top = topOfTerrain(before)
+
+        # Held until the top edge has clearly moved: on a loaded machine a few
+        # frames may pass before the first step shows.
+        def edgeMoved():
+            newTop = topOfTerrain(self.viewer.capture())
+            return newTop > top + 2 if downwards else (newTop < top - 2 or newTop == 0)
         self.viewer.keyDown(key)
         try:
-            _, moved = self.viewer.waitForChange(before, minPixels=2000)
+            moved = harness.pollUntil(edgeMoved, harness.CHANGE_TIMEOUT)
         finally:
             self.viewer.keyUp(key)
         self.assertTrue(moved, "holding %s did not move the view" % key)
         after = self.viewer.waitForSteadyPicture()
         self.assertIsNotNone(after, "the view kept moving after %s was released" % key)
-        top, newTop = topOfTerrain(before), topOfTerrain(after)
+        newTop = topOfTerrain(after)
         if downwards:
             self.assertGreater(newTop, top + 2, "the terrain did not sink in the picture")
         else:
