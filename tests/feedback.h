@@ -89,6 +89,15 @@ inline std::vector<feedbackPrimitive> captureFeedback(const std::function<void()
     return primitives;
 }
 
+// Switches lighting on or off, for tests that run a case in both states.
+inline void setLighting(bool on)
+{
+    if (on)
+        glEnable(GL_LIGHTING);
+    else
+        glDisable(GL_LIGHTING);
+}
+
 inline bool isLine(const feedbackPrimitive& p)
 {
     return p.token == GL_LINE_TOKEN || p.token == GL_LINE_RESET_TOKEN;

@@ -338,10 +338,7 @@ TEST_F(terrainGL, wireModeLeavesLightingAsItFoundIt)
     terrain.wireframe = true;
     for (bool lit : {true, false}) {
         SCOPED_TRACE(lit ? "lighting on" : "lighting off");
-        if (lit)
-            glEnable(GL_LIGHTING);
-        else
-            glDisable(GL_LIGHTING);
+        setLighting(lit);
         auto prims = captureFeedback([&] { terrain.render(); });
         EXPECT_EQ(glIsEnabled(GL_LIGHTING), lit ? GL_TRUE : GL_FALSE);
         size_t k = expectSeaFirst(prims, !lit);

@@ -350,10 +350,7 @@ TEST_F(gridRender, leavesLightingAndMatrixAsFound)
     glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depthBefore);
     for (bool lit : {true, false}) {
         SCOPED_TRACE(lit ? "lighting on" : "lighting off");
-        if (lit)
-            glEnable(GL_LIGHTING);
-        else
-            glDisable(GL_LIGHTING);
+        setLighting(lit);
         auto prims = captureFeedback([&] { grid.render(); });
         EXPECT_EQ(glIsEnabled(GL_LIGHTING), lit ? GL_TRUE : GL_FALSE);
         GLfloat matrixAfter[16];
@@ -379,10 +376,7 @@ TEST_F(gridRender, hiddenGridIssuesNothing)
     grid.visible = false;
     for (bool lit : {true, false}) {
         SCOPED_TRACE(lit ? "lighting on" : "lighting off");
-        if (lit)
-            glEnable(GL_LIGHTING);
-        else
-            glDisable(GL_LIGHTING);
+        setLighting(lit);
         glColor3f(0.3f, 0.6f, 0.9f);
         glNormal3f(1, 0, 0);
         auto prims = captureFeedback([&] { grid.render(); });
