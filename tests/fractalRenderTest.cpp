@@ -108,14 +108,11 @@ double bernstein(int k, double t)
     return binomial * std::pow(t, k) * std::pow(1 - t, cells - k);
 }
 
-class terrainGL : public ::testing::Test {
+class terrainGL : public glTest {
 protected:
-    static void SetUpTestSuite() { openTestWindow(); }
     void SetUp() override
     {
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glDisable(GL_LIGHTING);
+        glTest::SetUp();
         glEnable(GL_MAP2_VERTEX_3);
     }
     cFractal terrain;

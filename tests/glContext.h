@@ -4,6 +4,7 @@
 #ifndef TESTS_GLCONTEXT_H
 #define TESTS_GLCONTEXT_H
 
+#include <GL/gl.h>
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -21,5 +22,18 @@ inline void openTestWindow()
     ASSERT_NE(SDL_SetVideoMode(400, 400, 0, SDL_OPENGL | SDL_ANYFORMAT), nullptr) << SDL_GetError();
     open = true;
 }
+
+// A fixture on the shared window that starts each test from an identity
+// modelview matrix, current, with lighting off.
+class glTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { openTestWindow(); }
+    void SetUp() override
+    {
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glDisable(GL_LIGHTING);
+    }
+};
 
 #endif

@@ -10,17 +10,14 @@
 
 namespace {
 
-class lightRender : public ::testing::Test {
+class lightRender : public glTest {
 protected:
-    static void SetUpTestSuite() { openTestWindow(); }
     void SetUp() override
     {
+        glTest::SetUp();
         // A view that moves, turns and tilts, so eye space differs from world space.
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
         gluLookAt(10, 20, 30, -5, 2, 4, 0.3, 1, 0.1);
         glGetFloatv(GL_MODELVIEW_MATRIX, view);
-        glDisable(GL_LIGHTING);
         for (GLenum id : {GL_LIGHT0, GL_LIGHT1, GL_LIGHT2})
             glDisable(id);
     }

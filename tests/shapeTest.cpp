@@ -35,20 +35,18 @@ std::array<double, 3> windingNormal(const feedbackPrimitive& p)
     return {uy * vz - uz * vy, uz * vx - ux * vz, ux * vy - uy * vx};
 }
 
-class shapeLists : public ::testing::Test {
+class shapeLists : public glTest {
 protected:
     static void SetUpTestSuite()
     {
-        openTestWindow();
+        glTest::SetUpTestSuite();
         cube.initCube();
         ground.initGround();
         triangle.initTriangle();
     }
     void SetUp() override
     {
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glDisable(GL_LIGHTING);
+        glTest::SetUp();
         glDisable(GL_COLOR_MATERIAL);
     }
     static cCube cube;
@@ -269,16 +267,7 @@ TEST_F(shapeLists, renderIgnoresVisiblePositionAndSize)
 
 // ---- reference grid ----
 
-class gridRender : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { openTestWindow(); }
-    void SetUp() override
-    {
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glDisable(GL_LIGHTING);
-    }
-};
+class gridRender : public glTest {};
 
 struct gridCase {
     const char* name;
