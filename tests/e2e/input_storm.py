@@ -114,12 +114,10 @@ class InputStormTest(unittest.TestCase):
         # F12 saves pictures into the working directory: keep them out of the tree.
         workDir = tempfile.TemporaryDirectory(prefix="terrain-storm-")
         self.addCleanup(workDir.cleanup)
-        self.addCleanup(os.chdir, os.getcwd())
-        os.chdir(workDir.name)
         self.workDir = workDir.name
         self.server = harness.XServer()
         self.addCleanup(self.server.stop)
-        self.viewer = harness.Viewer(self.server)
+        self.viewer = harness.Viewer(self.server, cwd=workDir.name)
         self.addCleanup(self.viewer.kill)
         self.viewer.waitForFirstFrames()
 

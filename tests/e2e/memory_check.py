@@ -55,11 +55,9 @@ class MemoryTest(unittest.TestCase):
         # The viewer's working directory: nothing it might write lands in the tree.
         workDir = tempfile.TemporaryDirectory(prefix="terrain-memory-")
         self.addCleanup(workDir.cleanup)
-        self.addCleanup(os.chdir, os.getcwd())
-        os.chdir(workDir.name)
         self.server = harness.XServer()
         self.addCleanup(self.server.stop)
-        self.viewer = harness.Viewer(self.server, ["--seed", "1"])
+        self.viewer = harness.Viewer(self.server, ["--seed", "1"], cwd=workDir.name)
         self.addCleanup(self.viewer.kill)
         self.viewer.waitForFirstFrames()
         self.regenerations = 0
