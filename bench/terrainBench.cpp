@@ -1,55 +1,56 @@
-// Terrain generation without GL: midpoint displacement and normals, per call.
+// Terrain generation without GL: midpoint displacement and normals at the
+// default depth and at the larger ones the keys reach, per landscape.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 
-#include "fractal4.h"
+#include "heightField.h"
 
 namespace {
-// What generateTerrain's grid reset does to the heights, without its console line.
-void flatten(cFractal& fractal)
+heightField landscapeOfDepth(int depth)
 {
-    for (auto& row : fractal.vertices)
-        for (vertexVector& v : row)
-            v.y = 0;
+    heightField land;
+    land.setDepth(depth);
+    land.decay = 0.5f;
+    land.displacement = 100.0f;
+    return land;
 }
 
-void deformTerrain(cFractal& fractal) { fractal.deform(cFractal::depth, 0, 0, 100.0f, 0.5f); }
-
+// A whole new landscape: grid reset, displacement with fresh integers, normals.
 void generation(benchmark::State& state)
 {
-    static cFractal fractal;
+    heightField land = landscapeOfDepth(int(state.range(0)));
     std::srand(1);
     for (auto _ : state) {
-        flatten(fractal);
-        deformTerrain(fractal);
-        fractal.makeNormals();
-        benchmark::DoNotOptimize(fractal.normals);
+        land.generate();
+        benchmark::DoNotOptimize(land.normals.data());
     }
+    state.counters["points"] = double(land.vertices.size());
 }
-BENCHMARK(generation)->Unit(benchmark::kMicrosecond);
+BENCHMARK(generation)->Arg(4)->Arg(8)->Arg(10)->Unit(benchmark::kMillisecond);
 
-void deformOnly(benchmark::State& state)
+// The same landscape under another decay: the drawn integers replayed.
+void reshape(benchmark::State& state)
 {
-    static cFractal fractal;
+    heightField land = landscapeOfDepth(int(state.range(0)));
     std::srand(1);
+    land.generate();
     for (auto _ : state) {
-        flatten(fractal);
-        deformTerrain(fractal);
-        benchmark::DoNotOptimize(fractal.vertices);
+        land.reshape();
+        benchmark::DoNotOptimize(land.normals.data());
     }
 }
-BENCHMARK(deformOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(reshape)->Arg(4)->Arg(10)->Unit(benchmark::kMillisecond);
 
 void normalsOnly(benchmark::State& state)
 {
-    static cFractal fractal;
+    heightField land = landscapeOfDepth(int(state.range(0)));
     std::srand(1);
-    deformTerrain(fractal);
+    land.generate();
     for (auto _ : state) {
-        fractal.makeNormals();
-        benchmark::DoNotOptimize(fractal.normals);
+        land.makeNormals();
+        benchmark::DoNotOptimize(land.normals.data());
     }
 }
-BENCHMARK(normalsOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(normalsOnly)->Arg(4)->Arg(10)->Unit(benchmark::kMillisecond);
 }

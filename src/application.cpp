@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -162,10 +163,8 @@ void application::myInit()
     cube.initCube();
     ground.initGround();
     triangle.initTriangle();
-    if (settings.seeded)
-        fractal.initFractal(settings.seed);
-    else
-        fractal.initFractal();
+    unsigned int seed = settings.seeded ? settings.seed : unsigned(std::time(nullptr));
+    fractal.initFractal(seed, settings.depth, settings.decay, settings.displacement);
     grid.visible = false;
     fractal.wireframe = false;
     fractal.bezierMode = true;
@@ -235,7 +234,7 @@ void application::renderScene()
 std::string application::caption() const
 {
     std::ostringstream text;
-    text << "fractal-terrain - N " << cFractal::depth << ", decay " << fractal.decay
+    text << "fractal-terrain - N " << fractal.depth() << ", decay " << fractal.decay
          << ", displacement " << fractal.displacement;
     if (settings.seeded)
         text << ", seed " << settings.seed;
@@ -319,8 +318,28 @@ void application::processKeys(SDL_KeyboardEvent* event)
     case SDLK_F10:    grid.visible = !grid.visible; break;
     case SDLK_RALT:   player.strafeMode = !player.strafeMode; break;
     case SDLK_F12:    requestNumberedScreenshot(); break;   // taken when this pass's frame is drawn
+    // The announced parameter keys, on the keys a user has for + - < >: the main
+    // row (unshifted too), the keypad and the extra key of European keyboards.
+    case SDLK_EQUALS:
+    case SDLK_PLUS:
+    case SDLK_KP_PLUS:       showParameters(fractal.changeDepth(1)); break;
+    case SDLK_MINUS:
+    case SDLK_KP_MINUS:      showParameters(fractal.changeDepth(-1)); break;
+    case SDLK_LEFTBRACKET:   showParameters(fractal.changeDecay(-1)); break;
+    case SDLK_RIGHTBRACKET:  showParameters(fractal.changeDecay(1)); break;
+    case SDLK_COMMA:
+    case SDLK_LESS:          showParameters(fractal.changeDisplacement(-1)); break;
+    case SDLK_PERIOD:
+    case SDLK_GREATER:       showParameters(fractal.changeDisplacement(1)); break;
     default:          break;
     }
+}
+
+// The caption follows the parameters whenever a key has changed one.
+void application::showParameters(bool changed)
+{
+    if (changed)
+        SDL_WM_SetCaption(caption().c_str(), nullptr);
 }
 
 // Assigned, not added: each pass looks with the motion of at most one event.

@@ -75,6 +75,7 @@ private:
     void captureFrame();
     [[noreturn]] void runFinite();
     void drainEvents();
+    void showParameters(bool changed);
     void handleEvent(SDL_Event& event);
     bool held(SDLKey key) const { return keys[key] != 0; }
     void steerPawn(int elapsed, float moveAmount);

@@ -5,47 +5,27 @@
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
+#include <vector>
 
-namespace {
-const float gridOrigin = 50.0f;   // the grid spans -50..+50 whatever the spacing
-const int last = cFractal::points - 1;
-
-// Brings an outer-point index that left the grid back in, with period 17.
-int wrap(int index)
-{
-    if (index > last)
-        return index - cFractal::points;
-    if (index < 0)
-        return index + cFractal::points;
-    return index;
-}
-}
-
-cFractal::cFractal() : nextRandom(processRandom) {}
-
-int cFractal::processRandom()
-{
-    // Keep 15 bits so the offsets have the same 32768 steps on every platform.
-    return std::rand() & 0x7FFF;
-}
+cFractal::cFractal() {}
 
 void cFractal::initFractal() { initFractal(unsigned(std::time(nullptr))); }
 
 void cFractal::initFractal(unsigned int seed)
 {
+    initFractal(seed, defaultDepth, 0.5f, 100.0f);
+}
+
+void cFractal::initFractal(unsigned int seed, int depth, float newDecay, float newDisplacement)
+{
     wireframe = false;
     bezierMode = false;
-    setParameters();
+    setDepth(depth);
+    decay = newDecay;
+    displacement = newDisplacement;
     std::srand(seed);
     printKeyHelp();
     generateTerrain();
-}
-
-void cFractal::setParameters()
-{
-    decay = 0.5f;
-    displacement = 100.0f;
-    spacing = 6.25f;
 }
 
 void cFractal::printKeyHelp()
@@ -59,99 +39,82 @@ void cFractal::printKeyHelp()
 
 void cFractal::printParameters()
 {
-    std::cout << "N: " << depth << "," << "Decay: " << decay << ", " << "Displacement: "
+    std::cout << "N: " << depth() << "," << "Decay: " << decay << ", " << "Displacement: "
               << displacement << "\n"
               << std::flush;
 }
 
 void cFractal::generateTerrain()
 {
-    resetGrid();
     printParameters();
-    deform(depth, 0, 0, displacement, decay);
-    makeNormals();
+    generate();
     makeBezier();
 }
 
-void cFractal::resetGrid()
+void cFractal::reshapeTerrain()
 {
-    for (int i = 0; i < points; i++)
-        for (int j = 0; j < points; j++) {
-            vertices[i][j].x = i * spacing - gridOrigin;
-            vertices[i][j].y = 0;
-            vertices[i][j].z = j * spacing - gridOrigin;
-        }
+    printParameters();
+    reshape();
+    makeBezier();
 }
 
-float cFractal::offset(float range)
+void cFractal::printLimit(const char* name, float value, int steps)
 {
-    int r = nextRandom();
-    return (r / 32767.0f) * range - range * 0.5f;
+    std::cout << name << " is already at its " << (steps > 0 ? "maximum" : "minimum") << ", "
+              << value << "\n"
+              << std::flush;
 }
 
-void cFractal::deform(int power, int i0, int j0, float range, float factor)
+bool cFractal::changeDepth(int steps)
 {
-    if (power == 0)
-        return;
-    range = range * factor;   // the decay applies before this level's offsets
-
-    int iEnd = i0 + (1 << power);
-    int jEnd = j0 + (1 << power);
-    int iMid = (i0 + iEnd) / 2;
-    int jMid = (j0 + jEnd) / 2;
-    int half = iMid - i0;
-
-    float corners = height(i0, j0) + height(i0, jEnd) + height(iEnd, j0) + height(iEnd, jEnd);
-    vertices[iMid][jMid].y = corners / 4 + offset(range);
-
-    displaceEdge(iMid, jEnd, iMid, wrap(jEnd + half), i0, jEnd, iEnd, jEnd, range, iMid, jMid);
-    displaceEdge(iMid, j0, iMid, wrap(j0 - half), i0, j0, iEnd, j0, range, iMid, jMid);
-    displaceEdge(i0, jMid, wrap(i0 - half), jMid, i0, jEnd, i0, j0, range, iMid, jMid);
-    displaceEdge(iEnd, jMid, wrap(iEnd + half), jMid, iEnd, jEnd, iEnd, j0, range, iMid, jMid);
-
-    deform(power - 1, i0, j0, range, factor);
-    deform(power - 1, iMid, j0, range, factor);
-    deform(power - 1, i0, jMid, range, factor);
-    deform(power - 1, iMid, jMid, range, factor);
+    int wanted = depth() + steps;
+    if (wanted < minDepth || wanted > maxDepth) {
+        printLimit("N", float(depth()), steps);
+        return false;
+    }
+    setDepth(wanted);
+    generateTerrain();
+    return true;
 }
 
-// Edge midpoint (ti, tj): the mean of its old height and a fresh estimate from
-// the outer point (oi, oj), the centre and the edge's corners (ai, aj), (bi, bj).
-void cFractal::displaceEdge(int ti, int tj, int oi, int oj, int ai, int aj, int bi, int bj,
-                            float range, int iMid, int jMid)
+bool cFractal::changeDecay(int steps)
 {
-    float d = offset(range);
-    float estimate = (height(oi, oj) + height(iMid, jMid) + height(ai, aj) + height(bi, bj)) / 4 + d;
-    vertices[ti][tj].y = (estimate + height(ti, tj)) / 2;
+    float wanted = steppedDecay(decay, steps);
+    if (wanted == decay) {
+        printLimit("Decay", decay, steps);
+        return false;
+    }
+    decay = wanted;
+    reshapeTerrain();
+    return true;
 }
 
-void cFractal::makeNormals()
+bool cFractal::changeDisplacement(int steps)
 {
-    for (int i = 0; i < last; i++)
-        for (int j = 0; j < last; j++) {
-            normals[i][j][0].normal(vertices[i][j], vertices[i + 1][j], vertices[i][j + 1]);
-            normals[i][j][1].normal(vertices[i + 1][j + 1], vertices[i][j + 1], vertices[i + 1][j]);
-        }
+    float wanted = steppedDisplacement(displacement, steps);
+    if (wanted == displacement) {
+        printLimit("Displacement", displacement, steps);
+        return false;
+    }
+    displacement = wanted;
+    reshapeTerrain();
+    return true;
 }
 
-void cFractal::makeSea()
-{
-    for (int i = 0; i < points; i++)
-        for (int j = 0; j < points; j++)
-            if (vertices[i][j].y < 0)
-                vertices[i][j].y = 0;
-}
-
+// A landscape small enough is one patch through all its points; a larger one
+// is loaded tile by tile when drawn, since GL limits the evaluator's order.
 void cFractal::makeBezier()
 {
-    GLfloat controlPoints[points * points * 3];
-    for (int i = 0; i < points; i++)
-        for (int j = 0; j < points; j++)
+    if (depth() > singlePatchDepth)
+        return;
+    const int n = points();
+    std::vector<GLfloat> controlPoints(size_t(n) * n * 3);
+    for (int i = 0; i < n; i++)
+        for (int j = 0; j < n; j++)
             for (int k = 0; k < 3; k++)
-                controlPoints[(i * points + j) * 3 + k] = vertices[i][j][k];
+                controlPoints[size_t((i * n + j) * 3 + k)] = vertices[i][j][k];
     // u runs along j (z), v along i (x): the generated normals then point up.
-    glMap2f(GL_MAP2_VERTEX_3, 0.0f, 1.0f, 3, points, 0.0f, 1.0f, 3 * points, points,
-            controlPoints);
+    glMap2f(GL_MAP2_VERTEX_3, 0.0f, 1.0f, 3, n, 0.0f, 1.0f, 3 * n, n, controlPoints.data());
 }
 
 void cFractal::render()
@@ -178,11 +141,36 @@ void cFractal::renderSea()
 
 void cFractal::renderBezier()
 {
+    if (depth() > singlePatchDepth) {
+        renderBezierTiles();
+        return;
+    }
     const int steps = 30;
     glMapGrid2f(steps, 0.0f, 1.0f, steps, 0.0f, 1.0f);
     glEnable(GL_AUTO_NORMAL);
         glColor3f(0, 1, 0);
         glEvalMesh2(GL_FILL, 0, steps, 0, steps);
+    glDisable(GL_AUTO_NORMAL);
+}
+
+// One order-17 patch per 16 x 16-cell block, neighbours sharing their edge
+// points, each sampled once per grid cell.
+void cFractal::renderBezierTiles()
+{
+    const int order = patchCells + 1;
+    const int tiles = cells() / patchCells;
+    const GLint jStride = 4;                 // floats from one vertexVector to the next j
+    const GLint iStride = 4 * points();      // ... to the next i
+    glMapGrid2f(patchCells, 0.0f, 1.0f, patchCells, 0.0f, 1.0f);
+    glEnable(GL_AUTO_NORMAL);
+        glColor3f(0, 1, 0);
+        for (int ti = 0; ti < tiles; ti++)
+            for (int tj = 0; tj < tiles; tj++) {
+                const float* first = &vertices[ti * patchCells][tj * patchCells].x;
+                glMap2f(GL_MAP2_VERTEX_3, 0.0f, 1.0f, jStride, order, 0.0f, 1.0f, iStride, order,
+                        first);
+                glEvalMesh2(GL_FILL, 0, patchCells, 0, patchCells);
+            }
     glDisable(GL_AUTO_NORMAL);
 }
 
@@ -198,6 +186,7 @@ void cFractal::setTriangleColour(const vertexVector& a, const vertexVector& b,
 
 void cFractal::renderTriangles()
 {
+    const int last = cells();
     for (int i = 0; i < last; i++)
         for (int j = 0; j < last; j++) {
             vertexVector& a = vertices[i][j];
@@ -221,6 +210,7 @@ void cFractal::renderTriangles()
 
 void cFractal::renderWire()
 {
+    const int last = cells();
     for (int i = 0; i < last; i++)
         for (int j = 0; j < last; j++) {
             vertexVector& a = vertices[i][j];

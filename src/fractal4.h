@@ -1,53 +1,48 @@
-// cFractal: a 17 x 17 height field over -50..+50 in x and z, grown by
-// recursive midpoint displacement and drawn as a Bezier surface, lit
-// triangles or wire outlines over a blue sea plane.
+// cFractal: the landscape as the rest of the program sees it: a height field
+// (heightField) grown by midpoint displacement, the generation parameters the
+// keys change, and its drawing as a Bezier surface, lit triangles or wire
+// outlines over a blue sea plane.
 #ifndef FRACTAL4_H
 #define FRACTAL4_H
 
+#include "heightField.h"
 #include "vertexVector.h"
 
-class cFractal {
+class cFractal : public heightField {
 public:
-    static const int points = 17;      // grid points per side
-    static const int depth = 4;        // recursion depth: 2^4 cells per side
-
-    // Supplies one integer uniform over 0..32767 per call.
-    typedef int (*randomSource)();
-
-    float spacing;
-    float decay;
-    float displacement;
-    vertexVector vertices[points][points];
-    vertexVector normals[points][points][2];
     bool wireframe;
     bool bezierMode;
-    randomSource nextRandom;           // std::rand reduced to 15 bits unless replaced
 
     cFractal();
 
     void initFractal();                // seeds from the time in seconds
     void initFractal(unsigned int seed);
+    // As initFractal(seed), with the depth, decay and displacement given.
+    void initFractal(unsigned int seed, int depth, float decay, float displacement);
     void generateTerrain();
-    void deform(int power, int i0, int j0, float range, float factor);
-    void makeNormals();
-    void makeSea();
     void makeBezier();
     void render();
 
-    static int processRandom();
+    // The parameter keys. Each returns true when the value changed: depth grows
+    // a new landscape, decay and displacement reshape the current one, and the
+    // parameter line is printed. At a limit nothing changes and one line says so.
+    bool changeDepth(int steps);
+    bool changeDecay(int steps);
+    bool changeDisplacement(int steps);
+
+    // The largest landscape drawn as one Bezier patch; larger ones are tiled.
+    static const int singlePatchDepth = 4;
+    static const int patchCells = 16;    // cells per side of one tile
 
 private:
-    float offset(float range);
-    float height(int i, int j) { return vertices[i][j].y; }
-    void setParameters();
     void printKeyHelp();
     void printParameters();
-    void resetGrid();
-    void displaceEdge(int ti, int tj, int oi, int oj, int ai, int aj, int bi, int bj, float range,
-                      int iMid, int jMid);
+    void printLimit(const char* name, float value, int steps);
+    void reshapeTerrain();
     void setTriangleColour(const vertexVector& a, const vertexVector& b, const vertexVector& c);
     void renderSea();
     void renderBezier();
+    void renderBezierTiles();
     void renderTriangles();
     void renderWire();
 };

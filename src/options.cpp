@@ -3,6 +3,9 @@
 
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
+
+#include "heightField.h"
 
 namespace {
 // Accepts plain decimal digits only: no sign, no spaces, nothing after them.
@@ -22,6 +25,28 @@ bool parseWhole(const std::string& text, std::uint64_t max, std::uint64_t& resul
     return true;
 }
 
+// Accepts plain decimals only ("0.55", "7", "100.5"): no sign, exponent or spaces.
+bool parseDecimal(const std::string& text, float low, float high, float& result)
+{
+    if (text.empty() || text.size() > 20 || text.front() == '.' || text.back() == '.')
+        return false;
+    int points = 0;
+    for (char c : text) {
+        if (c == '.')
+            points++;
+        else if (c < '0' || c > '9')
+            return false;
+    }
+    if (points > 1)
+        return false;
+    // Compared as the float it will be, so the limits themselves are accepted.
+    float value = float(std::strtod(text.c_str(), nullptr));
+    if (value < low || value > high)
+        return false;
+    result = value;
+    return true;
+}
+
 bool endsWithPng(const std::string& name)
 {
     const std::string suffix = ".png";
@@ -35,10 +60,21 @@ std::string badValue(const std::string& value, const std::string& name, const st
     return "bad value '" + value + "' for " + name + ": expected " + wanted;
 }
 
-enum optionId { helpOption, versionOption, seedOption, framesOption, screenshotOption, optionCount };
+enum optionId {
+    helpOption,
+    versionOption,
+    seedOption,
+    framesOption,
+    screenshotOption,
+    depthOption,
+    decayOption,
+    displacementOption,
+    optionCount
+};
 
-const char* const optionNames[optionCount] = {"--help", "--version", "--seed", "--frames",
-                                              "--screenshot"};
+const char* const optionNames[optionCount] = {"--help",  "--version", "--seed",
+                                              "--frames", "--screenshot", "--depth",
+                                              "--decay", "--displacement"};
 
 optionId lookUp(const std::string& name)
 {
@@ -118,6 +154,17 @@ private:
             if (!parseWhole(value, INT_MAX, number) || number < 1)
                 return fail(badValue(value, name, "a whole number from 1 to 2147483647"));
             o.frames = int(number);
+        } else if (id == depthOption) {
+            if (!parseWhole(value, heightField::maxDepth, number) || number < heightField::minDepth)
+                return fail(badValue(value, name, "a whole number from 1 to 10"));
+            o.depth = int(number);
+        } else if (id == decayOption) {
+            if (!parseDecimal(value, heightField::minDecay, heightField::maxDecay, o.decay))
+                return fail(badValue(value, name, "a decimal number from 0.05 to 1"));
+        } else if (id == displacementOption) {
+            if (!parseDecimal(value, heightField::minDisplacement, heightField::maxDisplacement,
+                              o.displacement))
+                return fail(badValue(value, name, "a decimal number from 0 to 500"));
         } else {
             if (!endsWithPng(value))
                 return fail(badValue(value, name, "a file name ending in .png"));
@@ -145,10 +192,16 @@ std::string usageText()
            "  --frames N             draw N frames (N >= 1), then end as Escape does\n"
            "  --screenshot FILE.png  save the last frame as a 400x400 PNG and end\n"
            "                         (after the first frame unless --frames is given)\n"
+           "  --depth N              grow landscapes of 2^N + 1 points per side (1 to 10,\n"
+           "                         default 4)\n"
+           "  --decay D              shrink the random range by D per level (0.05 to 1,\n"
+           "                         default 0.5)\n"
+           "  --displacement D       the largest random range (0 to 500, default 100)\n"
            "  --help                 show this help and end\n"
            "  --version              show the version and end\n"
            "\n"
-           "While running, F12 saves the picture as terrain-NNNN.png in the current folder.\n";
+           "While running, F12 saves the picture as terrain-NNNN.png in the current folder;\n"
+           "+ and - change N, [ and ] the decay, < and > the displacement.\n";
 }
 
 std::string versionText()

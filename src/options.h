@@ -11,6 +11,9 @@ struct options {
     unsigned int seed = 0;
     int frames = 0;               // passes of the loop before ending; 0 runs until Escape
     std::string screenshot;       // PNG written after the last pass; empty for none
+    int depth = 4;                // 2^depth + 1 terrain points per side
+    float decay = 0.5f;
+    float displacement = 100.0f;
 
     // True when the program ends by itself rather than on Escape.
     bool finite() const { return frames > 0 || !screenshot.empty(); }

@@ -12,7 +12,7 @@
 
 namespace {
 
-const int n = cFractal::points;
+const int n = 17;   // points per side at the default depth
 const int cells = n - 1;
 
 struct bump {

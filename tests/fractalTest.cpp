@@ -14,7 +14,8 @@
 
 namespace {
 
-const int last = cFractal::points - 1;
+const int side = 17;   // points per side at the default depth
+const int last = side - 1;
 
 int integersTaken = 0;
 
@@ -51,7 +52,7 @@ bool sameComponents(const vertexVector* a, const vertexVector* b, int count)
 
 bool sameLandscape(const cFractal& a, const cFractal& b)
 {
-    const int n = cFractal::points * cFractal::points;
+    const int n = side * side;
     return sameComponents(&a.vertices[0][0], &b.vertices[0][0], n) &&
            sameComponents(&a.normals[0][0][0], &b.normals[0][0][0], 2 * n);
 }
@@ -115,8 +116,8 @@ TEST_P(cFractalExtremes, highestPointIsAtTenTen)
     start(terrain, GetParam().integers.next);
     const float sign = GetParam().sign;
     int bestI = 0, bestJ = 0;
-    for (int i = 0; i < cFractal::points; i++)
-        for (int j = 0; j < cFractal::points; j++)
+    for (int i = 0; i < side; i++)
+        for (int j = 0; j < side; j++)
             if (sign * h(i, j) > sign * h(bestI, bestJ)) {
                 bestI = i;
                 bestJ = j;
@@ -139,8 +140,8 @@ TEST_P(cFractalAnySource, gridLiesOnItsLatticeWithZeroCorners)
 {
     start(terrain, alwaysMax);
     regenerate(terrain, GetParam().next);
-    for (int i = 0; i < cFractal::points; i++)
-        for (int j = 0; j < cFractal::points; j++) {
+    for (int i = 0; i < side; i++)
+        for (int j = 0; j < side; j++) {
             const vertexVector& v = terrain.vertices[i][j];
             EXPECT_EQ(v.x, i * 6.25f - 50) << "at (" << i << ", " << j << ")";
             EXPECT_EQ(v.z, j * 6.25f - 50) << "at (" << i << ", " << j << ")";
@@ -216,8 +217,8 @@ TEST_F(cFractalTest, randomHeightsStayWithinTheExtremes)
 {
     for (unsigned seed = 1; seed <= 20; seed++) {
         start(terrain, cFractal::processRandom, seed);
-        for (int i = 0; i < cFractal::points; i++)
-            for (int j = 0; j < cFractal::points; j++)
+        for (int i = 0; i < side; i++)
+            for (int j = 0; j < side; j++)
                 ASSERT_LE(std::fabs(h(i, j)), 31.8f) << "seed " << seed;
     }
 }
@@ -256,9 +257,9 @@ protected:
 
     void flatten()
     {
-        for (auto& row : terrain.vertices)
-            for (auto& v : row)
-                v.y = 0;
+        for (int i = 0; i < side; i++)
+            for (int j = 0; j < side; j++)
+                terrain.vertices[i][j].y = 0;
     }
 
     template <class Check>
@@ -274,7 +275,7 @@ protected:
 
     void expectUnwrittenNormalsZero()
     {
-        for (int n = 0; n < cFractal::points; n++)
+        for (int n = 0; n < side; n++)
             for (int t = 0; t < 2; t++) {
                 SCOPED_TRACE(testing::Message() << "index " << n << ", triangle " << t);
                 expectVector(terrain.normals[16][n][t], {0, 0, 0, 0}, 0);
@@ -331,13 +332,13 @@ TEST_F(cFractalNormals, makeSeaRaisesOnlyNegativeHeights)
     EXPECT_EQ(h(3, 5), 0.0f);
     EXPECT_EQ(h(6, 7), 0.0f);
     EXPECT_EQ(h(9, 2), 2.5f);
-    for (int i = 0; i < cFractal::points; i++)
-        for (int j = 0; j < cFractal::points; j++) {
+    for (int i = 0; i < side; i++)
+        for (int j = 0; j < side; j++) {
             const vertexVector& old = before.vertices[i][j];
             const float expectedHeight = old.y < 0 ? 0.0f : old.y;
             expectVector(terrain.vertices[i][j], {old.x, expectedHeight, old.z, old.w}, 0);
         }
-    const int n = cFractal::points * cFractal::points * 2;
+    const int n = side * side * 2;
     EXPECT_TRUE(sameComponents(&terrain.normals[0][0][0], &before.normals[0][0][0], n));
 }
 

@@ -393,9 +393,9 @@ protected:
     std::vector<float> heights() const
     {
         std::vector<float> h;
-        for (const auto& row : app.fractal.vertices)
-            for (const vertexVector& v : row)
-                h.push_back(v.y);
+        const vertexVector* v = app.fractal.vertices.data();
+        for (std::size_t k = 0; k < app.fractal.vertices.size(); k++)
+            h.push_back(v[k].y);
         return h;
     }
 };
@@ -422,13 +422,11 @@ TEST_F(KeyPress, otherKeysChangeNothing)
         SDLKey key;
         SDLMod mod;
     };
-    // Unbound keys, the terrain keys the help text announces, held-only keys
-    // pressed as events, and Shift+Z.
+    // Unbound keys, held-only keys pressed as events, and Shift+Z.
     const Case cases[] = {
         {SDLK_q, KMOD_NONE},       {SDLK_LALT, KMOD_LALT},   {SDLK_z, KMOD_LSHIFT},
         {SDLK_UP, KMOD_NONE},      {SDLK_a, KMOD_NONE},      {SDLK_SPACE, KMOD_NONE},
-        {SDLK_PLUS, KMOD_NONE},    {SDLK_MINUS, KMOD_NONE},  {SDLK_LEFTBRACKET, KMOD_NONE},
-        {SDLK_RIGHTBRACKET, KMOD_NONE}, {SDLK_LESS, KMOD_NONE}, {SDLK_GREATER, KMOD_NONE},
+        {SDLK_SLASH, KMOD_NONE},   {SDLK_SEMICOLON, KMOD_NONE}, {SDLK_KP_MULTIPLY, KMOD_NONE},
         {SDLK_F3, KMOD_NONE},      {SDLK_4, KMOD_NONE},      {SDLK_KP_ENTER, KMOD_NONE},
         {SDLK_LSHIFT, KMOD_LSHIFT},
     };

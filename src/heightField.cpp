@@ -1,0 +1,171 @@
+// heightField: midpoint displacement over a grid sized by its depth.
+#include "heightField.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+const float gridOrigin = 50.0f;   // the grid spans -50..+50 whatever the depth
+const float gridSize = 100.0f;
+}
+
+heightField::heightField()
+    : nextRandom(processRandom), levels(0), replayed(0), replaying(false)
+{
+    setDepth(defaultDepth);
+}
+
+int heightField::processRandom()
+{
+    // Keep 15 bits so the offsets have the same 32768 steps on every platform.
+    return std::rand() & 0x7FFF;
+}
+
+void heightField::setDepth(int depth)
+{
+    levels = depth;
+    spacing = gridSize / float(cells());
+    vertices.resize(points());
+    normals.resize(points());
+    drawn.clear();
+}
+
+std::size_t heightField::integersPerGeneration() const
+{
+    // Five per working call; 4^k calls of side 2^(depth - k) cells, k = 0..depth-1.
+    std::size_t calls = ((std::size_t(1) << (2 * levels)) - 1) / 3;
+    return 5 * calls;
+}
+
+void heightField::generate()
+{
+    drawn.clear();
+    drawn.reserve(integersPerGeneration());
+    replaying = false;
+    displace();
+}
+
+void heightField::reshape()
+{
+    if (drawn.size() != integersPerGeneration()) {
+        generate();   // nothing complete to replay: a new landscape instead
+        return;
+    }
+    replaying = true;
+    replayed = 0;
+    displace();
+    replaying = false;
+}
+
+void heightField::displace()
+{
+    resetGrid();
+    deform(levels, 0, 0, displacement, decay);
+    makeNormals();
+}
+
+void heightField::resetGrid()
+{
+    const int n = points();
+    for (int i = 0; i < n; i++)
+        for (int j = 0; j < n; j++) {
+            vertices[i][j].x = i * spacing - gridOrigin;
+            vertices[i][j].y = 0;
+            vertices[i][j].z = j * spacing - gridOrigin;
+        }
+}
+
+int heightField::nextInteger()
+{
+    if (replaying)
+        return drawn[replayed++];
+    int r = nextRandom();
+    drawn.push_back(std::uint16_t(r));
+    return r;
+}
+
+float heightField::offset(float range)
+{
+    int r = nextInteger();
+    return (r / 32767.0f) * range - range * 0.5f;
+}
+
+// Brings an outer-point index that left the grid back in, with the number of
+// points per side as the period (17 at depth 4, not 16).
+int heightField::wrap(int index) const
+{
+    if (index > cells())
+        return index - points();
+    if (index < 0)
+        return index + points();
+    return index;
+}
+
+void heightField::deform(int power, int i0, int j0, float range, float factor)
+{
+    if (power == 0)
+        return;
+    range = range * factor;   // the decay applies before this level's offsets
+
+    int iEnd = i0 + (1 << power);
+    int jEnd = j0 + (1 << power);
+    int iMid = (i0 + iEnd) / 2;
+    int jMid = (j0 + jEnd) / 2;
+    int half = iMid - i0;
+
+    float corners = height(i0, j0) + height(i0, jEnd) + height(iEnd, j0) + height(iEnd, jEnd);
+    vertices[iMid][jMid].y = corners / 4 + offset(range);
+
+    displaceEdge(iMid, jEnd, iMid, wrap(jEnd + half), i0, jEnd, iEnd, jEnd, range, iMid, jMid);
+    displaceEdge(iMid, j0, iMid, wrap(j0 - half), i0, j0, iEnd, j0, range, iMid, jMid);
+    displaceEdge(i0, jMid, wrap(i0 - half), jMid, i0, jEnd, i0, j0, range, iMid, jMid);
+    displaceEdge(iEnd, jMid, wrap(iEnd + half), jMid, iEnd, jEnd, iEnd, j0, range, iMid, jMid);
+
+    deform(power - 1, i0, j0, range, factor);
+    deform(power - 1, iMid, j0, range, factor);
+    deform(power - 1, i0, jMid, range, factor);
+    deform(power - 1, iMid, jMid, range, factor);
+}
+
+// Edge midpoint (ti, tj): the mean of its old height and a fresh estimate from
+// the outer point (oi, oj), the centre and the edge's corners (ai, aj), (bi, bj).
+void heightField::displaceEdge(int ti, int tj, int oi, int oj, int ai, int aj, int bi, int bj,
+                               float range, int iMid, int jMid)
+{
+    float d = offset(range);
+    float estimate = (height(oi, oj) + height(iMid, jMid) + height(ai, aj) + height(bi, bj)) / 4 + d;
+    vertices[ti][tj].y = (estimate + height(ti, tj)) / 2;
+}
+
+void heightField::makeNormals()
+{
+    const int last = cells();
+    for (int i = 0; i < last; i++)
+        for (int j = 0; j < last; j++) {
+            normals[i][j][0].normal(vertices[i][j], vertices[i + 1][j], vertices[i][j + 1]);
+            normals[i][j][1].normal(vertices[i + 1][j + 1], vertices[i][j + 1], vertices[i + 1][j]);
+        }
+}
+
+void heightField::makeSea()
+{
+    const int n = points();
+    for (int i = 0; i < n; i++)
+        for (int j = 0; j < n; j++)
+            if (vertices[i][j].y < 0)
+                vertices[i][j].y = 0;
+}
+
+float heightField::steppedDecay(float decay, int steps)
+{
+    long hundredths = std::lround(decay * 100) + std::lround(decayStep * 100) * steps;
+    hundredths = std::clamp(hundredths, std::lround(minDecay * 100), std::lround(maxDecay * 100));
+    return float(hundredths) / 100;
+}
+
+float heightField::steppedDisplacement(float displacement, int steps)
+{
+    float units = float(std::lround(displacement)) + displacementStep * float(steps);
+    return std::clamp(units, minDisplacement, maxDisplacement);
+}

@@ -1,0 +1,86 @@
+// heightField: the landscape's data and its generation, with no GL: a square
+// grid of 2^depth + 1 points over -50..+50 in x and z, heights grown by
+// recursive midpoint displacement, and two unit normals per grid cell.
+#ifndef HEIGHTFIELD_H
+#define HEIGHTFIELD_H
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "squareGrid.h"
+#include "vertexVector.h"
+
+class heightField {
+public:
+    static const int minDepth = 1;
+    static const int maxDepth = 10;      // 1025 x 1025 points
+    static const int defaultDepth = 4;   // 17 x 17 points
+
+    // What the parameter keys and options may set, and the keys' steps.
+    static constexpr float minDecay = 0.05f, maxDecay = 1.0f, decayStep = 0.05f;
+    static constexpr float minDisplacement = 0, maxDisplacement = 500, displacementStep = 10;
+
+    // Supplies one integer uniform over 0..32767 per call.
+    typedef int (*randomSource)();
+    // The first and second triangle's normal of one cell.
+    typedef std::array<vertexVector, 2> cellNormals;
+
+    float spacing;
+    float decay;
+    float displacement;
+    squareGrid<vertexVector> vertices;   // [i][j]: x = i * spacing - 50, z = j * spacing - 50
+    squareGrid<cellNormals> normals;     // [i][j] for cells 0..points()-2; the last row and column stay 0
+    randomSource nextRandom;             // std::rand reduced to 15 bits unless replaced
+
+    // Depth 4 with every point and normal (0, 0, 0, 0); parameters unset.
+    heightField();
+
+    int depth() const { return levels; }
+    int points() const { return (1 << levels) + 1; }
+    int cells() const { return 1 << levels; }
+
+    // Resizes the grid for 2^depth + 1 points per side (minDepth..maxDepth),
+    // sets the spacing to match and resets every point and normal.
+    void setDepth(int depth);
+    // A new landscape: grid reset, displacement with fresh integers, normals.
+    void generate();
+    // The same landscape again under the current decay and displacement: the
+    // integers the last generate() drew are replayed in the same order.
+    void reshape();
+    // How many integers one generation draws at the current depth.
+    std::size_t integersPerGeneration() const;
+    // The integers the last generate() drew, in order.
+    const std::vector<std::uint16_t>& drawnIntegers() const { return drawn; }
+
+    void resetGrid();
+    // One level of displacement on the square of side 2^power cells whose first
+    // corner is (i0, j0); 0 <= power <= depth() and the square inside the grid.
+    void deform(int power, int i0, int j0, float range, float factor);
+    void makeNormals();
+    void makeSea();
+
+    float height(int i, int j) const { return vertices[i][j].y; }
+
+    static int processRandom();
+    // decay moved by steps key presses, kept on whole hundredths so that no
+    // number of presses drifts, and held within minDecay..maxDecay.
+    static float steppedDecay(float decay, int steps);
+    // displacement moved by steps key presses, on whole units, within its limits.
+    static float steppedDisplacement(float displacement, int steps);
+
+private:
+    int levels;
+    std::vector<std::uint16_t> drawn;
+    std::size_t replayed;
+    bool replaying;
+
+    int nextInteger();
+    float offset(float range);
+    int wrap(int index) const;
+    void displaceEdge(int ti, int tj, int oi, int oj, int ai, int aj, int bi, int bj, float range,
+                      int iMid, int jMid);
+    void displace();
+};
+
+#endif

@@ -1,0 +1,31 @@
+// squareGrid: a side x side array of T on the heap, indexed grid[i][j] with
+// j varying fastest, so a whole grid is one contiguous block.
+#ifndef SQUAREGRID_H
+#define SQUAREGRID_H
+
+#include <cstddef>
+#include <vector>
+
+template <class T>
+class squareGrid {
+public:
+    // Every element becomes T(); earlier contents are discarded.
+    void resize(int newSide)
+    {
+        n = newSide;
+        elements.assign(std::size_t(n) * std::size_t(n), T());
+    }
+
+    int side() const { return n; }
+    T* operator[](int i) { return &elements[std::size_t(i) * std::size_t(n)]; }
+    const T* operator[](int i) const { return &elements[std::size_t(i) * std::size_t(n)]; }
+    T* data() { return elements.data(); }
+    const T* data() const { return elements.data(); }
+    std::size_t size() const { return elements.size(); }
+
+private:
+    int n = 0;
+    std::vector<T> elements;
+};
+
+#endif
