@@ -48,14 +48,14 @@ void cFractal::generateTerrain()
 {
     printParameters();
     generate();
-    makeBezier();
+    prepareDrawing();
 }
 
 void cFractal::reshapeTerrain()
 {
     printParameters();
     reshape();
-    makeBezier();
+    prepareDrawing();
 }
 
 void cFractal::printLimit(const char* name, float value, int steps)
@@ -100,6 +100,8 @@ bool cFractal::changeDisplacement(int steps)
     reshapeTerrain();
     return true;
 }
+
+void cFractal::prepareDrawing() { makeBezier(); }
 
 // A landscape small enough is one patch through all its points; a larger one
 // is loaded tile by tile when drawn, since GL limits the evaluator's order.

@@ -21,6 +21,9 @@ public:
     void initFractal(unsigned int seed, int depth, float decay, float displacement);
     void generateTerrain();
     void makeBezier();
+    // Rebuilds what is drawn from the current heights and normals; called after
+    // every change of the heights (generation, reshaping, loading).
+    void prepareDrawing();
     void render();
 
     // The parameter keys. Each returns true when the value changed: depth grows
