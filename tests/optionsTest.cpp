@@ -164,4 +164,67 @@ TEST(options, versionComesFromTheBuild)
 {
     EXPECT_EQ(versionText(), std::string("fractal-terrain ") + EXPECTED_VERSION + "\n");
 }
+
+// The generation parameters: depth, decay and displacement, within the keys' ranges.
+struct generationCase {
+    std::vector<const char*> args;
+    int depth;
+    float decay;
+    float displacement;
+};
+
+class generationOptions : public testing::TestWithParam<generationCase> {};
+
+TEST_P(generationOptions, giveTheirValues)
+{
+    const generationCase& c = GetParam();
+    parsedOptions p = parse(c.args);
+    ASSERT_TRUE(p.ok()) << p.error;
+    EXPECT_EQ(p.values.depth, c.depth);
+    EXPECT_EQ(p.values.decay, c.decay);
+    EXPECT_EQ(p.values.displacement, c.displacement);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    table, generationOptions,
+    testing::Values(generationCase{{}, 4, 0.5f, 100.0f},
+                    generationCase{{"--depth", "1"}, 1, 0.5f, 100.0f},
+                    generationCase{{"--depth=10"}, 10, 0.5f, 100.0f},
+                    generationCase{{"--decay", "0.05"}, 4, 0.05f, 100.0f},
+                    generationCase{{"--decay", "1"}, 4, 1.0f, 100.0f},
+                    generationCase{{"--decay", "0.55"}, 4, 0.55f, 100.0f},
+                    generationCase{{"--displacement", "0"}, 4, 0.5f, 0.0f},
+                    generationCase{{"--displacement", "500"}, 4, 0.5f, 500.0f},
+                    generationCase{{"--displacement", "12.5"}, 4, 0.5f, 12.5f},
+                    generationCase{{"--depth", "7", "--decay", "0.6", "--displacement", "250"}, 7,
+                                   0.6f, 250.0f}));
+
+const std::string depthRange = "a whole number from 1 to 10";
+const std::string decayRange = "a decimal number from 0.05 to 1";
+const std::string displacementRange = "a decimal number from 0 to 500";
+
+INSTANTIATE_TEST_SUITE_P(
+    generation, badOptions,
+    testing::Values(
+        badCase{{"--depth"}, "--depth needs a value"},
+        badCase{{"--depth", "0"}, "bad value '0' for --depth: expected " + depthRange},
+        badCase{{"--depth", "11"}, "bad value '11' for --depth: expected " + depthRange},
+        badCase{{"--depth", "4.0"}, "bad value '4.0' for --depth: expected " + depthRange},
+        badCase{{"--depth", "-1"}, "bad value '-1' for --depth: expected " + depthRange},
+        badCase{{"--depth", "4", "--depth", "5"}, "--depth given more than once"},
+        badCase{{"--decay", "0.04"}, "bad value '0.04' for --decay: expected " + decayRange},
+        badCase{{"--decay", "1.01"}, "bad value '1.01' for --decay: expected " + decayRange},
+        badCase{{"--decay", "0"}, "bad value '0' for --decay: expected " + decayRange},
+        badCase{{"--decay", ".5"}, "bad value '.5' for --decay: expected " + decayRange},
+        badCase{{"--decay", "5."}, "bad value '5.' for --decay: expected " + decayRange},
+        badCase{{"--decay", "0.5.1"}, "bad value '0.5.1' for --decay: expected " + decayRange},
+        badCase{{"--decay", "5e-1"}, "bad value '5e-1' for --decay: expected " + decayRange},
+        badCase{{"--decay", "nan"}, "bad value 'nan' for --decay: expected " + decayRange},
+        badCase{{"--decay="}, "bad value '' for --decay: expected " + decayRange},
+        badCase{{"--displacement", "-10"},
+                "bad value '-10' for --displacement: expected " + displacementRange},
+        badCase{{"--displacement", "500.5"},
+                "bad value '500.5' for --displacement: expected " + displacementRange},
+        badCase{{"--displacement", "inf"},
+                "bad value 'inf' for --displacement: expected " + displacementRange}));
 }

@@ -1,0 +1,210 @@
+// The parameter keys through the application's key handler, without a window:
+// which keys move which parameter, the console line and caption after each
+// press, the limits, and that decay and displacement reshape the same landscape.
+#include "application.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class ParameterKeys : public testing::Test {
+protected:
+    application app;
+
+    void SetUp() override
+    {
+        testing::internal::CaptureStdout();
+        app.fractal.initFractal(1234);
+        testing::internal::GetCapturedStdout();
+    }
+
+    // Presses the key; returns what it printed.
+    std::string press(SDLKey sym, SDLMod mod = KMOD_NONE)
+    {
+        SDL_Event event = {};
+        event.type = SDL_KEYDOWN;
+        event.key.type = SDL_KEYDOWN;
+        event.key.state = SDL_PRESSED;
+        event.key.keysym.sym = sym;
+        event.key.keysym.mod = mod;
+        testing::internal::CaptureStdout();
+        app.processKeys(&event.key);
+        return testing::internal::GetCapturedStdout();
+    }
+
+    std::vector<float> heights() const
+    {
+        std::vector<float> h;
+        for (std::size_t k = 0; k < app.fractal.vertices.size(); k++)
+            h.push_back(app.fractal.vertices.data()[k].y);
+        return h;
+    }
+};
+
+struct keyCase {
+    const char* name;
+    SDLKey key;
+    SDLMod mod;
+    const char* line;      // the parameter line printed
+    const char* caption;
+};
+
+class ParameterKey : public ParameterKeys, public testing::WithParamInterface<keyCase> {};
+
+TEST_P(ParameterKey, printsTheNewParametersAndShowsThemInTheCaption)
+{
+    const keyCase& c = GetParam();
+    EXPECT_EQ(press(c.key, c.mod), c.line);
+    EXPECT_EQ(app.caption(), c.caption);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    application, ParameterKey,
+    testing::Values(
+        keyCase{"equals", SDLK_EQUALS, KMOD_NONE, "N: 5,Decay: 0.5, Displacement: 100\n",
+                "fractal-terrain - N 5, decay 0.5, displacement 100"},
+        keyCase{"shiftEquals", SDLK_EQUALS, KMOD_LSHIFT, "N: 5,Decay: 0.5, Displacement: 100\n",
+                "fractal-terrain - N 5, decay 0.5, displacement 100"},
+        keyCase{"plus", SDLK_PLUS, KMOD_NONE, "N: 5,Decay: 0.5, Displacement: 100\n",
+                "fractal-terrain - N 5, decay 0.5, displacement 100"},
+        keyCase{"keypadPlus", SDLK_KP_PLUS, KMOD_NONE, "N: 5,Decay: 0.5, Displacement: 100\n",
+                "fractal-terrain - N 5, decay 0.5, displacement 100"},
+        keyCase{"minus", SDLK_MINUS, KMOD_NONE, "N: 3,Decay: 0.5, Displacement: 100\n",
+                "fractal-terrain - N 3, decay 0.5, displacement 100"},
+        keyCase{"keypadMinus", SDLK_KP_MINUS, KMOD_NONE, "N: 3,Decay: 0.5, Displacement: 100\n",
+                "fractal-terrain - N 3, decay 0.5, displacement 100"},
+        keyCase{"leftBracket", SDLK_LEFTBRACKET, KMOD_NONE, "N: 4,Decay: 0.45, Displacement: 100\n",
+                "fractal-terrain - N 4, decay 0.45, displacement 100"},
+        keyCase{"rightBracket", SDLK_RIGHTBRACKET, KMOD_NONE, "N: 4,Decay: 0.55, Displacement: 100\n",
+                "fractal-terrain - N 4, decay 0.55, displacement 100"},
+        keyCase{"comma", SDLK_COMMA, KMOD_NONE, "N: 4,Decay: 0.5, Displacement: 90\n",
+                "fractal-terrain - N 4, decay 0.5, displacement 90"},
+        keyCase{"shiftComma", SDLK_COMMA, KMOD_LSHIFT, "N: 4,Decay: 0.5, Displacement: 90\n",
+                "fractal-terrain - N 4, decay 0.5, displacement 90"},
+        keyCase{"less", SDLK_LESS, KMOD_NONE, "N: 4,Decay: 0.5, Displacement: 90\n",
+                "fractal-terrain - N 4, decay 0.5, displacement 90"},
+        keyCase{"period", SDLK_PERIOD, KMOD_NONE, "N: 4,Decay: 0.5, Displacement: 110\n",
+                "fractal-terrain - N 4, decay 0.5, displacement 110"},
+        keyCase{"greater", SDLK_GREATER, KMOD_NONE, "N: 4,Decay: 0.5, Displacement: 110\n",
+                "fractal-terrain - N 4, decay 0.5, displacement 110"}),
+    [](const testing::TestParamInfo<keyCase>& info) { return info.param.name; });
+
+struct limitCase {
+    const char* name;
+    SDLKey key;
+    int presses;              // enough to reach the limit from the start values
+    const char* lastLine;     // what the press at the limit prints
+    const char* caption;
+};
+
+class ParameterLimit : public ParameterKeys, public testing::WithParamInterface<limitCase> {};
+
+// At a limit a press changes nothing, draws nothing new and says so in one line.
+TEST_P(ParameterLimit, aPressAtTheLimitChangesNothingAndSaysSo)
+{
+    const limitCase& c = GetParam();
+    for (int k = 0; k < c.presses; k++)
+        press(c.key);
+    const std::vector<float> before = heights();
+    EXPECT_EQ(press(c.key), c.lastLine);
+    EXPECT_EQ(heights(), before);
+    EXPECT_EQ(app.caption(), c.caption);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    application, ParameterLimit,
+    testing::Values(
+        limitCase{"depthTen", SDLK_EQUALS, 6, "N is already at its maximum, 10\n",
+                  "fractal-terrain - N 10, decay 0.5, displacement 100"},
+        limitCase{"depthOne", SDLK_MINUS, 3, "N is already at its minimum, 1\n",
+                  "fractal-terrain - N 1, decay 0.5, displacement 100"},
+        limitCase{"decayOne", SDLK_RIGHTBRACKET, 10, "Decay is already at its maximum, 1\n",
+                  "fractal-terrain - N 4, decay 1, displacement 100"},
+        limitCase{"decayFloor", SDLK_LEFTBRACKET, 9, "Decay is already at its minimum, 0.05\n",
+                  "fractal-terrain - N 4, decay 0.05, displacement 100"},
+        limitCase{"displacementTop", SDLK_PERIOD, 40, "Displacement is already at its maximum, 500\n",
+                  "fractal-terrain - N 4, decay 0.5, displacement 500"},
+        limitCase{"displacementZero", SDLK_COMMA, 10, "Displacement is already at its minimum, 0\n",
+                  "fractal-terrain - N 4, decay 0.5, displacement 0"}),
+    [](const testing::TestParamInfo<limitCase>& info) { return info.param.name; });
+
+TEST_F(ParameterKeys, manyDecayPressesPrintWithoutDrift)
+{
+    // Two up and one down per round: the top is reached and left again many times.
+    for (int round = 0; round < 200; round++) {
+        press(SDLK_RIGHTBRACKET);
+        press(SDLK_RIGHTBRACKET);
+        press(SDLK_LEFTBRACKET);
+    }
+    EXPECT_EQ(app.fractal.decay, 0.95f);
+    for (int k = 0; k < 7; k++)
+        press(SDLK_LEFTBRACKET);
+    EXPECT_EQ(press(SDLK_LEFTBRACKET), "N: 4,Decay: 0.55, Displacement: 100\n");
+}
+
+TEST_F(ParameterKeys, displacementKeysScaleTheSameLandscape)
+{
+    const std::vector<float> before = heights();
+    for (int k = 0; k < 10; k++)
+        press(SDLK_PERIOD);   // 100 -> 200
+    const std::vector<float> after = heights();
+    for (std::size_t k = 0; k < before.size(); k++)
+        ASSERT_EQ(after[k], 2 * before[k]) << "point " << k;
+}
+
+TEST_F(ParameterKeys, decayKeysReplayTheSameIntegers)
+{
+    const std::vector<std::uint16_t> drawn = app.fractal.drawnIntegers();
+    const std::vector<float> before = heights();
+    press(SDLK_RIGHTBRACKET);
+    EXPECT_EQ(app.fractal.drawnIntegers(), drawn);
+    EXPECT_NE(heights(), before);
+    press(SDLK_LEFTBRACKET);
+    EXPECT_EQ(heights(), before) << "back to the same decay, back to the same landscape";
+}
+
+// Depth keys and Return grow new landscapes; with the same seed, the same
+// presses give the same sequence of landscapes.
+TEST_F(ParameterKeys, depthKeysGrowNewLandscapesThatFollowFromTheSeed)
+{
+    const std::vector<std::uint16_t> first = app.fractal.drawnIntegers();
+    press(SDLK_EQUALS);
+    press(SDLK_EQUALS);
+    EXPECT_EQ(press(SDLK_MINUS), "N: 5,Decay: 0.5, Displacement: 100\n");
+    EXPECT_EQ(app.fractal.depth(), 5);
+    EXPECT_EQ(app.fractal.points(), 33);
+    const std::vector<float> afterKeys = heights();
+
+    application again;
+    testing::internal::CaptureStdout();
+    again.fractal.initFractal(1234);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(again.fractal.drawnIntegers(), first);
+    for (int k = 0; k < 3; k++) {
+        SDL_Event event = {};
+        event.type = SDL_KEYDOWN;
+        event.key.keysym.sym = k < 2 ? SDLK_KP_PLUS : SDLK_KP_MINUS;
+        testing::internal::CaptureStdout();
+        again.processKeys(&event.key);
+        testing::internal::GetCapturedStdout();
+    }
+    std::vector<float> replayed;
+    for (std::size_t k = 0; k < again.fractal.vertices.size(); k++)
+        replayed.push_back(again.fractal.vertices.data()[k].y);
+    EXPECT_EQ(replayed, afterKeys);
+}
+
+TEST_F(ParameterKeys, returnKeepsTheParameters)
+{
+    press(SDLK_EQUALS);
+    press(SDLK_RIGHTBRACKET);
+    press(SDLK_PERIOD);
+    const std::vector<float> before = heights();
+    EXPECT_EQ(press(SDLK_RETURN), "N: 5,Decay: 0.55, Displacement: 110\n");
+    EXPECT_NE(heights(), before);
+}
+
+}
