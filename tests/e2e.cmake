@@ -19,7 +19,7 @@ if(NOT E2E_PYTHON)
     return()
 endif()
 
-foreach(group startup start_failures keys lifecycle)
+foreach(group startup start_failures keys lifecycle parameters)
     add_test(NAME e2e.${group}
              COMMAND ${E2E_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/test_${group}.py
                      --binary $<TARGET_FILE:fractal-terrain>)
