@@ -1,0 +1,36 @@
+#!/usr/bin/env python3
+"""Peak resident memory of the viewer drawing a few frames at each depth.
+
+Prints one line per depth and its growth over the default depth 4, measured
+in the same run. Needs a display (scripts/bench provides one).
+Usage: peakMemory.py VIEWER [DEPTH ...]
+"""
+
+import resource
+import subprocess
+import sys
+
+
+def peakKilobytes(viewer, depth):
+    """Runs one viewer in a child of its own, so its peak is the only one counted."""
+    probe = ("import resource, subprocess, sys\n"
+             "subprocess.run(sys.argv[1:], stdout=subprocess.DEVNULL, check=True)\n"
+             "print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)\n")
+    result = subprocess.run([sys.executable, "-c", probe, viewer, "--seed", "1",
+                             "--depth", str(depth), "--frames", "3"],
+                            capture_output=True, text=True, check=True)
+    return int(result.stdout.strip())
+
+
+def main():
+    viewer = sys.argv[1]
+    depths = [int(d) for d in sys.argv[2:]] or [4, 8, 10]
+    baseline = peakKilobytes(viewer, 4)
+    print("%-8s %12s %16s" % ("depth", "peak MB", "above depth 4"))
+    for depth in depths:
+        peak = baseline if depth == 4 else peakKilobytes(viewer, depth)
+        print("%-8d %12.1f %16.1f" % (depth, peak / 1024.0, (peak - baseline) / 1024.0))
+
+
+if __name__ == "__main__":
+    main()
