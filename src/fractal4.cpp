@@ -79,24 +79,22 @@ bool cFractal::changeDepth(int steps)
 
 bool cFractal::changeDecay(int steps)
 {
-    float wanted = steppedDecay(decay, steps);
-    if (wanted == decay) {
-        printLimit("Decay", decay, steps);
-        return false;
-    }
-    decay = wanted;
-    reshapeTerrain();
-    return true;
+    return reshapeWith("Decay", decay, steppedDecay(decay, steps), steps);
 }
 
 bool cFractal::changeDisplacement(int steps)
 {
-    float wanted = steppedDisplacement(displacement, steps);
-    if (wanted == displacement) {
-        printLimit("Displacement", displacement, steps);
+    return reshapeWith("Displacement", displacement, steppedDisplacement(displacement, steps), steps);
+}
+
+// Reshapes the landscape with parameter set to wanted, unless a limit keeps it where it is.
+bool cFractal::reshapeWith(const char* name, float& parameter, float wanted, int steps)
+{
+    if (wanted == parameter) {
+        printLimit(name, parameter, steps);
         return false;
     }
-    displacement = wanted;
+    parameter = wanted;
     reshapeTerrain();
     return true;
 }

@@ -42,6 +42,7 @@ private:
     void printParameters();
     void printLimit(const char* name, float value, int steps);
     void reshapeTerrain();
+    bool reshapeWith(const char* name, float& parameter, float wanted, int steps);
     void setTriangleColour(const vertexVector& a, const vertexVector& b, const vertexVector& c);
     void renderSea();
     void renderBezier();
