@@ -3,6 +3,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 
 namespace {
 // Accepts plain decimal digits only: no sign, no spaces, nothing after them.
@@ -22,6 +23,27 @@ bool parseWhole(const std::string& text, std::uint64_t max, std::uint64_t& resul
     return true;
 }
 
+// Accepts digits with at most one decimal point: no sign, exponent or spaces.
+bool parseDecimal(const std::string& text, double min, double max, double& result)
+{
+    int digits = 0, points = 0;
+    for (char c : text) {
+        if (c >= '0' && c <= '9')
+            digits++;
+        else if (c == '.')
+            points++;
+        else
+            return false;
+    }
+    if (digits == 0 || points > 1 || text.size() > 20)
+        return false;
+    double value = std::strtod(text.c_str(), nullptr);   // the "C" locale: '.' is the point
+    if (value < min || value > max)
+        return false;
+    result = value;
+    return true;
+}
+
 bool endsWithPng(const std::string& name)
 {
     const std::string suffix = ".png";
@@ -35,10 +57,13 @@ std::string badValue(const std::string& value, const std::string& name, const st
     return "bad value '" + value + "' for " + name + ": expected " + wanted;
 }
 
-enum optionId { helpOption, versionOption, seedOption, framesOption, screenshotOption, optionCount };
+enum optionId {
+    helpOption, versionOption, seedOption, framesOption, screenshotOption, mouseSensitivityOption,
+    optionCount
+};
 
 const char* const optionNames[optionCount] = {"--help", "--version", "--seed", "--frames",
-                                              "--screenshot"};
+                                              "--screenshot", "--mouse-sensitivity"};
 
 optionId lookUp(const std::string& name)
 {
@@ -118,6 +143,9 @@ private:
             if (!parseWhole(value, INT_MAX, number) || number < 1)
                 return fail(badValue(value, name, "a whole number from 1 to 2147483647"));
             o.frames = int(number);
+        } else if (id == mouseSensitivityOption) {
+            if (!parseDecimal(value, 0.01, 100, o.mouseSensitivity))
+                return fail(badValue(value, name, "a number from 0.01 to 100"));
         } else {
             if (!endsWithPng(value))
                 return fail(badValue(value, name, "a file name ending in .png"));
@@ -145,6 +173,8 @@ std::string usageText()
            "  --frames N             draw N frames (N >= 1), then end as Escape does\n"
            "  --screenshot FILE.png  save the last frame as a 400x400 PNG and end\n"
            "                         (after the first frame unless --frames is given)\n"
+           "  --mouse-sensitivity X  turn X times as far for the same mouse motion\n"
+           "                         (0.01 to 100, default 1)\n"
            "  --help                 show this help and end\n"
            "  --version              show the version and end\n"
            "\n"
