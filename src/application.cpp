@@ -300,7 +300,12 @@ void application::requestNumberedScreenshot() { requestScreenshot(""); }
 void application::captureFrame()
 {
     captureWanted = false;
-    rgbImage picture = readPicture(windowSize, windowSize);
+    rgbImage picture;
+    if (!readPicture(windowSize, windowSize, picture, captureError)) {
+        if (capturePath.empty())
+            std::fprintf(stderr, "fractal-terrain: %s\n", captureError.c_str());
+        return;
+    }
     if (!capturePath.empty()) {
         savePng(picture, capturePath, captureError);
         return;
