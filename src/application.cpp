@@ -51,7 +51,7 @@ std::string invisibleDriverReason()
 
 application::application()
     : keys(nullptr), lighting(true), usePlanCam(false), mouseSensitivity(1), previousTick(0),
-      captureWanted(false)
+      captureWanted(false), numberedWanted(0)
 {
 }
 
@@ -270,7 +270,7 @@ void application::renderScene()
     renderCamera();
     lightScene();
     renderWorld();
-    if (captureWanted)
+    if (captureWanted || numberedWanted > 0)
         captureFrame();
     SDL_GL_SwapBuffers();
 }
@@ -292,29 +292,32 @@ void application::requestScreenshot(const std::string& path)
     captureError.clear();
 }
 
-void application::requestNumberedScreenshot() { requestScreenshot(""); }
+void application::requestNumberedScreenshot() { numberedWanted++; }
 
 // Read from the buffer just drawn, before the swap: the frame is complete there,
 // whereas the front buffer of a covered window may not hold it, and with some
 // SDL builds drawing goes through a framebuffer object that has no front buffer.
 void application::captureFrame()
 {
+    bool named = captureWanted;
+    int numbered = numberedWanted;
     captureWanted = false;
+    numberedWanted = 0;
     rgbImage picture;
-    if (!readPicture(windowSize, windowSize, picture, captureError)) {
-        if (capturePath.empty())
-            std::fprintf(stderr, "fractal-terrain: %s\n", captureError.c_str());
-        return;
+    std::string error;
+    bool read = readPicture(windowSize, windowSize, picture, error);
+    if (named) {
+        if (read)
+            savePng(picture, capturePath, error);
+        captureError = error;
     }
-    if (!capturePath.empty()) {
-        savePng(picture, capturePath, captureError);
-        return;
+    for (int n = 0; n < numbered; n++) {
+        std::string saved = read ? saveNumberedPng(picture, "terrain", error) : "";
+        if (saved.empty())
+            std::fprintf(stderr, "fractal-terrain: %s\n", error.c_str());
+        else
+            std::cout << "Saved " << saved << "\n" << std::flush;
     }
-    std::string saved = saveNumberedPng(picture, "terrain", captureError);
-    if (saved.empty())
-        std::fprintf(stderr, "fractal-terrain: %s\n", captureError.c_str());
-    else
-        std::cout << "Saved " << saved << "\n" << std::flush;
 }
 
 void application::renderCamera()

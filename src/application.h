@@ -67,7 +67,8 @@ public:
     // Has the next renderScene save its finished picture to path, read back
     // before the swap; the outcome is given by screenshotError() after it.
     void requestScreenshot(const std::string& path);
-    // Has the next renderScene save its picture as terrain-NNNN.png (F12).
+    // Has the next renderScene save its picture as terrain-NNNN.png (F12),
+    // once for each request; a failure is reported on standard error.
     void requestNumberedScreenshot();
     const std::string& screenshotError() const { return captureError; }
 
@@ -75,8 +76,9 @@ private:
     Uint32 previousTick;
     options settings;
     bool captureWanted;
-    std::string capturePath;           // empty: the next free terrain-NNNN.png
+    std::string capturePath;
     std::string captureError;
+    int numberedWanted;                // F12 presses not saved yet: several may come in one pass
 
     void openWindow();
     void captureFrame();

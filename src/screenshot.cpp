@@ -113,7 +113,7 @@ std::string writeTemporary(const rgbImage& image, const std::string& path, std::
 
 std::string numberedName(const std::string& prefix, int number)
 {
-    char digits[8];
+    char digits[16];
     std::snprintf(digits, sizeof digits, "%04d", number);
     return prefix + "-" + digits + ".png";
 }

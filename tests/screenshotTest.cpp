@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -233,7 +234,7 @@ TEST_F(applicationScreenshot, aFailedReadBackSavesNothingAndIsReported)
     ASSERT_NE(mkdtemp(folder), nullptr);
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(folder);
-    std::string named, numbered, reported;
+    std::string named, reported;
     {
         incompleteFramebuffer unreadable;
         ASSERT_TRUE(unreadable.bound());
@@ -245,15 +246,39 @@ TEST_F(applicationScreenshot, aFailedReadBackSavesNothingAndIsReported)
         app().requestNumberedScreenshot();   // F12
         app().renderScene();
         reported = testing::internal::GetCapturedStderr();
-        numbered = app().screenshotError();
     }
     EXPECT_NE(access(path.c_str(), F_OK), 0);
     EXPECT_NE(access("terrain-0001.png", F_OK), 0);
     std::filesystem::current_path(previous);
     EXPECT_EQ(rmdir(folder), 0) << "the folder should be empty";
     EXPECT_NE(named.find("cannot read the picture back"), std::string::npos) << named;
-    EXPECT_NE(numbered.find("cannot read the picture back"), std::string::npos) << numbered;
-    EXPECT_EQ(reported, "fractal-terrain: " + numbered + "\n");
+    EXPECT_EQ(reported, "fractal-terrain: " + named + "\n");
+}
+
+// Each F12 press saves a file, even several pressed within one frame.
+TEST_F(applicationScreenshot, everyNumberedRequestSavesItsOwnFile)
+{
+    char folder[] = "/tmp/screenshotTest.XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    testing::internal::CaptureStdout();
+    for (int n = 0; n < 3; n++)
+        app().requestNumberedScreenshot();
+    app().requestScreenshot(path);   // and a named picture in the same frame
+    app().renderScene();
+    std::string out = testing::internal::GetCapturedStdout();
+    app().renderScene();
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+        names.insert(entry.path().filename().string());
+    std::filesystem::current_path(previous);
+    std::filesystem::remove_all(folder);
+
+    EXPECT_EQ(out, "Saved terrain-0001.png\nSaved terrain-0002.png\nSaved terrain-0003.png\n");
+    EXPECT_EQ(names, (std::set<std::string>{"terrain-0001.png", "terrain-0002.png", "terrain-0003.png"}));
+    EXPECT_EQ(app().screenshotError(), "");
+    EXPECT_TRUE(decodePng(path).ok);
 }
 
 TEST_F(applicationScreenshot, unwritablePathIsReportedAndLeavesNothing)

@@ -153,6 +153,10 @@ class XTestInput:
         self._xtest.fake_input(self.connection, X.KeyPress, code)
         self._xtest.fake_input(self.connection, X.KeyRelease, code)
 
+    def send(self):
+        """Sends what is buffered, without waiting for the server."""
+        self.connection.flush()
+
     def flush(self):
         """Waits until the server has taken every request sent so far."""
         self.connection.sync()
