@@ -10,10 +10,20 @@
 #include <sstream>
 #include <string>
 
+#include "exitWatch.h"
 #include "screenshot.h"
 
 namespace {
 const int windowSize = 400;   // pixels, square
+
+// Mouse look, radians per pixel of motion: a motion across the 400-pixel window
+// turns the view by about its 45-degree (0.785 rad) field of view.
+const double mouseRadiansPerPixel = 0.002;
+
+// Mouse motion that motionFilter has summed since the last takeEvents.
+struct {
+    double x = 0, y = 0;
+} filteredMotion;
 
 // Start-up cannot go on without SDL or a window: say which step failed and why.
 void fail(const char* step, const std::string& reason)
@@ -41,7 +51,8 @@ std::string invisibleDriverReason()
 }
 
 application::application()
-    : keys(nullptr), lighting(true), usePlanCam(false), previousTick(0), captureWanted(false)
+    : keys(nullptr), lighting(true), usePlanCam(false), mouseSensitivity(1), previousTick(0),
+      captureWanted(false), numberedWanted(0)
 {
 }
 
@@ -59,12 +70,14 @@ void application::main(const options& chosen)
 void application::start(const options& chosen)
 {
     settings = chosen;
+    mouseSensitivity = chosen.mouseSensitivity;
     openWindow();
     glClearColor(0, 0, 0, 0);
     reshape(windowSize, windowSize);
     myInit();
     SDL_WM_SetCaption(caption().c_str(), nullptr);
     SDL_WarpMouse(windowSize / 2, windowSize / 2);
+    SDL_SetEventFilter(motionFilter);
     drainEvents();
     previousTick = SDL_GetTicks();
 }
@@ -91,6 +104,8 @@ void application::openWindow()
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
         fail("SDL_Init", SDL_GetError());
     std::atexit(SDL_Quit);
+    watchExitSignals();
+    watchDisplayLoss();
     std::string invisible = invisibleDriverReason();
     if (!invisible.empty())
         fail("SDL_Init", invisible);
@@ -109,13 +124,14 @@ void application::drainEvents()
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
     }
+    filteredMotion.x = filteredMotion.y = 0;
 }
 
 void application::runPass()
 {
-    SDL_Event event;
-    if (SDL_PollEvent(&event))
-        handleEvent(event);
+    if (int number = pendingExitSignal())
+        endBySignal(number);
+    takeEvents();
     Uint32 now = SDL_GetTicks();
     int elapsed = elapsedMillis(previousTick, now);
     previousTick = now;
@@ -123,12 +139,39 @@ void application::runPass()
     renderScene();
 }
 
+// All of them, not one per pass: a mouse sending more events than there are
+// frames would otherwise build a backlog that delays, and at length drops, key
+// presses. Taken from one pump, so a pass always ends.
+void application::takeEvents()
+{
+    SDL_PumpEvents();
+    SDL_Event event;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_ALLEVENTS) > 0)
+        handleEvent(event);
+    player.mouseDX += float(filteredMotion.x);
+    player.mouseDY += float(filteredMotion.y);
+    filteredMotion.x = filteredMotion.y = 0;
+}
+
+// SDL's queue holds 128 events and drops whatever comes once it is full, key
+// presses included; summing motion as it arrives keeps a burst of fast mouse
+// motion within one pass from filling it.
+int SDLCALL application::motionFilter(const SDL_Event* event)
+{
+    if (event->type != SDL_MOUSEMOTION)
+        return 1;
+    filteredMotion.x += event->motion.xrel;
+    filteredMotion.y += event->motion.yrel;
+    return 0;
+}
+
 int application::elapsedMillis(Uint32 previous, Uint32 current)
 {
     return int(Uint32(current - previous));
 }
 
-// Only key presses and mouse motion matter; the close button is ignored on purpose.
+// Only key presses and mouse motion matter; the close button (SDL_QUIT) is
+// ignored on purpose. SIGINT and SIGTERM no longer arrive here: exitWatch takes them.
 void application::handleEvent(SDL_Event& event)
 {
     switch (event.type) {
@@ -226,7 +269,7 @@ void application::renderScene()
     renderCamera();
     lightScene();
     renderWorld();
-    if (captureWanted)
+    if (captureWanted || numberedWanted > 0)
         captureFrame();
     SDL_GL_SwapBuffers();
 }
@@ -248,24 +291,32 @@ void application::requestScreenshot(const std::string& path)
     captureError.clear();
 }
 
-void application::requestNumberedScreenshot() { requestScreenshot(""); }
+void application::requestNumberedScreenshot() { numberedWanted++; }
 
 // Read from the buffer just drawn, before the swap: the frame is complete there,
 // whereas the front buffer of a covered window may not hold it, and with some
 // SDL builds drawing goes through a framebuffer object that has no front buffer.
 void application::captureFrame()
 {
+    bool named = captureWanted;
+    int numbered = numberedWanted;
     captureWanted = false;
-    rgbImage picture = readPicture(windowSize, windowSize);
-    if (!capturePath.empty()) {
-        savePng(picture, capturePath, captureError);
-        return;
+    numberedWanted = 0;
+    rgbImage picture;
+    std::string error;
+    bool read = readPicture(windowSize, windowSize, picture, error);
+    if (named) {
+        if (read)
+            savePng(picture, capturePath, error);
+        captureError = error;
     }
-    std::string saved = saveNumberedPng(picture, "terrain", captureError);
-    if (saved.empty())
-        std::fprintf(stderr, "fractal-terrain: %s\n", captureError.c_str());
-    else
-        std::cout << "Saved " << saved << "\n" << std::flush;
+    for (int n = 0; n < numbered; n++) {
+        std::string saved = read ? saveNumberedPng(picture, "terrain", error) : "";
+        if (saved.empty())
+            std::fprintf(stderr, "fractal-terrain: %s\n", error.c_str());
+        else
+            std::cout << "Saved " << saved << "\n" << std::flush;
+    }
 }
 
 void application::renderCamera()
@@ -342,11 +393,11 @@ void application::showParameters(bool changed)
         SDL_WM_SetCaption(caption().c_str(), nullptr);
 }
 
-// Assigned, not added: each pass looks with the motion of at most one event.
+// Added up: a pass looks with all the motion of its events.
 void application::processMotion(SDL_MouseMotionEvent* event)
 {
-    player.mouseDX = float(event->xrel);
-    player.mouseDY = float(event->yrel);
+    player.mouseDX += float(event->xrel);
+    player.mouseDY += float(event->yrel);
 }
 
 // ---- per-frame world update ----
@@ -357,7 +408,7 @@ void application::updateWorld(int elapsed)
     steerPawn(elapsed, moveAmount);
     steerLights(moveAmount);
     updateLighting();
-    lookWithMouse(elapsed);
+    lookWithMouse();
 }
 
 void application::steerPawn(int elapsed, float moveAmount)
@@ -425,10 +476,13 @@ void application::steerLights(float moveAmount)
     }
 }
 
-void application::lookWithMouse(int elapsed)
+// An angle per pixel, not per pixel and millisecond: the motion summed over a
+// pass already grows with the pass's length.
+void application::lookWithMouse()
 {
-    player.turn(float(double(player.mouseDX) * 4 * elapsed * 0.001));
-    player.pitchHead(float(double(player.mouseDY) * (-4) * elapsed * 0.001));
+    const double perPixel = mouseRadiansPerPixel * mouseSensitivity;
+    player.turn(float(double(player.mouseDX) * perPixel));
+    player.pitchHead(float(double(player.mouseDY) * -perPixel));
     player.mouseDY = 0;
     player.mouseDX = 0;
 }

@@ -28,6 +28,7 @@ public:
     cGrid grid;
     cTriangle triangle;
     cFractal fractal;
+    double mouseSensitivity;           // factor on the mouse look, from --mouse-sensitivity
 
     application();
 
@@ -50,8 +51,14 @@ public:
     void lightScene();
     void renderWorld();
 
-    // One pass of the loop: at most one event, the world update, one frame.
+    // One pass of the loop: every queued event, the world update, one frame.
     void runPass();
+    // Handles every event queued by now, in arrival order, and adds the mouse
+    // motion that motionFilter summed to the pawn's.
+    void takeEvents();
+    // The SDL event filter, run as events arrive: sums mouse motion instead of
+    // letting it into the queue. Returns 0 for motion (not queued), 1 otherwise.
+    static int SDLCALL motionFilter(const SDL_Event* event);
     // Milliseconds between two tick readings, correct across the 2^32 wrap.
     static int elapsedMillis(Uint32 previous, Uint32 current);
 
@@ -60,7 +67,8 @@ public:
     // Has the next renderScene save its finished picture to path, read back
     // before the swap; the outcome is given by screenshotError() after it.
     void requestScreenshot(const std::string& path);
-    // Has the next renderScene save its picture as terrain-NNNN.png (F12).
+    // Has the next renderScene save its picture as terrain-NNNN.png (F12),
+    // once for each request; a failure is reported on standard error.
     void requestNumberedScreenshot();
     const std::string& screenshotError() const { return captureError; }
 
@@ -68,8 +76,9 @@ private:
     Uint32 previousTick;
     options settings;
     bool captureWanted;
-    std::string capturePath;           // empty: the next free terrain-NNNN.png
+    std::string capturePath;
     std::string captureError;
+    int numberedWanted;                // F12 presses not saved yet: several may come in one pass
 
     void openWindow();
     void captureFrame();
@@ -80,7 +89,7 @@ private:
     bool held(SDLKey key) const { return keys[key] != 0; }
     void steerPawn(int elapsed, float moveAmount);
     void steerLights(float moveAmount);
-    void lookWithMouse(int elapsed);
+    void lookWithMouse();
 };
 
 #endif

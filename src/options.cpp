@@ -2,6 +2,7 @@
 #include "options.h"
 
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
@@ -25,25 +26,38 @@ bool parseWhole(const std::string& text, std::uint64_t max, std::uint64_t& resul
     return true;
 }
 
-// Accepts plain decimals only ("0.55", "7", "100.5"): no sign, exponent or spaces.
-bool parseDecimal(const std::string& text, float low, float high, float& result)
+// Accepts digits with at most one decimal point: no sign, exponent or spaces.
+bool parseDecimal(const std::string& text, double min, double max, double& result)
 {
-    if (text.empty() || text.size() > 20 || text.front() == '.' || text.back() == '.')
-        return false;
-    int points = 0;
+    int digits = 0, points = 0;
     for (char c : text) {
-        if (c == '.')
+        if (c >= '0' && c <= '9')
+            digits++;
+        else if (c == '.')
             points++;
-        else if (c < '0' || c > '9')
+        else
             return false;
     }
-    if (points > 1)
+    if (digits == 0 || points > 1 || text.size() > 20)
         return false;
-    // Compared as the float it will be, so the limits themselves are accepted.
-    float value = float(std::strtod(text.c_str(), nullptr));
-    if (value < low || value > high)
+    double value = std::strtod(text.c_str(), nullptr);   // the "C" locale: '.' is the point
+    if (value < min || value > max)
         return false;
     result = value;
+    return true;
+}
+
+// A decimal within low..high, compared as the float it is kept as, so that
+// the limits themselves are accepted.
+bool parseFloat(const std::string& text, float low, float high, float& result)
+{
+    double value = 0;
+    if (!parseDecimal(text, 0, HUGE_VAL, value))
+        return false;
+    float rounded = float(value);
+    if (rounded < low || rounded > high)
+        return false;
+    result = rounded;
     return true;
 }
 
@@ -66,15 +80,17 @@ enum optionId {
     seedOption,
     framesOption,
     screenshotOption,
+    mouseSensitivityOption,
     depthOption,
     decayOption,
     displacementOption,
     optionCount
 };
 
-const char* const optionNames[optionCount] = {"--help",  "--version", "--seed",
-                                              "--frames", "--screenshot", "--depth",
-                                              "--decay", "--displacement"};
+const char* const optionNames[optionCount] = {"--help",         "--version", "--seed",
+                                              "--frames",       "--screenshot",
+                                              "--mouse-sensitivity", "--depth",
+                                              "--decay",        "--displacement"};
 
 optionId lookUp(const std::string& name)
 {
@@ -154,15 +170,18 @@ private:
             if (!parseWhole(value, INT_MAX, number) || number < 1)
                 return fail(badValue(value, name, "a whole number from 1 to 2147483647"));
             o.frames = int(number);
+        } else if (id == mouseSensitivityOption) {
+            if (!parseDecimal(value, 0.01, 100, o.mouseSensitivity))
+                return fail(badValue(value, name, "a number from 0.01 to 100"));
         } else if (id == depthOption) {
             if (!parseWhole(value, heightField::maxDepth, number) || number < heightField::minDepth)
                 return fail(badValue(value, name, "a whole number from 1 to 10"));
             o.depth = int(number);
         } else if (id == decayOption) {
-            if (!parseDecimal(value, heightField::minDecay, heightField::maxDecay, o.decay))
+            if (!parseFloat(value, heightField::minDecay, heightField::maxDecay, o.decay))
                 return fail(badValue(value, name, "a decimal number from 0.05 to 1"));
         } else if (id == displacementOption) {
-            if (!parseDecimal(value, heightField::minDisplacement, heightField::maxDisplacement,
+            if (!parseFloat(value, heightField::minDisplacement, heightField::maxDisplacement,
                               o.displacement))
                 return fail(badValue(value, name, "a decimal number from 0 to 500"));
         } else {
@@ -192,6 +211,8 @@ std::string usageText()
            "  --frames N             draw N frames (N >= 1), then end as Escape does\n"
            "  --screenshot FILE.png  save the last frame as a 400x400 PNG and end\n"
            "                         (after the first frame unless --frames is given)\n"
+           "  --mouse-sensitivity X  turn X times as far for the same mouse motion\n"
+           "                         (0.01 to 100, default 1)\n"
            "  --depth N              grow landscapes of 2^N + 1 points per side (1 to 10,\n"
            "                         default 4)\n"
            "  --decay D              shrink the random range by D per level (0.05 to 1,\n"

@@ -11,6 +11,7 @@ struct options {
     unsigned int seed = 0;
     int frames = 0;               // passes of the loop before ending; 0 runs until Escape
     std::string screenshot;       // PNG written after the last pass; empty for none
+    double mouseSensitivity = 1;  // factor on the mouse look's angle per pixel
     int depth = 4;                // 2^depth + 1 terrain points per side
     float decay = 0.5f;
     float displacement = 100.0f;

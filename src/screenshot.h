@@ -20,8 +20,9 @@ struct rgbImage {
 // Reads width x height pixels from the colour buffer being drawn into (the
 // back buffer, or the framebuffer object the windowing library draws through),
 // so called before the swap it gets the finished frame. The read buffer and
-// pack alignment are put back afterwards.
-rgbImage readPicture(int width, int height);
+// pack alignment are put back afterwards. When GL reports an error for the
+// read, returns false with a one-line reason and leaves image empty.
+bool readPicture(int width, int height, rgbImage& image, std::string& error);
 
 // Writes the image to path through a temporary file beside it, renamed over
 // path only once complete. On failure returns false with a one-line reason
@@ -30,6 +31,11 @@ bool savePng(const rgbImage& image, const std::string& path, std::string& error)
 
 // Saves as prefix-NNNN.png with the first free number from 0001 on, without
 // ever replacing an existing file; returns the name used, or "" with error set.
+// Where the file system has no hard links, names are claimed by exclusive create.
 std::string saveNumberedPng(const rgbImage& image, const std::string& prefix, std::string& error);
+
+// The call that gives a finished numbered picture its name, ::link unless a
+// test stands in for a file system without hard links.
+extern int (*hardLink)(const char* from, const char* to);
 
 #endif

@@ -15,6 +15,12 @@ foreach(interpreter ${E2E_PATH_PYTHON} /usr/bin/python3)
     endif()
 endforeach()
 if(NOT E2E_PYTHON)
+    # Under CI a missing install step must fail the build, never pass green
+    # with every end-to-end and reliability test quietly left out.
+    if("$ENV{CI}" STREQUAL "true")
+        message(FATAL_ERROR "no python3 with python3-xlib found, and CI=true: "
+                            "end-to-end tests cannot be left out (install python3-xlib)")
+    endif()
     message(WARNING "no python3 with python3-xlib found: end-to-end tests are not registered")
     return()
 endif()

@@ -22,6 +22,7 @@ TEST(options, noArgumentsMeanTheEndlessViewerSeededFromTheTime)
     EXPECT_FALSE(p.values.seeded);
     EXPECT_EQ(p.values.frames, 0);
     EXPECT_TRUE(p.values.screenshot.empty());
+    EXPECT_EQ(p.values.mouseSensitivity, 1.0);
     EXPECT_FALSE(p.values.finite());
 }
 
@@ -85,6 +86,7 @@ TEST_P(badOptions, areRejectedWithAOneLineMessageNamingThem)
 const std::string seedRange = "a whole number from 0 to 4294967295";
 const std::string framesRange = "a whole number from 1 to 2147483647";
 const std::string pngName = "a file name ending in .png";
+const std::string sensitivityRange = "a number from 0.01 to 100";
 
 INSTANTIATE_TEST_SUITE_P(
     table, badOptions,
@@ -116,6 +118,21 @@ INSTANTIATE_TEST_SUITE_P(
         badCase{{"--screenshot", ".png"}, "bad value '.png' for --screenshot: expected " + pngName},
         badCase{{"--screenshot", "dir/.png"}, "bad value 'dir/.png' for --screenshot: expected " + pngName},
         badCase{{"--screenshot="}, "bad value '' for --screenshot: expected " + pngName},
+        badCase{{"--mouse-sensitivity"}, "--mouse-sensitivity needs a value"},
+        badCase{{"--mouse-sensitivity", "1", "--mouse-sensitivity=2"}, "--mouse-sensitivity given more than once"},
+        badCase{{"--mouse-sensitivity", "0"}, "bad value '0' for --mouse-sensitivity: expected " + sensitivityRange},
+        badCase{{"--mouse-sensitivity", "0.009"},
+                "bad value '0.009' for --mouse-sensitivity: expected " + sensitivityRange},
+        badCase{{"--mouse-sensitivity", "100.5"},
+                "bad value '100.5' for --mouse-sensitivity: expected " + sensitivityRange},
+        badCase{{"--mouse-sensitivity", "-1"}, "bad value '-1' for --mouse-sensitivity: expected " + sensitivityRange},
+        badCase{{"--mouse-sensitivity", "1e1"}, "bad value '1e1' for --mouse-sensitivity: expected " + sensitivityRange},
+        badCase{{"--mouse-sensitivity", "1,5"}, "bad value '1,5' for --mouse-sensitivity: expected " + sensitivityRange},
+        badCase{{"--mouse-sensitivity", "1.2.3"},
+                "bad value '1.2.3' for --mouse-sensitivity: expected " + sensitivityRange},
+        badCase{{"--mouse-sensitivity", "."}, "bad value '.' for --mouse-sensitivity: expected " + sensitivityRange},
+        badCase{{"--mouse-sensitivity", "inf"}, "bad value 'inf' for --mouse-sensitivity: expected " + sensitivityRange},
+        badCase{{"--mouse-sensitivity="}, "bad value '' for --mouse-sensitivity: expected " + sensitivityRange},
         // The first problem is the one reported, even after a good --help.
         badCase{{"--help", "--bogus"}, "unknown option '--bogus'"},
         badCase{{"--frames", "x", "--bogus"}, "bad value 'x' for --frames: expected " + framesRange}));
@@ -151,10 +168,31 @@ INSTANTIATE_TEST_SUITE_P(table, runLength,
                          testing::Values(runCase{0, "", false, 0}, runCase{3, "", true, 3},
                                          runCase{0, "a.png", true, 1}, runCase{4, "a.png", true, 4}));
 
+TEST(options, mouseSensitivityTakesADecimalFactorWithinItsRange)
+{
+    struct Case {
+        const char* text;
+        double value;
+    };
+    const Case cases[] = {{"1", 1}, {"0.5", 0.5}, {".5", 0.5}, {"2.", 2}, {"0.01", 0.01},
+                          {"100", 100}, {"100.0", 100}, {"007.250", 7.25}};
+    for (const Case& c : cases) {
+        parsedOptions p = parse({"--mouse-sensitivity", c.text});
+        ASSERT_TRUE(p.ok()) << c.text << ": " << p.error;
+        EXPECT_EQ(p.values.mouseSensitivity, c.value) << c.text;
+        EXPECT_FALSE(p.values.finite());
+    }
+    parsedOptions inlineValue = parse({"--mouse-sensitivity=3", "--seed", "4"});
+    ASSERT_TRUE(inlineValue.ok()) << inlineValue.error;
+    EXPECT_EQ(inlineValue.values.mouseSensitivity, 3.0);
+    EXPECT_EQ(inlineValue.values.seed, 4u);
+}
+
 TEST(options, usageNamesEveryOptionAndEndsInANewline)
 {
     std::string usage = usageText();
-    for (const char* name : {"--seed N", "--frames N", "--screenshot FILE.png", "--help", "--version", "F12"})
+    for (const char* name : {"--seed N", "--frames N", "--screenshot FILE.png", "--mouse-sensitivity X",
+                             "--help", "--version", "F12"})
         EXPECT_NE(usage.find(name), std::string::npos) << name;
     EXPECT_EQ(usage.rfind("Usage: fractal-terrain", 0), 0u);
     EXPECT_EQ(usage.back(), '\n');
@@ -193,6 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
                     generationCase{{"--decay", "0.05"}, 4, 0.05f, 100.0f},
                     generationCase{{"--decay", "1"}, 4, 1.0f, 100.0f},
                     generationCase{{"--decay", "0.55"}, 4, 0.55f, 100.0f},
+                    generationCase{{"--decay", ".25"}, 4, 0.25f, 100.0f},
                     generationCase{{"--displacement", "0"}, 4, 0.5f, 0.0f},
                     generationCase{{"--displacement", "500"}, 4, 0.5f, 500.0f},
                     generationCase{{"--displacement", "12.5"}, 4, 0.5f, 12.5f},
@@ -215,8 +254,7 @@ INSTANTIATE_TEST_SUITE_P(
         badCase{{"--decay", "0.04"}, "bad value '0.04' for --decay: expected " + decayRange},
         badCase{{"--decay", "1.01"}, "bad value '1.01' for --decay: expected " + decayRange},
         badCase{{"--decay", "0"}, "bad value '0' for --decay: expected " + decayRange},
-        badCase{{"--decay", ".5"}, "bad value '.5' for --decay: expected " + decayRange},
-        badCase{{"--decay", "5."}, "bad value '5.' for --decay: expected " + decayRange},
+        badCase{{"--decay", "."}, "bad value '.' for --decay: expected " + decayRange},
         badCase{{"--decay", "0.5.1"}, "bad value '0.5.1' for --decay: expected " + decayRange},
         badCase{{"--decay", "5e-1"}, "bad value '5e-1' for --decay: expected " + decayRange},
         badCase{{"--decay", "nan"}, "bad value 'nan' for --decay: expected " + decayRange},

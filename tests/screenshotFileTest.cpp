@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -79,16 +81,29 @@ TEST_F(screenshotFile, savedImageDecodesToTheSamePixels)
     EXPECT_EQ(namesIn(dir), std::set<std::string>{"a.png"});   // no temporary left
 }
 
-TEST_F(screenshotFile, savedFileGetsTheUsualPermissions)
+mode_t permissionsOf(const std::string& path)
 {
-    mode_t old = umask(022);
-    std::string error;
-    bool saved = savePng(smallImage(), "a.png", error);
-    umask(old);
-    ASSERT_TRUE(saved) << error;
     struct stat info;
-    ASSERT_EQ(stat("a.png", &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0644u);
+    return stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : mode_t(-1);
+}
+
+// A new file's mode is 0666 less the umask, whichever way the file is named.
+TEST_F(screenshotFile, savedFilesGetTheUsualPermissions)
+{
+    for (mode_t mask : {022, 077, 002}) {
+        SCOPED_TRACE(testing::Message() << "umask 0" << std::oct << mask);
+        mode_t old = umask(mask);
+        std::string error;
+        bool saved = savePng(smallImage(), "a.png", error);
+        std::string numbered = saveNumberedPng(smallImage(), "terrain", error);
+        umask(old);
+        ASSERT_TRUE(saved) << error;
+        ASSERT_NE(numbered, "") << error;
+        EXPECT_EQ(permissionsOf("a.png"), 0666 & ~mask);
+        EXPECT_EQ(permissionsOf(numbered), 0666 & ~mask);
+        EXPECT_EQ(umask(old), old) << "the process umask is left alone";
+        fs::remove("a.png");
+    }
 }
 
 TEST_F(screenshotFile, anExistingFileIsReplacedWhole)
@@ -155,5 +170,76 @@ TEST_F(screenshotFile, numberedSaveIntoAMissingFolderFails)
     EXPECT_EQ(saveNumberedPng(smallImage(), (dir / "missing" / "terrain").string(), error), "");
     EXPECT_NE(error.find("missing/terrain-0001.png"), std::string::npos) << error;
     EXPECT_EQ(namesIn(dir).size(), 0u);
+}
+
+// Stands in for link() on a file system without hard links, failing with the
+// errno such file systems give, and counts its calls.
+class withoutHardLinks : public screenshotFile, public testing::WithParamInterface<int> {
+protected:
+    static int failure;
+    static int calls;
+
+    static int refuse(const char*, const char*)
+    {
+        calls++;
+        errno = failure;
+        return -1;
+    }
+
+    void SetUp() override
+    {
+        screenshotFile::SetUp();
+        failure = GetParam();
+        calls = 0;
+        hardLink = refuse;
+    }
+
+    void TearDown() override
+    {
+        hardLink = ::link;
+        screenshotFile::TearDown();
+    }
+};
+
+int withoutHardLinks::failure = 0;
+int withoutHardLinks::calls = 0;
+
+TEST_P(withoutHardLinks, numberedSavesStillTakeTheFirstFreeNameAndNeverOverwrite)
+{
+    std::ofstream("terrain-0001.png") << "mine";
+    fs::create_directory("terrain-0003.png");
+    std::string error;
+    EXPECT_EQ(saveNumberedPng(smallImage(), "terrain", error), "terrain-0002.png") << error;
+    EXPECT_EQ(saveNumberedPng(smallImage(), "terrain", error), "terrain-0004.png") << error;
+    EXPECT_GT(calls, 0) << "the stand-in for link() was not used";
+    EXPECT_EQ(contents("terrain-0001.png"), "mine");
+    EXPECT_TRUE(fs::is_empty("terrain-0003.png"));
+    decodedPng png = decodePng("terrain-0004.png");
+    ASSERT_TRUE(png.ok) << png.error;
+    EXPECT_EQ(png.rgb, smallImage().pixels);
+    EXPECT_EQ(namesIn(dir), (std::set<std::string>{"terrain-0001.png", "terrain-0002.png",
+                                                   "terrain-0003.png", "terrain-0004.png"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(errors, withoutHardLinks, testing::Values(EPERM, EOPNOTSUPP, EXDEV),
+                         [](const auto& info) {
+                             return info.param == EPERM ? std::string("EPERM")
+                                    : info.param == EXDEV ? std::string("EXDEV")
+                                                          : std::string("EOPNOTSUPP");
+                         });
+
+// Any other failure of link() is a real one: reported, nothing left behind.
+TEST_F(screenshotFile, otherLinkFailuresAreReportedAndLeaveNothing)
+{
+    hardLink = [](const char*, const char*) {
+        errno = EIO;
+        return -1;
+    };
+    std::string error;
+    std::string saved = saveNumberedPng(smallImage(), "terrain", error);
+    hardLink = ::link;
+    EXPECT_EQ(saved, "");
+    EXPECT_EQ(error, std::string("cannot write 'terrain-0001.png': ") + std::strerror(EIO));
+    EXPECT_TRUE(namesIn(dir).empty());
 }
 }

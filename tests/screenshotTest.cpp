@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
+#include <GL/glext.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -49,7 +52,9 @@ TEST(readPicture, givesRowsTopFirstAndLeftToRight)
     fill(0, 0, half, half, 0, 0, 1);         // bottom left
     fill(half, 0, half, half, 1, 1, 1);      // bottom right
 
-    rgbImage image = readPicture(size, size);
+    rgbImage image;
+    std::string error;
+    ASSERT_TRUE(readPicture(size, size, image, error)) << error;
     ASSERT_EQ(image.width, size);
     ASSERT_EQ(image.height, size);
     EXPECT_TRUE(isRed(pixelOf(image.at(0, 0))));
@@ -66,7 +71,9 @@ TEST(readPicture, putsTheReadBufferAndPackAlignmentBack)
     glReadBuffer(GL_NONE);   // valid for a window's framebuffer and for an object alike
     glPixelStorei(GL_PACK_ALIGNMENT, 8);
 
-    rgbImage image = readPicture(7, 3);   // 21-byte rows: needs tight packing inside
+    rgbImage image;
+    std::string error;
+    EXPECT_TRUE(readPicture(7, 3, image, error)) << error;   // 21-byte rows: needs tight packing inside
 
     GLint buffer = 0, alignment = 0;
     glGetIntegerv(GL_READ_BUFFER, &buffer);
@@ -80,6 +87,58 @@ TEST(readPicture, putsTheReadBufferAndPackAlignmentBack)
     glGetIntegerv(GL_DRAW_BUFFER, &drawBuffer);
     glReadBuffer(GLenum(drawBuffer));
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
+}
+
+// Binds, for its lifetime, a framebuffer object with nothing attached: GL
+// refuses to read from it, as it would from any incomplete framebuffer.
+class incompleteFramebuffer {
+public:
+    incompleteFramebuffer()
+    {
+        gen = reinterpret_cast<PFNGLGENFRAMEBUFFERSPROC>(SDL_GL_GetProcAddress("glGenFramebuffers"));
+        bind = reinterpret_cast<PFNGLBINDFRAMEBUFFERPROC>(SDL_GL_GetProcAddress("glBindFramebuffer"));
+        remove = reinterpret_cast<PFNGLDELETEFRAMEBUFFERSPROC>(
+            SDL_GL_GetProcAddress("glDeleteFramebuffers"));
+        if (!gen || !bind || !remove)
+            return;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+        gen(1, &id);
+        bind(GL_FRAMEBUFFER, id);
+    }
+    ~incompleteFramebuffer()
+    {
+        if (!id)
+            return;
+        bind(GL_FRAMEBUFFER, GLuint(previous));
+        remove(1, &id);
+    }
+    bool bound() const { return id != 0; }
+
+private:
+    PFNGLGENFRAMEBUFFERSPROC gen = nullptr;
+    PFNGLBINDFRAMEBUFFERPROC bind = nullptr;
+    PFNGLDELETEFRAMEBUFFERSPROC remove = nullptr;
+    GLuint id = 0;
+    GLint previous = 0;
+};
+
+TEST(readPicture, aFailedReadIsReportedAndGivesNoPicture)
+{
+    openTestWindow();
+    rgbImage image;
+    std::string error;
+    {
+        incompleteFramebuffer unreadable;
+        ASSERT_TRUE(unreadable.bound()) << "no framebuffer objects in this GL";
+        EXPECT_FALSE(readPicture(size, size, image, error));
+    }
+    EXPECT_EQ(error.rfind("cannot read the picture back from GL: ", 0), 0u) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos);
+    EXPECT_TRUE(image.pixels.empty());
+    EXPECT_EQ(image.width, 0);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "the failure was taken, not left for others";
+
+    EXPECT_TRUE(readPicture(4, 4, image, error)) << "the window reads again once it is bound";
 }
 
 // The application with its real scene, in plan view with the grid shown, and
@@ -166,6 +225,60 @@ TEST_F(applicationScreenshot, aRequestIsFulfilledOnceOnly)
     ASSERT_EQ(std::remove(path.c_str()), 0);
     app().renderScene();
     EXPECT_NE(access(path.c_str(), F_OK), 0);
+}
+
+// A picture GL could not give back is not saved as a black one.
+TEST_F(applicationScreenshot, aFailedReadBackSavesNothingAndIsReported)
+{
+    char folder[] = "/tmp/screenshotTest.XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    std::string named, reported;
+    {
+        incompleteFramebuffer unreadable;
+        ASSERT_TRUE(unreadable.bound());
+        app().requestScreenshot(path);
+        app().renderScene();
+        named = app().screenshotError();
+
+        testing::internal::CaptureStderr();
+        app().requestNumberedScreenshot();   // F12
+        app().renderScene();
+        reported = testing::internal::GetCapturedStderr();
+    }
+    EXPECT_NE(access(path.c_str(), F_OK), 0);
+    EXPECT_NE(access("terrain-0001.png", F_OK), 0);
+    std::filesystem::current_path(previous);
+    EXPECT_EQ(rmdir(folder), 0) << "the folder should be empty";
+    EXPECT_NE(named.find("cannot read the picture back"), std::string::npos) << named;
+    EXPECT_EQ(reported, "fractal-terrain: " + named + "\n");
+}
+
+// Each F12 press saves a file, even several pressed within one frame.
+TEST_F(applicationScreenshot, everyNumberedRequestSavesItsOwnFile)
+{
+    char folder[] = "/tmp/screenshotTest.XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    testing::internal::CaptureStdout();
+    for (int n = 0; n < 3; n++)
+        app().requestNumberedScreenshot();
+    app().requestScreenshot(path);   // and a named picture in the same frame
+    app().renderScene();
+    std::string out = testing::internal::GetCapturedStdout();
+    app().renderScene();
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+        names.insert(entry.path().filename().string());
+    std::filesystem::current_path(previous);
+    std::filesystem::remove_all(folder);
+
+    EXPECT_EQ(out, "Saved terrain-0001.png\nSaved terrain-0002.png\nSaved terrain-0003.png\n");
+    EXPECT_EQ(names, (std::set<std::string>{"terrain-0001.png", "terrain-0002.png", "terrain-0003.png"}));
+    EXPECT_EQ(app().screenshotError(), "");
+    EXPECT_TRUE(decodePng(path).ok);
 }
 
 TEST_F(applicationScreenshot, unwritablePathIsReportedAndLeavesNothing)

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -97,7 +98,7 @@ struct SteerCase {
 // Pawn starts at yaw 0: forward is +z and its left is +x.
 const SteerCase steerCases[] = {
     {"ZeroTimeMovesNothing", {SDLK_UP, SDLK_LEFT, SDLK_z, SDLK_SPACE, SDLK_PAGEUP}, false, 0, 0,
-     true, 30, -40, 0, 0, 0, 0, 0},
+     false, 0, 0, 0, 0, 0, 0, 0},
     {"UpWalksForward", {SDLK_UP}, false, 0, 100, false, 0, 0, 0, 0, 5, 0, 0},
     {"UpFollowsFacing", {SDLK_UP}, false, -0.785f, 100, false, 0, 0, 5 * std::sin(0.785f), 0,
      5 * std::cos(0.785f), 0, 0},
@@ -147,14 +148,17 @@ const SteerCase steerCases[] = {
     {"PageDownLooksDown", {SDLK_PAGEDOWN}, false, 0, 100, false, 0, 0, 0, 0, 0, 0, -0.1f},
     {"PageUpBeatsPageDown", {SDLK_PAGEUP, SDLK_PAGEDOWN}, false, 0, 100, false, 0, 0, 0, 0, 0, 0,
      0.1f},
-    // Mouse: 4 * t * 0.001 radians per pixel; +x turns right, +y looks down.
-    {"MouseRightTurnsRight", {}, false, 0, 20, true, 10, 0, 0, 0, 0, 0.8f, 0},
-    {"MouseLeftTurnsLeft", {}, false, 0, 20, true, -10, 0, 0, 0, 0, -0.8f, 0},
-    {"MouseDownLooksDown", {}, false, 0, 20, true, 0, 10, 0, 0, 0, 0, -0.8f},
-    {"MouseUpLooksUp", {}, false, 0, 20, true, 0, -5, 0, 0, 0, 0, 0.4f},
+    // Mouse: 0.002 radians per pixel; +x turns right, +y looks down.
+    {"MouseRightTurnsRight", {}, false, 0, 20, true, 10, 0, 0, 0, 0, 0.02f, 0},
+    {"MouseLeftTurnsLeft", {}, false, 0, 20, true, -10, 0, 0, 0, 0, -0.02f, 0},
+    {"MouseDownLooksDown", {}, false, 0, 20, true, 0, 10, 0, 0, 0, 0, -0.02f},
+    {"MouseUpLooksUp", {}, false, 0, 20, true, 0, -5, 0, 0, 0, 0, 0.01f},
+    // Across the window's 400 pixels: about the 45-degree field of view.
+    {"MouseAcrossTheWindow", {}, false, 0, 20, true, 400, 0, 0, 0, 0, 0.8f, 0},
+    {"MouseTurnsInAPassOfNoTime", {SDLK_UP}, false, 0, 0, true, 30, -40, 0, 0, 0, 0.06f, 0.08f},
     // The mouse turn comes after the walk: this pass still walks along +z.
-    {"MouseTurnAfterWalk", {SDLK_UP}, false, 0, 20, true, 10, 0, 0, 0, 1, 0.8f, 0},
-    {"KeyAndMouseTurnAdd", {SDLK_RIGHT}, false, 0, 20, true, 5, 0, 0, 0, 0, 0.02f + 0.4f, 0},
+    {"MouseTurnAfterWalk", {SDLK_UP}, false, 0, 20, true, 10, 0, 0, 0, 1, 0.02f, 0},
+    {"KeyAndMouseTurnAdd", {SDLK_RIGHT}, false, 0, 20, true, 5, 0, 0, 0, 0, 0.02f + 0.01f, 0},
 };
 
 class Steer : public WorldUpdate, public testing::WithParamInterface<SteerCase> {};
@@ -188,22 +192,43 @@ INSTANTIATE_TEST_SUITE_P(HeldKeys, Steer, testing::ValuesIn(steerCases),
                              return std::string(info.param.name);
                          });
 
-TEST_F(WorldUpdate, zeroTimeDiscardsStoredMotion)
+// The turn for a given motion depends on the pixels and the sensitivity only,
+// not on how long the pass took; the motion is used once.
+TEST_F(WorldUpdate, mouseTurnFollowsPixelsAndSensitivityWhateverTheElapsedTime)
 {
-    moveMouse(50, 50);
-    app.updateWorld(0);
-    app.updateWorld(100);   // must not use the motion of the earlier pass
-    EXPECT_EQ(app.player.yaw, 0);
-    EXPECT_EQ(app.player.headPitch, 0);
+    for (double sensitivity : {1.0, 0.25, 3.0}) {
+        for (int elapsed : {0, 1, 16, 100}) {
+            SCOPED_TRACE(testing::Message() << "sensitivity " << sensitivity << ", t " << elapsed);
+            app.player.teleport(vertexVector(10, 20, 30, 0), 0, 0);
+            app.mouseSensitivity = sensitivity;
+            moveMouse(50, -20);
+            app.updateWorld(elapsed);
+            EXPECT_NEAR(app.player.yaw, 50 * 0.002 * sensitivity, tolerance);
+            EXPECT_NEAR(app.player.headPitch, 20 * 0.002 * sensitivity, tolerance);
+            app.updateWorld(elapsed);   // nothing left for the next pass
+            EXPECT_NEAR(app.player.yaw, 50 * 0.002 * sensitivity, tolerance);
+        }
+    }
 }
 
-TEST_F(WorldUpdate, motionIsAssignedNotAdded)
+TEST_F(WorldUpdate, motionsOfAPassAreAddedUp)
 {
     moveMouse(10, -10);
-    moveMouse(3, 2);   // only the last event before the update counts
+    moveMouse(3, 2);
+    moveMouse(-1, -30);
     app.updateWorld(20);
-    EXPECT_NEAR(app.player.yaw, 3 * 4 * 20 * 0.001f, tolerance);
-    EXPECT_NEAR(app.player.headPitch, -2 * 4 * 20 * 0.001f, tolerance);
+    EXPECT_NEAR(app.player.yaw, 12 * 0.002f, tolerance);
+    EXPECT_NEAR(app.player.headPitch, 38 * 0.002f, tolerance);
+}
+
+TEST_F(WorldUpdate, mousePitchStopsAtTheClamp)
+{
+    moveMouse(0, 2000);   // 4 radians down
+    app.updateWorld(16);
+    EXPECT_EQ(app.player.headPitch, -1.57f);
+    moveMouse(0, -4000);
+    app.updateWorld(16);
+    EXPECT_EQ(app.player.headPitch, 1.57f);
 }
 
 TEST_F(WorldUpdate, pitchKeysStopAtClamp)
@@ -469,6 +494,118 @@ TEST_F(WorldUpdate, rightAltMakesArrowsStrafeInSamePass)
     app.updateWorld(100);
     EXPECT_NEAR(app.player.yaw, -0.1f, tolerance);
     EXPECT_NEAR(app.player.position.x, 15 + 5 * std::cos(0.1f), tolerance);
+}
+
+// ---- the events of one pass ----
+
+// SDL's own queue, without a window: SDL's video driver that shows nothing.
+class QueuedEvents : public KeyPress {
+protected:
+    static void SetUpTestSuite()
+    {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    }
+    static void TearDownTestSuite() { SDL_Quit(); }
+
+    void TearDown() override
+    {
+        SDL_Event event;
+        while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_ALLEVENTS) > 0) {
+        }
+    }
+
+    void queueKey(SDLKey sym, Uint8 type = SDL_KEYDOWN)
+    {
+        SDL_Event event = {};
+        event.type = type;
+        event.key.type = type;
+        event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.sym = sym;
+        ASSERT_EQ(SDL_PushEvent(&event), 0) << "SDL's queue is full";
+    }
+
+    static SDL_Event motion(Sint16 xrel, Sint16 yrel)
+    {
+        SDL_Event event = {};
+        event.type = SDL_MOUSEMOTION;
+        event.motion.type = SDL_MOUSEMOTION;
+        event.motion.xrel = xrel;
+        event.motion.yrel = yrel;
+        return event;
+    }
+
+    void queueMotion(Sint16 xrel, Sint16 yrel)
+    {
+        SDL_Event event = motion(xrel, yrel);
+        ASSERT_EQ(SDL_PushEvent(&event), 0) << "SDL's queue is full";
+    }
+
+    static int queued()
+    {
+        SDL_Event events[128];
+        return SDL_PeepEvents(events, 128, SDL_PEEKEVENT, SDL_ALLEVENTS);
+    }
+};
+
+// Key presses among many motions, all queued before one pass: each press acts
+// once, releases do nothing, the motions add up, and the queue is left empty.
+TEST_F(QueuedEvents, oneCallHandlesEveryQueuedEvent)
+{
+    const SDLKey presses[] = {SDLK_RETURN, SDLK_TAB, SDLK_1, SDLK_TAB, SDLK_RETURN, SDLK_F10, SDLK_TAB};
+    int dx = 0, dy = 0;
+    for (SDLKey key : presses) {
+        queueKey(key);
+        for (int n = 0; n < 14; n++) {
+            Sint16 xrel = Sint16(n % 5 - 1), yrel = Sint16(2 - n % 3);
+            queueMotion(xrel, yrel);
+            dx += xrel;
+            dy += yrel;
+        }
+        queueKey(key, SDL_KEYUP);
+    }
+    ASSERT_EQ(queued(), 7 * 16);
+    const Flags before = flagsOf(app);
+
+    testing::internal::CaptureStdout();
+    app.takeEvents();
+    std::string out = testing::internal::GetCapturedStdout();
+
+    EXPECT_EQ(out, "N: 4,Decay: 0.5, Displacement: 100\nN: 4,Decay: 0.5, Displacement: 100\n");
+    Flags expected = before;
+    expected[planView] = !expected[planView];   // three presses
+    expected[light0] = !expected[light0];
+    expected[gridShown] = !expected[gridShown];
+    EXPECT_EQ(flagsOf(app), expected);
+    EXPECT_EQ(app.player.mouseDX, float(dx));
+    EXPECT_EQ(app.player.mouseDY, float(dy));
+    EXPECT_EQ(queued(), 0);
+}
+
+// Motion summed as it arrives never takes a place in SDL's queue of 128 events,
+// so no burst of it can crowd out a key press.
+TEST_F(QueuedEvents, motionFilterSumsMotionOutsideTheQueue)
+{
+    for (int n = 0; n < 1000; n++) {
+        SDL_Event event = motion(Sint16(n % 2 ? 3 : -1), 2);
+        EXPECT_EQ(application::motionFilter(&event), 0);
+    }
+    SDL_Event key = {};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_TAB;
+    EXPECT_EQ(application::motionFilter(&key), 1) << "key presses are queued";
+    queueKey(SDLK_TAB);
+    queueMotion(5, -7);
+
+    app.takeEvents();
+    EXPECT_TRUE(app.usePlanCam);
+    EXPECT_EQ(app.player.mouseDX, 500 * 3 - 500 + 5);
+    EXPECT_EQ(app.player.mouseDY, 1000 * 2 - 7);
+
+    app.player.mouseDX = app.player.mouseDY = 0;
+    app.takeEvents();   // the sum is handed over once
+    EXPECT_EQ(app.player.mouseDX, 0);
+    EXPECT_EQ(app.player.mouseDY, 0);
 }
 
 // ---- elapsed time ----

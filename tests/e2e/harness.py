@@ -1,8 +1,7 @@
 """Drives the built viewer under a private Xvfb: real X input, real pixels read back.
 
 Every wait is bounded polling, so a slow machine makes a test slower, not flaky.
-The viewer ignores SIGTERM and SIGINT (SDL catches them), so leftovers are
-always ended with SIGKILL.
+Leftovers are ended with SIGKILL, which nothing can hold up.
 """
 
 import argparse
@@ -112,6 +111,11 @@ class XServer:
         env["DISPLAY"] = self.display
         return env
 
+    def xtest(self):
+        """A connection for sending XTEST input faster than one xdotool call per event."""
+        from Xlib import display
+        return XTestInput(display.Display(self.display))
+
     def run(self, *command, timeout=10):
         return subprocess.run(command, env=self.env(), capture_output=True,
                               text=True, timeout=timeout)
@@ -126,6 +130,39 @@ class XServer:
             except subprocess.TimeoutExpired:
                 self.process.kill()
         self.process.wait()
+
+
+class XTestInput:
+    """Real X input through the XTEST extension, as xdotool sends it, over one connection."""
+
+    def __init__(self, connection):
+        from Xlib.ext import xtest
+        self.connection, self._xtest = connection, xtest
+
+    def move(self, dx, dy):
+        """One relative motion of the pointer."""
+        from Xlib import X
+        self._xtest.fake_input(self.connection, X.MotionNotify, detail=True, x=dx, y=dy)
+
+    def key(self, name):
+        """A press and release of the key with this keysym name (e.g. "Return")."""
+        from Xlib import X, XK
+        code = self.connection.keysym_to_keycode(XK.string_to_keysym(name))
+        if not code:
+            raise ValueError("no key for %r" % name)
+        self._xtest.fake_input(self.connection, X.KeyPress, code)
+        self._xtest.fake_input(self.connection, X.KeyRelease, code)
+
+    def send(self):
+        """Sends what is buffered, without waiting for the server."""
+        self.connection.flush()
+
+    def flush(self):
+        """Waits until the server has taken every request sent so far."""
+        self.connection.sync()
+
+    def close(self):
+        self.connection.close()
 
 
 class Picture:
@@ -234,11 +271,12 @@ def isPureGreen(p):
 class Viewer:
     """One run of the viewer on a private X server, stdout and stderr collected as they come."""
 
-    def __init__(self, server, args=(), cwd=None):
+    def __init__(self, server, args=(), cwd=None, ignoreSigint=False):
         self.server = server
+        ignore = (lambda: signal.signal(signal.SIGINT, signal.SIG_IGN)) if ignoreSigint else None
         self.process = subprocess.Popen(
             [BINARY, *args], env=server.env(), cwd=cwd, stdin=subprocess.DEVNULL,
-            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, preexec_fn=ignore)
         self.outLines, self.errLines = [], []
         self._readers = [
             threading.Thread(target=self._collect, args=(self.process.stdout, self.outLines), daemon=True),

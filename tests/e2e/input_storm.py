@@ -133,13 +133,13 @@ class InputStormTest(unittest.TestCase):
               % (SEED, took, storm.events, storm.keyEvents, storm.motions, storm.closeRequests,
                  storm.presses.get("Return", 0), storm.presses.get("F12", 0)), flush=True)
 
-        # The viewer takes one event per frame from a bounded queue, so a storm
-        # sent faster than it draws loses some input: at most one line per
-        # Return and per F12 (a "Saved" line), and one new file per "Saved" line.
+        # Nothing is lost, however fast the storm: one line per Return and per
+        # F12 (a "Saved" line), and one new file per "Saved" line.
         viewer.assertRunning()
         lines = harness.settledOutputLineCount(viewer, quiet=2.0)
         handled = viewer.outLines[startLines:lines]
-        self.assertLessEqual(len(handled), outputLineCount(storm), viewer.stdout()[-2000:])
+        self.assertEqual(len(handled), outputLineCount(storm),
+                         "%s\nstderr: %s" % (viewer.stdout()[-2000:], viewer.stderr()[-1000:]))
         savedLines = [line for line in handled if line.startswith("Saved ")]
         self.assertEqual(len(handled) - len(savedLines), sum(1 for line in handled if line.startswith("N: ")),
                          "only parameter and Saved lines expected: %r" % handled)

@@ -1,8 +1,19 @@
-"""How the viewer ends: only Escape stops it; the window's close request does not."""
+"""How the viewer ends: Escape with status 0; SIGINT and SIGTERM by that signal;
+a lost display with status 1; the window's close request not at all. And input
+that comes faster than frames: every key still acts, once."""
+
+import signal
+import time
 
 from Xlib import X, display, protocol
 
 import harness
+
+STARTUP_LINES = harness.STARTUP_STDOUT.count("\n")
+
+# The goal is a second or two; the bound is looser so a loaded machine (or the
+# sanitizer build) makes the test slower, not flaky. The old viewer never ended.
+ENDING_TIMEOUT = 5.0
 
 
 def requestClose(server, windowId):
@@ -44,6 +55,74 @@ class LifecycleTest(harness.ViewerTestCase):
     def test_escape_ends_the_viewer_from_the_plan_view(self):
         self.pressAndWait("Tab", self.first, minPixels=4000)
         self.assertEndsWithStatusZero()
+
+    def test_after_a_flood_of_mouse_motion_every_return_acts_once_and_escape_ends(self):
+        self.viewer.waitForOutputLines(STARTUP_LINES)
+        xtest = self.server.xtest()
+        self.addCleanup(xtest.close)
+        # Far more motion than frames: back and forth, as fast as XTEST takes it.
+        for n in range(2000):
+            xtest.move(7 if n % 2 else -7, -3 if n % 2 else 3)
+        # Apart as a hand makes them: SDL takes a release followed within 2 ms by
+        # a press of the same key for the keyboard's auto-repeat.
+        for _ in range(20):
+            xtest.key("Return")
+            xtest.flush()
+            time.sleep(0.02)
+        self.viewer.waitForOutputLines(STARTUP_LINES + 20)
+        lines = harness.settledOutputLineCount(self.viewer, quiet=1.0)
+        self.assertEqual(self.viewer.outLines[STARTUP_LINES:lines], [harness.PARAMETERS + "\n"] * 20)
+        xtest.key("Escape")
+        xtest.flush()
+        self.assertEqual(self.viewer.waitForExit(), 0, self.viewer.stderr())
+
+    def assertEndsBySignal(self, viewer, number):
+        sent = time.monotonic()
+        viewer.process.send_signal(number)
+        status = viewer.waitForExit(ENDING_TIMEOUT)
+        took = time.monotonic() - sent
+        self.assertEqual(status, -number, "status %s after %.2f s: %s" % (status, took, viewer.stderr()))
+        print("%s ended the viewer in %.3f s" % (signal.Signals(number).name, took), flush=True)
+        viewer.kill()
+        self.assertEqual(viewer.stderr(), "")
+        self.assertEqual(viewer.stdout(), harness.STARTUP_STDOUT)
+
+    def test_sigint_and_sigterm_end_the_viewer_by_that_signal(self):
+        # By the signal itself, after SDL is shut down: a shell sees 128 + signal
+        # and a script running the viewer stops on Ctrl+C as it should.
+        self.viewer.waitForOutputLines(STARTUP_LINES)
+        self.assertEndsBySignal(self.viewer, signal.SIGINT)
+        second = harness.Viewer(self.server)
+        self.addCleanup(second.kill)
+        second.waitForFirstFrames()
+        second.waitForOutputLines(STARTUP_LINES)
+        self.assertEndsBySignal(second, signal.SIGTERM)
+
+    def test_sigterm_still_ends_the_viewer_after_ignored_close_requests(self):
+        requestClose(self.server, self.viewer.window)
+        self.pressAndWait("Tab", self.first, minPixels=4000)
+        self.viewer.assertRunning()
+        self.assertEndsBySignal(self.viewer, signal.SIGTERM)
+
+    def test_sigint_ignored_at_start_stays_ignored(self):
+        # A background job of a non-interactive shell, or nohup, starts it so.
+        self.viewer.kill()
+        viewer = harness.Viewer(self.server, ignoreSigint=True)
+        self.addCleanup(viewer.kill)
+        first = viewer.waitForFirstFrames()
+        viewer.process.send_signal(signal.SIGINT)
+        self.viewer = viewer
+        self.pressAndWait("Tab", first, minPixels=4000)   # a pass after the signal
+        viewer.assertRunning()
+        self.assertEndsWithStatusZero()
+
+    def test_losing_the_display_ends_the_viewer_with_status_1_and_one_line(self):
+        name = self.server.display
+        self.server.stop()
+        self.assertEqual(self.viewer.waitForExit(ENDING_TIMEOUT), 1, self.viewer.stderr())
+        self.viewer.kill()
+        self.assertEqual(self.viewer.stderr(),
+                         "fractal-terrain: lost the connection to the X display %s\n" % name)
 
 
 if __name__ == "__main__":

@@ -84,6 +84,10 @@ class BadCommandLine(TempDirTestCase):
         (["--screenshot"], "--screenshot needs a value"),
         (["--screenshot", "shot.bmp"], "bad value 'shot.bmp' for --screenshot: expected a file name ending in .png"),
         (["--version=2"], "--version takes no value"),
+        (["--mouse-sensitivity", "0"],
+         "bad value '0' for --mouse-sensitivity: expected a number from 0.01 to 100"),
+        (["--mouse-sensitivity=fast"],
+         "bad value 'fast' for --mouse-sensitivity: expected a number from 0.01 to 100"),
         (["--help", "--nope"], "unknown option '--nope'"),
         # Runs in the test's folder: the screenshot must not be written either.
         (["--screenshot", "never.png", "--frames", "x"],
@@ -112,7 +116,8 @@ class BadCommandLine(TempDirTestCase):
         self.assertEqual(result.returncode, 0)
         self.assertEqual(result.stderr, "")
         self.assertTrue(result.stdout.startswith("Usage: fractal-terrain [options]\n"))
-        for option in ("--seed N", "--frames N", "--screenshot FILE.png", "--help", "--version"):
+        for option in ("--seed N", "--frames N", "--screenshot FILE.png", "--mouse-sensitivity X",
+                       "--help", "--version"):
             self.assertIn(option, result.stdout)
 
     def test_version_prints_name_and_version_and_exits_0(self):
@@ -146,6 +151,7 @@ class FiniteRuns(TempDirTestCase):
     def test_frames_alone_ends_with_status_0_printing_only_the_usual_lines(self):
         self.run_ok("--frames", "5")
         self.run_ok("--frames", "1", "--seed", "3")
+        self.run_ok("--frames", "2", "--mouse-sensitivity", "0.5")
         self.assertEqual(os.listdir(self.dir), [])
 
     def test_screenshot_alone_saves_the_first_frame_and_ends(self):

@@ -1,0 +1,63 @@
+// exitWatch: ends the viewer on SIGINT, SIGTERM or a lost X display.
+#include "exitWatch.h"
+
+#include <SDL.h>
+#include <X11/Xlib.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <initializer_list>
+
+namespace {
+volatile std::sig_atomic_t caughtSignal = 0;
+
+// Only notes the signal; the main loop ends the program between two passes.
+extern "C" void noteSignal(int number)
+{
+    if (caughtSignal != 0) {
+        // A second signal while the first is handled: end now, as the default would.
+        std::signal(number, SIG_DFL);
+        std::raise(number);
+        return;
+    }
+    caughtSignal = number;
+}
+
+// Must not return: Xlib ends the process itself if it does.
+extern "C" int displayLost(Display* display)
+{
+    std::fflush(stdout);
+    std::fprintf(stderr, "fractal-terrain: lost the connection to the X display %s\n",
+                 DisplayString(display));
+    std::_Exit(1);   // no exit handlers: SDL_Quit would talk to the dead server
+}
+}
+
+void watchExitSignals()
+{
+    for (int number : {SIGINT, SIGTERM}) {
+        struct sigaction current = {};
+        sigaction(number, nullptr, &current);
+        if (current.sa_handler == SIG_IGN)
+            continue;
+        struct sigaction action = {};
+        action.sa_handler = noteSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;   // X and GL calls go on undisturbed
+        sigaction(number, &action, nullptr);
+    }
+}
+
+int pendingExitSignal() { return caughtSignal; }
+
+void endBySignal(int number)
+{
+    std::fflush(stdout);
+    SDL_Quit();
+    std::signal(number, SIG_DFL);
+    std::raise(number);
+    std::_Exit(128 + number);   // only if the signal's default action did not end us
+}
+
+void watchDisplayLoss() { XSetIOErrorHandler(displayLost); }
