@@ -91,13 +91,15 @@ def main():
     try:
         frame = frameTime(server, harness.BINARY)
         print("frame time: %.1f ms (--frames 301 against --frames 1, medians of 3)" % (frame * 1000))
-        print("%-22s %-30s %s" % ("mouse events/s", "Return took effect after", "in frames"))
+        print("mouse events/s: Return took effect after (each run) = in frames; median in frames")
         for rate in args.rates:
             figures = [latency(server, rate, args.seconds) for _ in range(args.runs)]
             shown = ", ".join("lost (> %.0f s)" % GIVE_UP if f is None else "%.1f ms" % (f * 1000)
                               for f in figures)
             frames = ", ".join("-" if f is None else "%.1f" % (f / frame) for f in figures)
-            print("%-22d %-30s %s" % (rate, shown, frames), flush=True)
+            # A lost press counts as longer than any measured one.
+            median = statistics.median(GIVE_UP if f is None else f for f in figures) / frame
+            print("%5d: %s = %s; median %.1f" % (rate, shown, frames, median), flush=True)
     finally:
         server.stop()
 

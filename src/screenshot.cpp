@@ -61,7 +61,8 @@ std::string temporaryName(const std::string& path, unsigned attempt)
 {
     static unsigned counter = 0;
     auto now = std::chrono::steady_clock::now().time_since_epoch().count();
-    unsigned long mix = (unsigned long)(now) ^ ((unsigned long)getpid() << 16) ^ (++counter * 7919ul) ^ attempt;
+    unsigned long mix = (unsigned long)(now) ^ ((unsigned long)getpid() << 16) ^
+                        (++counter * 7919ul) ^ attempt;
     char suffix[16];
     std::snprintf(suffix, sizeof suffix, ".%06lx", mix & 0xFFFFFFul);
     return path + suffix;
