@@ -62,6 +62,8 @@ public:
     void requestScreenshot(const std::string& path);
     // Has the next renderScene save its picture as terrain-NNNN.png (F12).
     void requestNumberedScreenshot();
+    // Writes landscape-NNNN.png and .obj of the landscape shown (E).
+    void exportLandscape();
     const std::string& screenshotError() const { return captureError; }
 
 private:
@@ -70,7 +72,9 @@ private:
     bool captureWanted;
     std::string capturePath;           // empty: the next free terrain-NNNN.png
     std::string captureError;
+    heightmap terrainFile;             // --heightmap, read before the window opens
 
+    void loadTerrainFile();
     void openWindow();
     void captureFrame();
     [[noreturn]] void runFinite();
