@@ -175,7 +175,7 @@ private:
                               o.displacement))
                 return fail(badValue(value, name, "a decimal number from 0 to 500"));
         } else if (id == exportHeightmapOption) {
-            if (heightmapFormatOf(value) == unknownHeightmap || value.back() == '/')
+            if (!endsWith(value, ".png") && !endsWith(value, ".r16") && !endsWith(value, ".raw"))
                 return fail(badValue(value, name, "a file name ending in .png, .r16 or .raw"));
             o.exportHeightmap = value;
         } else if (id == exportMeshOption) {

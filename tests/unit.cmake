@@ -3,3 +3,6 @@ terrain_test(vertexVectorTest vertexVectorTest.cpp)
 terrain_test(fractalTest fractalTest.cpp)
 terrain_test(pawnTest pawnTest.cpp)
 terrain_test(cameraTest cameraTest.cpp)
+# Landscape files: heightmaps (PNG, raw) and OBJ meshes, no window.
+terrain_test(heightmapFileTest heightmapFileTest.cpp)
+terrain_test(meshFileTest meshFileTest.cpp)
