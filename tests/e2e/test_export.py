@@ -57,25 +57,35 @@ class NoWindow(TempDirTestCase):
     """The export options on a machine without any display."""
 
     def fakeDisplay(self):
-        """A display socket that nobody serves: any X client would connect to it."""
+        """A display that nobody serves: sockets where any X client would connect,
+        the file one and the abstract one that libxcb tries first."""
         os.makedirs("/tmp/.X11-unix", exist_ok=True)
         for number in range(4000, 4100):
             name = "/tmp/.X11-unix/X%d" % number
-            if not os.path.exists(name):
-                listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-                listener.bind(name)
-                listener.listen(8)
-                listener.setblocking(False)
-                self.addCleanup(os.unlink, name)
-                self.addCleanup(listener.close)
-                return ":%d" % number, listener
+            if os.path.exists(name):
+                continue
+            listeners = []
+            try:
+                for address in (name, "\0" + name):
+                    listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+                    self.addCleanup(listener.close)
+                    listener.bind(address)
+                    listener.listen(8)
+                    listener.setblocking(False)
+                    listeners.append(listener)
+            except OSError:
+                continue
+            finally:
+                if os.path.exists(name):
+                    self.addCleanup(os.unlink, name)
+            return ":%d" % number, listeners
         self.skipTest("no free display number for the fake display")
 
     def export(self, env, *args):
         return runViewer(["--seed", "42", "--depth", "6", *args], env, cwd=self.dir)
 
     def test_export_needs_no_display_and_connects_to_none(self):
-        display, listener = self.fakeDisplay()
+        display, listeners = self.fakeDisplay()
         for env in (envWithoutDisplay(), dict(envWithoutDisplay(), DISPLAY=display)):
             with self.subTest(display=env.get("DISPLAY")):
                 result = self.export(env, "--export-heightmap", "land.png", "--export-mesh", "land.obj")
@@ -83,8 +93,9 @@ class NoWindow(TempDirTestCase):
                 self.assertEqual(result.stderr, "")
                 self.assertEqual(result.stdout, "Wrote land.png and land.obj\n")
                 self.assertEqual(pngPicture(self.path("land.png")).width, 65)
-        with self.assertRaises(BlockingIOError, msg="the export connected to the X display"):
-            listener.accept()
+        for listener in listeners:
+            with self.assertRaises(BlockingIOError, msg="the export connected to the X display"):
+                listener.accept()
 
     def test_the_same_options_give_byte_identical_files(self):
         env = envWithoutDisplay()
