@@ -60,7 +60,7 @@ std::string writeTemporary(const std::string& stem, const contentWriter& write, 
 
 std::string numberedName(const std::string& prefix, int number, const std::string& suffix)
 {
-    char digits[8];
+    char digits[16];
     std::snprintf(digits, sizeof digits, "%04d", number);
     return prefix + "-" + digits + suffix;
 }
