@@ -177,11 +177,13 @@ void application::myInit()
     ground.initGround();
     triangle.initTriangle();
     unsigned int seed = settings.seeded ? settings.seed : unsigned(std::time(nullptr));
-    if (settings.heightmap.empty())
+    if (settings.heightmap.empty()) {
         fractal.initFractal(seed, settings.depth, settings.decay, settings.displacement);
-    else
+    } else {
         fractal.initFractal(seed, terrainFile, settings.heightmap, settings.decay,
                             settings.displacement);
+        terrainFile = heightmap();   // the landscape holds the heights now
+    }
     grid.visible = false;
     fractal.wireframe = false;
     fractal.bezierMode = true;
