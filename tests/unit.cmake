@@ -3,6 +3,8 @@ terrain_test(vertexVectorTest vertexVectorTest.cpp)
 terrain_test(fractalTest fractalTest.cpp)
 terrain_test(pawnTest pawnTest.cpp)
 terrain_test(cameraTest cameraTest.cpp)
-# Landscape files: heightmaps (PNG, raw) and OBJ meshes, no window.
+# Landscape files: heightmaps (PNG, raw), OBJ meshes and whole-or-nothing
+# writing, no window.
 terrain_test(heightmapFileTest heightmapFileTest.cpp)
 terrain_test(meshFileTest meshFileTest.cpp)
+terrain_test(atomicFileTest atomicFileTest.cpp)
