@@ -11,6 +11,7 @@
 #include <string>
 
 #include "exitWatch.h"
+#include "landscapeFiles.h"
 #include "screenshot.h"
 
 namespace {
@@ -71,6 +72,8 @@ void application::start(const options& chosen)
 {
     settings = chosen;
     mouseSensitivity = chosen.mouseSensitivity;
+    if (!settings.heightmap.empty())
+        loadTerrainFile();
     openWindow();
     glClearColor(0, 0, 0, 0);
     reshape(windowSize, windowSize);
@@ -97,6 +100,16 @@ void application::runFinite()
         std::exit(1);
     }
     std::exit(0);
+}
+
+// A bad heightmap is a bad input: one line and status 2, before any window.
+void application::loadTerrainFile()
+{
+    std::string error;
+    if (!loadHeightmap(settings.heightmap, settings.heights, terrainFile, error)) {
+        std::fprintf(stderr, "fractal-terrain: %s\n", error.c_str());
+        std::exit(2);
+    }
 }
 
 void application::openWindow()
@@ -207,7 +220,13 @@ void application::myInit()
     ground.initGround();
     triangle.initTriangle();
     unsigned int seed = settings.seeded ? settings.seed : unsigned(std::time(nullptr));
-    fractal.initFractal(seed, settings.depth, settings.decay, settings.displacement);
+    if (settings.heightmap.empty()) {
+        fractal.initFractal(seed, settings.depth, settings.decay, settings.displacement);
+    } else {
+        fractal.initFractal(seed, terrainFile, settings.heightmap, settings.decay,
+                            settings.displacement);
+        terrainFile = heightmap();   // the landscape holds the heights now
+    }
     grid.visible = false;
     fractal.wireframe = false;
     fractal.bezierMode = true;
@@ -277,6 +296,10 @@ void application::renderScene()
 std::string application::caption() const
 {
     std::ostringstream text;
+    if (!fractal.loadedFrom().empty()) {
+        text << "fractal-terrain - " << fractal.loadedFrom() << ", N " << fractal.depth();
+        return text.str();
+    }
     text << "fractal-terrain - N " << fractal.depth() << ", decay " << fractal.decay
          << ", displacement " << fractal.displacement;
     if (settings.seeded)
@@ -292,6 +315,16 @@ void application::requestScreenshot(const std::string& path)
 }
 
 void application::requestNumberedScreenshot() { numberedWanted++; }
+
+void application::exportLandscape()
+{
+    std::string error;
+    std::vector<std::string> saved = saveNumberedLandscape(fractal, fractal.knownSeed(), error);
+    if (saved.empty())
+        std::fprintf(stderr, "fractal-terrain: %s\n", error.c_str());
+    else
+        std::cout << "Saved " << saved[0] << " and " << saved[1] << "\n" << std::flush;
+}
 
 // Read from the buffer just drawn, before the swap: the frame is complete there,
 // whereas the front buffer of a covered window may not hold it, and with some
@@ -358,7 +391,7 @@ void application::processKeys(SDL_KeyboardEvent* event)
 {
     switch (event->keysym.sym) {
     case SDLK_TAB:    usePlanCam = !usePlanCam; break;
-    case SDLK_RETURN: fractal.generateTerrain(); break;
+    case SDLK_RETURN: fractal.generateTerrain(); showParameters(true); break;
     case SDLK_ESCAPE: std::exit(0);
     case SDLK_1:      lights[0].toggle(); break;
     case SDLK_2:      lights[1].toggle(); break;
@@ -369,6 +402,7 @@ void application::processKeys(SDL_KeyboardEvent* event)
     case SDLK_F10:    grid.visible = !grid.visible; break;
     case SDLK_RALT:   player.strafeMode = !player.strafeMode; break;
     case SDLK_F12:    requestNumberedScreenshot(); break;   // taken when this pass's frame is drawn
+    case SDLK_e:      exportLandscape(); break;
     // The announced parameter keys, on the keys a user has for + - < >: the main
     // row (unshifted too), the keypad and the extra key of European keyboards.
     case SDLK_EQUALS:

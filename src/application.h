@@ -70,6 +70,8 @@ public:
     // Has the next renderScene save its picture as terrain-NNNN.png (F12),
     // once for each request; a failure is reported on standard error.
     void requestNumberedScreenshot();
+    // Writes landscape-NNNN.png and .obj of the landscape shown (E).
+    void exportLandscape();
     const std::string& screenshotError() const { return captureError; }
 
 private:
@@ -79,7 +81,9 @@ private:
     std::string capturePath;
     std::string captureError;
     int numberedWanted;                // F12 presses not saved yet: several may come in one pass
+    heightmap terrainFile;             // --heightmap, read before the window opens
 
+    void loadTerrainFile();
     void openWindow();
     void captureFrame();
     [[noreturn]] void runFinite();

@@ -26,6 +26,33 @@ void cFractal::initFractal(unsigned int seed, int depth, float newDecay, float n
     std::srand(seed);
     printKeyHelp();
     generateTerrain();
+    firstSeed = seed;
+    firstOfSeed = true;
+}
+
+void cFractal::initFractal(unsigned int seed, const heightmap& file, const std::string& name,
+                           float newDecay, float newDisplacement)
+{
+    wireframe = false;
+    bezierMode = false;
+    decay = newDecay;
+    displacement = newDisplacement;
+    std::srand(seed);
+    printKeyHelp();
+    setHeights(file.depth, file.heights);
+    sourceName = name;
+    firstOfSeed = false;
+    std::cout << "Loaded " << name << ": N: " << depth() << ", heights from " << lowest() << " to "
+              << highest() << "\n"
+              << std::flush;
+    prepareDrawing();
+}
+
+std::optional<unsigned> cFractal::knownSeed() const
+{
+    if (firstOfSeed)
+        return firstSeed;
+    return std::nullopt;
 }
 
 void cFractal::printKeyHelp()
@@ -46,6 +73,8 @@ void cFractal::printParameters()
 
 void cFractal::generateTerrain()
 {
+    sourceName.clear();
+    firstOfSeed = false;   // the generator has moved on from the seed
     printParameters();
     generate();
     prepareDrawing();
@@ -53,6 +82,9 @@ void cFractal::generateTerrain()
 
 void cFractal::reshapeTerrain()
 {
+    if (drawnIntegers().size() != integersPerGeneration())
+        firstOfSeed = false;   // nothing to replay: reshape() grows a new landscape
+    sourceName.clear();
     printParameters();
     reshape();
     prepareDrawing();

@@ -5,7 +5,11 @@
 #ifndef FRACTAL4_H
 #define FRACTAL4_H
 
+#include <optional>
+#include <string>
+
 #include "heightField.h"
+#include "heightmapFile.h"
 #include "vertexVector.h"
 
 class cFractal : public heightField {
@@ -19,7 +23,17 @@ public:
     void initFractal(unsigned int seed);
     // As initFractal(seed), with the depth, decay and displacement given.
     void initFractal(unsigned int seed, int depth, float decay, float displacement);
+    // The heightmap file's landscape instead of a generated one, the decay and
+    // displacement kept for the landscapes the keys grow next; prints
+    // "Loaded <name>: ..." where the parameter line would be.
+    void initFractal(unsigned int seed, const heightmap& file, const std::string& name,
+                     float decay, float displacement);
     void generateTerrain();
+    // The file shown, while the heightmap's own landscape is; else empty.
+    const std::string& loadedFrom() const { return sourceName; }
+    // The seed that grows the landscape shown, with the current parameters,
+    // when it is known: the first landscape of the seed, or that one reshaped.
+    std::optional<unsigned> knownSeed() const;
     void makeBezier();
     // Rebuilds what is drawn from the current heights and normals; called after
     // every change of the heights (generation, reshaping, loading).
@@ -38,6 +52,10 @@ public:
     static const int patchCells = 16;    // cells per side of one tile
 
 private:
+    std::string sourceName;
+    unsigned int firstSeed = 0;
+    bool firstOfSeed = false;
+
     void printKeyHelp();
     void printParameters();
     void printLimit(const char* name, float value, int steps);

@@ -148,6 +148,33 @@ void heightField::makeNormals()
         }
 }
 
+float heightField::lowest() const
+{
+    const vertexVector* first = vertices.data();
+    return std::min_element(first, first + vertices.size(),
+                            [](const vertexVector& a, const vertexVector& b) { return a.y < b.y; })
+        ->y;
+}
+
+float heightField::highest() const
+{
+    const vertexVector* first = vertices.data();
+    return std::max_element(first, first + vertices.size(),
+                            [](const vertexVector& a, const vertexVector& b) { return a.y < b.y; })
+        ->y;
+}
+
+void heightField::setHeights(int depth, const std::vector<float>& heights)
+{
+    setDepth(depth);
+    resetGrid();
+    const int n = points();
+    for (int i = 0; i < n; i++)
+        for (int j = 0; j < n; j++)
+            vertices[i][j].y = heights[std::size_t(i) * n + j];
+    makeNormals();
+}
+
 void heightField::makeSea()
 {
     const int n = points();

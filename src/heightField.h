@@ -61,6 +61,12 @@ public:
     void makeSea();
 
     float height(int i, int j) const { return vertices[i][j].y; }
+    float lowest() const;
+    float highest() const;
+    // A landscape from elsewhere (a heightmap file): the grid of the depth with
+    // heights[i * points() + j], and its normals. Nothing is left to replay, so
+    // reshape() then grows a new landscape.
+    void setHeights(int depth, const std::vector<float>& heights);
 
     static int processRandom();
     // decay moved by steps key presses, kept on whole hundredths so that no

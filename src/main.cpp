@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "application.h"
+#include "landscapeFiles.h"
 #include "options.h"
 
 int main(int argc, char** argv)
@@ -20,6 +21,8 @@ int main(int argc, char** argv)
         std::fputs(versionText().c_str(), stdout);
         return 0;
     }
+    if (parsed.values.exporting())
+        return runExport(parsed.values);   // no window, no display needed
     application app;
     app.main(parsed.values);   // ends the process itself: Escape, or the end of a finite run
 }

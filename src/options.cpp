@@ -61,13 +61,14 @@ bool parseFloat(const std::string& text, float low, float high, float& result)
     return true;
 }
 
-bool endsWithPng(const std::string& name)
+bool endsWith(const std::string& name, const std::string& suffix)
 {
-    const std::string suffix = ".png";
     return name.size() > suffix.size() &&
            name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0 &&
            name[name.size() - suffix.size() - 1] != '/';
 }
+
+bool endsWithPng(const std::string& name) { return endsWith(name, ".png"); }
 
 std::string badValue(const std::string& value, const std::string& name, const std::string& wanted)
 {
@@ -84,13 +85,17 @@ enum optionId {
     depthOption,
     decayOption,
     displacementOption,
+    exportHeightmapOption,
+    exportMeshOption,
+    heightmapOption,
+    heightRangeOption,
     optionCount
 };
 
-const char* const optionNames[optionCount] = {"--help",         "--version", "--seed",
-                                              "--frames",       "--screenshot",
-                                              "--mouse-sensitivity", "--depth",
-                                              "--decay",        "--displacement"};
+const char* const optionNames[optionCount] = {
+    "--help",         "--version",          "--seed",        "--frames",    "--screenshot",
+    "--mouse-sensitivity", "--depth",        "--decay",       "--displacement",
+    "--export-heightmap",  "--export-mesh",  "--heightmap",   "--height-range"};
 
 optionId lookUp(const std::string& name)
 {
@@ -109,6 +114,8 @@ public:
     {
         for (next = 1; next < argc && result.ok(); next++)
             one(argv[next]);
+        if (result.ok())
+            checkCombination();
         return result;
     }
 
@@ -184,11 +191,38 @@ private:
             if (!parseFloat(value, heightField::minDisplacement, heightField::maxDisplacement,
                               o.displacement))
                 return fail(badValue(value, name, "a decimal number from 0 to 500"));
+        } else if (id == exportHeightmapOption) {
+            if (!endsWith(value, ".png") && !endsWith(value, ".r16") && !endsWith(value, ".raw"))
+                return fail(badValue(value, name, "a file name ending in .png, .r16 or .raw"));
+            o.exportHeightmap = value;
+        } else if (id == exportMeshOption) {
+            if (!endsWith(value, ".obj"))
+                return fail(badValue(value, name, "a file name ending in .obj"));
+            o.exportMesh = value;
+        } else if (id == heightmapOption) {
+            if (value.empty())
+                return fail(badValue(value, name, "a PNG file name"));
+            o.heightmap = value;
+        } else if (id == heightRangeOption) {
+            heightRange range;
+            if (!parseHeightRange(value, range) || !(range.low < range.high))
+                return fail(badValue(value, name, "LOW:HIGH with LOW below HIGH, e.g. 0:50"));
+            o.heights = range;
         } else {
             if (!endsWithPng(value))
                 return fail(badValue(value, name, "a file name ending in .png"));
             o.screenshot = value;
         }
+    }
+
+    // Options that mean nothing together are refused rather than ignored.
+    void checkCombination()
+    {
+        const options& o = result.values;
+        if (o.exporting() && (seen[framesOption] || seen[screenshotOption]))
+            return fail("--frames and --screenshot need a window, which the export options do not open");
+        if (o.heights && o.heightmap.empty())
+            return fail("--height-range is only used with --heightmap");
     }
 
     void fail(const std::string& message) { result.error = message; }
@@ -218,10 +252,18 @@ std::string usageText()
            "  --decay D              shrink the random range by D per level (0.05 to 1,\n"
            "                         default 0.5)\n"
            "  --displacement D       the largest random range (0 to 500, default 100)\n"
+           "  --export-heightmap FILE  write the landscape as a 16-bit heightmap (.png, or\n"
+           "                         raw little-endian .r16 / .raw) and end, with no window\n"
+           "  --export-mesh FILE.obj write the landscape as an OBJ mesh and end, with no window\n"
+           "  --heightmap FILE.png   show (or export) a greyscale PNG heightmap of 2^N + 1\n"
+           "                         pixels per side instead of a generated landscape\n"
+           "  --height-range LOW:HIGH  the heights of black and white in the heightmap\n"
+           "                         (default: the file's own range, else 0:50)\n"
            "  --help                 show this help and end\n"
            "  --version              show the version and end\n"
            "\n"
-           "While running, F12 saves the picture as terrain-NNNN.png in the current folder;\n"
+           "While running, F12 saves the picture as terrain-NNNN.png in the current folder,\n"
+           "E the landscape as landscape-NNNN.png and landscape-NNNN.obj;\n"
            "+ and - change N, [ and ] the decay, < and > the displacement.\n";
 }
 

@@ -2,7 +2,10 @@
 #ifndef OPTIONS_H
 #define OPTIONS_H
 
+#include <optional>
 #include <string>
+
+#include "heightmapFile.h"
 
 struct options {
     bool help = false;
@@ -15,6 +18,13 @@ struct options {
     int depth = 4;                // 2^depth + 1 terrain points per side
     float decay = 0.5f;
     float displacement = 100.0f;
+    std::string exportHeightmap;  // .png, .r16 or .raw written without a window; empty for none
+    std::string exportMesh;       // .obj written without a window; empty for none
+    std::string heightmap;        // PNG shown (or exported) instead of a generated landscape
+    std::optional<heightRange> heights;   // --height-range, for the heightmap
+
+    // True when the files are written and the program ends without a window.
+    bool exporting() const { return !exportHeightmap.empty() || !exportMesh.empty(); }
 
     // True when the program ends by itself rather than on Escape.
     bool finite() const { return frames > 0 || !screenshot.empty(); }

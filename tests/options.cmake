@@ -21,3 +21,14 @@ if(E2E_PYTHON)
         set_tests_properties(options_e2e.${group} PROPERTIES TIMEOUT 300 LABELS e2e)
     endforeach()
 endif()
+
+# Landscape files through the built program: exports with no display, bad
+# inputs, the E key and heightmaps loaded back.
+if(E2E_PYTHON)
+    foreach(group NoWindow BadInputs WithWindow)
+        add_test(NAME export_e2e.${group}
+                 COMMAND ${E2E_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/test_export.py
+                         --binary $<TARGET_FILE:fractal-terrain> ${group})
+        set_tests_properties(export_e2e.${group} PROPERTIES TIMEOUT 300 LABELS e2e)
+    endforeach()
+endif()

@@ -192,7 +192,9 @@ TEST(options, usageNamesEveryOptionAndEndsInANewline)
 {
     std::string usage = usageText();
     for (const char* name : {"--seed N", "--frames N", "--screenshot FILE.png", "--mouse-sensitivity X",
-                             "--help", "--version", "F12"})
+                             "--depth N", "--decay D", "--displacement D", "--help", "--version", "F12",
+                             "--export-heightmap FILE", "--export-mesh FILE.obj", "--heightmap FILE.png",
+                             "--height-range LOW:HIGH", "E the landscape"})
         EXPECT_NE(usage.find(name), std::string::npos) << name;
     EXPECT_EQ(usage.rfind("Usage: fractal-terrain", 0), 0u);
     EXPECT_EQ(usage.back(), '\n');
@@ -265,4 +267,41 @@ INSTANTIATE_TEST_SUITE_P(
                 "bad value '500.5' for --displacement: expected " + displacementRange},
         badCase{{"--displacement", "inf"},
                 "bad value 'inf' for --displacement: expected " + displacementRange}));
+
+// The file options: what they keep, and the names and combinations refused.
+TEST(options, fileOptionsKeepTheirValues)
+{
+    parsedOptions p = parse({"--export-heightmap", "a.r16", "--export-mesh=b.obj", "--heightmap",
+                             "in.png", "--height-range", "-5.5:20"});
+    ASSERT_TRUE(p.ok()) << p.error;
+    EXPECT_EQ(p.values.exportHeightmap, "a.r16");
+    EXPECT_EQ(p.values.exportMesh, "b.obj");
+    EXPECT_EQ(p.values.heightmap, "in.png");
+    ASSERT_TRUE(p.values.heights.has_value());
+    EXPECT_EQ(p.values.heights->low, -5.5f);
+    EXPECT_EQ(p.values.heights->high, 20.0f);
+    EXPECT_TRUE(p.values.exporting());
+    EXPECT_FALSE(parse({"--heightmap", "in.png"}).values.exporting());
+}
+
+const std::string heightmapName = "a file name ending in .png, .r16 or .raw";
+const std::string rangeForm = "LOW:HIGH with LOW below HIGH, e.g. 0:50";
+
+INSTANTIATE_TEST_SUITE_P(
+    files, badOptions,
+    testing::Values(
+        badCase{{"--export-heightmap", "a.jpg"}, "bad value 'a.jpg' for --export-heightmap: expected " + heightmapName},
+        badCase{{"--export-heightmap", "dir/.r16"},
+                "bad value 'dir/.r16' for --export-heightmap: expected " + heightmapName},
+        badCase{{"--export-mesh", "a.stl"}, "bad value 'a.stl' for --export-mesh: expected a file name ending in .obj"},
+        badCase{{"--heightmap="}, "bad value '' for --heightmap: expected a PNG file name"},
+        badCase{{"--heightmap", "a.png", "--height-range", "5:5"},
+                "bad value '5:5' for --height-range: expected " + rangeForm},
+        badCase{{"--heightmap", "a.png", "--height-range", "0-50"},
+                "bad value '0-50' for --height-range: expected " + rangeForm},
+        badCase{{"--height-range", "0:50"}, "--height-range is only used with --heightmap"},
+        badCase{{"--export-mesh", "a.obj", "--frames", "3"},
+                "--frames and --screenshot need a window, which the export options do not open"},
+        badCase{{"--screenshot", "s.png", "--export-heightmap", "a.png"},
+                "--frames and --screenshot need a window, which the export options do not open"}));
 }

@@ -4,3 +4,8 @@ terrain_test(fractalTest fractalTest.cpp)
 terrain_test(heightFieldTest heightFieldTest.cpp)
 terrain_test(pawnTest pawnTest.cpp)
 terrain_test(cameraTest cameraTest.cpp)
+# Landscape files: heightmaps (PNG, raw), OBJ meshes and whole-or-nothing
+# writing, no window.
+terrain_test(heightmapFileTest heightmapFileTest.cpp)
+terrain_test(meshFileTest meshFileTest.cpp)
+terrain_test(atomicFileTest atomicFileTest.cpp)

@@ -21,12 +21,12 @@ import unittest
 import harness
 from test_lifecycle import requestClose
 
-PRESSED = ("Return", "Tab", "F1", "F2", "F5", "F10", "1", "2", "3", "Alt_R", "F12")
+PRESSED = ("Return", "Tab", "F1", "F2", "F5", "F10", "1", "2", "3", "Alt_R", "F12", "e")
 HELD = ("Up", "Down", "Left", "Right", "Alt_L", "z", "x", "space", "c", "Prior", "Next",
         "a", "d", "w", "s", "f", "h", "t", "g", "j", "l", "i", "k")
-UNBOUND = ("q", "e", "r", "y", "u", "o", "p", "b", "n", "m", "0", "4", "9", "F3", "F4", "F6",
-           "F7", "F8", "F9", "F11", "Home", "End", "Insert", "Delete", "BackSpace", "minus",
-           "plus", "equal", "bracketleft", "bracketright", "less", "greater", "Shift_L",
+# Not the parameter keys (- + = [ ] < >): they print lines of their own.
+UNBOUND = ("q", "r", "y", "u", "o", "p", "b", "n", "m", "0", "4", "9", "F3", "F4", "F6",
+           "F7", "F8", "F9", "F11", "Home", "End", "Insert", "Delete", "BackSpace", "Shift_L",
            "Control_R", "Caps_Lock", "KP_Enter", "Menu")
 
 SECONDS = 45.0
@@ -104,8 +104,8 @@ class Storm:
 
 
 def outputLineCount(storm):
-    """Each Return prints a parameter line and each F12 a "Saved" line."""
-    return storm.presses.get("Return", 0) + storm.presses.get("F12", 0)
+    """Each Return prints a parameter line, each F12 and each E a "Saved" line."""
+    return storm.presses.get("Return", 0) + storm.presses.get("F12", 0) + storm.presses.get("e", 0)
 
 
 class InputStormTest(unittest.TestCase):
@@ -129,9 +129,10 @@ class InputStormTest(unittest.TestCase):
         storm.run(SECONDS)
         took = time.monotonic() - started
         print("storm seed %d: %.1f s, %d X events (%d key, %d motion, %d close requests); "
-              "%d Return, %d F12"
+              "%d Return, %d F12, %d E"
               % (SEED, took, storm.events, storm.keyEvents, storm.motions, storm.closeRequests,
-                 storm.presses.get("Return", 0), storm.presses.get("F12", 0)), flush=True)
+                 storm.presses.get("Return", 0), storm.presses.get("F12", 0), storm.presses.get("e", 0)),
+              flush=True)
 
         # Nothing is lost, however fast the storm: one line per Return and per
         # F12 (a "Saved" line), and one new file per "Saved" line.
@@ -143,9 +144,15 @@ class InputStormTest(unittest.TestCase):
         savedLines = [line for line in handled if line.startswith("Saved ")]
         self.assertEqual(len(handled) - len(savedLines), sum(1 for line in handled if line.startswith("N: ")),
                          "only parameter and Saved lines expected: %r" % handled)
-        files = sorted(name for name in os.listdir(self.workDir) if name.startswith("terrain-"))
-        self.assertEqual(["Saved %s\n" % name for name in files], sorted(savedLines))
-        print("handled: %d Return, %d F12" % (len(handled) - len(savedLines), len(savedLines)), flush=True)
+        shots = sorted(name for name in os.listdir(self.workDir) if name.startswith("terrain-"))
+        pairs = sorted(name[:-len(".png")] for name in os.listdir(self.workDir)
+                       if name.startswith("landscape-") and name.endswith(".png"))
+        self.assertEqual(sorted(["Saved %s\n" % name for name in shots] +
+                                ["Saved %s.png and %s.obj\n" % (pair, pair) for pair in pairs]),
+                         sorted(savedLines))
+        self.assertEqual(sorted(os.listdir(self.workDir)),
+                         sorted(shots + [pair + suffix for pair in pairs for suffix in (".png", ".obj")]))
+        print("handled: %d Return, %d F12 or E" % (len(handled) - len(savedLines), len(savedLines)), flush=True)
 
         # Still answering: once input is quiet, a Return prints its line and Tab
         # changes the picture (the overhead view always shows the lit or ambient land).

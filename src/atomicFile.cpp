@@ -1,0 +1,172 @@
+// atomicFile: temporary files beside the target, then rename or link.
+#include "atomicFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+mode_t fileMode()
+{
+    mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;   // as an ordinary new file would get, not mkstemp's 0600
+}
+
+std::string cannotWrite(const std::string& path, const std::string& reason)
+{
+    return "cannot write '" + path + "': " + reason;
+}
+
+// Writes the contents into a fresh temporary file named after stem; returns
+// its name, or "" with reason set (and nothing left on disk).
+std::string writeTemporary(const std::string& stem, const contentWriter& write, std::string& reason)
+{
+    std::string name = stem + ".XXXXXX";
+    int fd = mkstemp(&name[0]);
+    if (fd < 0) {
+        reason = std::strerror(errno);
+        return "";
+    }
+    fchmod(fd, fileMode());
+    std::FILE* file = fdopen(fd, "wb");
+    if (!file) {
+        reason = std::strerror(errno);
+        close(fd);
+        unlink(name.c_str());
+        return "";
+    }
+    errno = 0;
+    bool written = write(file, reason);
+    if (written && std::ferror(file)) {
+        written = false;
+        reason = std::strerror(errno ? errno : EIO);
+    }
+    bool flushed = std::fflush(file) == 0 && fsync(fd) == 0;
+    if (written && !flushed)
+        reason = std::strerror(errno);
+    bool closed = std::fclose(file) == 0;
+    if (written && flushed && !closed)
+        reason = std::strerror(errno);
+    if (!(written && flushed && closed)) {
+        unlink(name.c_str());
+        return "";
+    }
+    return name;
+}
+
+std::string numberedName(const std::string& prefix, int number, const std::string& suffix)
+{
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%04d", number);
+    return prefix + "-" + digits + suffix;
+}
+
+enum claimResult { claimed, taken, failed };
+
+bool noHardLinks(int error)
+{
+    return error == EPERM || error == ENOTSUP || error == EOPNOTSUPP || error == EXDEV ||
+           error == EMLINK;
+}
+
+// Takes the name only if no file has it. link() gives the temporary file the
+// name and never replaces one; where the file system has no hard links
+// (linksWork turns false), the name is reserved with an exclusive create, and
+// the temporary file is renamed over it once every name of the set is held.
+claimResult claimName(const std::string& temporary, const std::string& name, bool& linksWork,
+                      std::string& reason)
+{
+    if (linksWork) {
+        if (link(temporary.c_str(), name.c_str()) == 0)
+            return claimed;
+        if (errno == EEXIST)
+            return taken;
+        if (!noHardLinks(errno)) {
+            reason = std::strerror(errno);
+            return failed;
+        }
+        linksWork = false;
+    }
+    int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (fd < 0) {
+        if (errno == EEXIST)
+            return taken;
+        reason = std::strerror(errno);
+        return failed;
+    }
+    close(fd);
+    return claimed;
+}
+
+void removeAll(const std::vector<std::string>& names)
+{
+    for (const std::string& name : names)
+        if (!name.empty())
+            unlink(name.c_str());
+}
+}
+
+bool writeWholeFile(const std::string& path, const contentWriter& write, std::string& error)
+{
+    std::string reason;
+    std::string temporary = writeTemporary(path, write, reason);
+    if (!temporary.empty() && std::rename(temporary.c_str(), path.c_str()) != 0) {
+        reason = std::strerror(errno);
+        unlink(temporary.c_str());
+        temporary.clear();
+    }
+    if (temporary.empty()) {
+        error = cannotWrite(path, reason);
+        return false;
+    }
+    return true;
+}
+
+std::vector<std::string> writeNumberedFiles(const std::string& prefix,
+                                            const std::vector<numberedPart>& parts,
+                                            std::string& error)
+{
+    std::vector<std::string> temporaries;
+    std::string reason;
+    for (const numberedPart& part : parts) {
+        temporaries.push_back(writeTemporary(prefix, part.write, reason));
+        if (temporaries.back().empty()) {
+            error = cannotWrite(numberedName(prefix, 1, part.suffix), reason);
+            removeAll(temporaries);
+            return {};
+        }
+    }
+    std::vector<std::string> saved;
+    bool linksWork = true;
+    for (int number = 1; number <= 9999 && saved.empty() && error.empty(); number++) {
+        std::vector<std::string> names;
+        claimResult result = claimed;
+        for (std::size_t k = 0; k < parts.size() && result == claimed; k++) {
+            std::string name = numberedName(prefix, number, parts[k].suffix);
+            result = claimName(temporaries[k], name, linksWork, reason);
+            if (result == claimed)
+                names.push_back(name);
+            else if (result == failed)
+                error = cannotWrite(name, reason);
+        }
+        if (result == claimed && !linksWork)
+            for (std::size_t k = 0; k < names.size() && result == claimed; k++)
+                if (std::rename(temporaries[k].c_str(), names[k].c_str()) != 0) {
+                    error = cannotWrite(names[k], std::strerror(errno));
+                    result = failed;
+                }
+        if (result == claimed)
+            saved = names;
+        else
+            removeAll(names);   // ours, made a moment ago: the number is not free for all
+    }
+    if (saved.empty() && error.empty())
+        error = cannotWrite(numberedName(prefix, 9999, parts.empty() ? "" : parts[0].suffix),
+                            "every number is taken");
+    removeAll(temporaries);   // the saved names keep their own links to the contents
+    return saved;
+}

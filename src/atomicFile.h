@@ -1,0 +1,34 @@
+// atomicFile: files written whole or not at all, under a given name or under
+// the first free numbered name, never replacing a file that is already there.
+#ifndef ATOMICFILE_H
+#define ATOMICFILE_H
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+// Writes a file's contents to an open stream; on failure returns false with a
+// short reason (the stream's own errors are found by the caller).
+typedef std::function<bool(std::FILE* file, std::string& reason)> contentWriter;
+
+// Writes path through a temporary file beside it, renamed over path only once
+// complete and flushed. On failure returns false with error set to
+// "cannot write '<path>': <reason>", and no file is left behind.
+bool writeWholeFile(const std::string& path, const contentWriter& write, std::string& error);
+
+// One file of a numbered set: prefix-NNNN<suffix>, written by write.
+struct numberedPart {
+    std::string suffix;
+    contentWriter write;
+};
+
+// Writes every part under prefix-NNNN<suffix> with the first number from 0001
+// on that is free for all of them, never replacing an existing file (even one
+// created by another program meanwhile). Returns the names used, in the order
+// of parts, or nothing with error set and nothing left on disk.
+std::vector<std::string> writeNumberedFiles(const std::string& prefix,
+                                            const std::vector<numberedPart>& parts,
+                                            std::string& error);
+
+#endif

@@ -1,0 +1,32 @@
+// landscapeFiles: what the export options, the heightmap option and the export
+// key do with files: a landscape written without a window, a heightmap loaded
+// before one opens, and numbered heightmap + mesh pairs.
+#ifndef LANDSCAPEFILES_H
+#define LANDSCAPEFILES_H
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "heightField.h"
+#include "heightmapFile.h"
+#include "options.h"
+
+// The landscape the options describe: the --heightmap file, or the one grown
+// from the seed (the time when none is given, as the viewer does), exactly as
+// the viewer grows its first one. Returns false with error set for a bad file.
+bool describedLandscape(const options& chosen, heightField& land, std::optional<unsigned>& seed,
+                        std::string& error);
+
+// The export options' whole run, with no window and no display: writes the
+// files, prints one line naming them and returns the exit status (0; 2 for a
+// bad heightmap; 1 when a file cannot be written, with one line on stderr).
+int runExport(const options& chosen);
+
+// Writes landscape-NNNN.png and landscape-NNNN.obj in the current folder,
+// the first number free for both, never replacing a file. Returns the two
+// names, or nothing with error set.
+std::vector<std::string> saveNumberedLandscape(const heightField& land,
+                                               std::optional<unsigned> seed, std::string& error);
+
+#endif

@@ -1,0 +1,119 @@
+// Files written whole or not at all, and numbered sets that take the first
+// number free for every part, without a window.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+
+#include "atomicFile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+contentWriter text(const std::string& words)
+{
+    return [words](std::FILE* file, std::string&) {
+        return std::fwrite(words.data(), 1, words.size(), file) == words.size();
+    };
+}
+
+// Writes part of the contents, then fails as an encoder would.
+bool failHalfWay(std::FILE* file, std::string& reason)
+{
+    std::fputs("half", file);
+    reason = "encoder gave up";
+    return false;
+}
+
+std::string contents(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class atomicFile : public testing::Test {
+protected:
+    fs::path dir, previous;
+
+    void SetUp() override
+    {
+        char name[] = "/tmp/atomicFileTest.XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        dir = name;
+        previous = fs::current_path();
+        fs::current_path(dir);
+    }
+
+    void TearDown() override
+    {
+        fs::current_path(previous);
+        fs::remove_all(dir);
+    }
+
+    std::set<std::string> names() const
+    {
+        std::set<std::string> found;
+        for (const auto& entry : fs::directory_iterator(dir))
+            found.insert(entry.path().filename().string());
+        return found;
+    }
+
+    void make(const std::string& name, const std::string& words) { std::ofstream(dir / name) << words; }
+};
+
+TEST_F(atomicFile, aFailedWriteLeavesTheOldFileAndNothingElse)
+{
+    make("land.png", "old");
+    std::string error;
+    EXPECT_FALSE(writeWholeFile("land.png", failHalfWay, error));
+    EXPECT_EQ(error, "cannot write 'land.png': encoder gave up");
+    EXPECT_EQ(names(), std::set<std::string>{"land.png"});
+    EXPECT_EQ(contents(dir / "land.png"), "old");
+    EXPECT_TRUE(writeWholeFile("land.png", text("new"), error)) << error;
+    EXPECT_EQ(contents(dir / "land.png"), "new");
+    EXPECT_EQ(names(), std::set<std::string>{"land.png"});
+}
+
+// Number 1 has a free .png but a taken .obj, number 2 the other way round:
+// the set goes to 3, and the files of 1 and 2 stay as they were.
+TEST_F(atomicFile, aNumberedSetTakesTheFirstNumberFreeForAllItsParts)
+{
+    make("landscape-0001.obj", "theirs 1");
+    make("landscape-0002.png", "theirs 2");
+    std::string error;
+    std::vector<std::string> saved =
+        writeNumberedFiles("landscape", {{".png", text("png")}, {".obj", text("obj")}}, error);
+    ASSERT_EQ(saved, (std::vector<std::string>{"landscape-0003.png", "landscape-0003.obj"})) << error;
+    EXPECT_EQ(contents(dir / "landscape-0003.png"), "png");
+    EXPECT_EQ(contents(dir / "landscape-0003.obj"), "obj");
+    EXPECT_EQ(contents(dir / "landscape-0001.obj"), "theirs 1");
+    EXPECT_EQ(contents(dir / "landscape-0002.png"), "theirs 2");
+    EXPECT_EQ(names(), (std::set<std::string>{"landscape-0001.obj", "landscape-0002.png",
+                                              "landscape-0003.obj", "landscape-0003.png"}));
+}
+
+TEST_F(atomicFile, aNumberedSetWithAFailingPartWritesNoneOfIt)
+{
+    std::string error;
+    std::vector<std::string> saved =
+        writeNumberedFiles("landscape", {{".png", text("png")}, {".obj", failHalfWay}}, error);
+    EXPECT_TRUE(saved.empty());
+    EXPECT_EQ(error, "cannot write 'landscape-0001.obj': encoder gave up");
+    EXPECT_TRUE(names().empty());
+}
+
+TEST_F(atomicFile, anUnwritableFolderIsNamedWithTheSystemsReason)
+{
+    std::string error;
+    EXPECT_FALSE(writeWholeFile("missing/land.obj", text("x"), error));
+    EXPECT_EQ(error, "cannot write 'missing/land.obj': No such file or directory");
+    EXPECT_TRUE(writeNumberedFiles("missing/landscape", {{".png", text("x")}}, error).empty());
+    EXPECT_EQ(error, "cannot write 'missing/landscape-0001.png': No such file or directory");
+    EXPECT_TRUE(names().empty());
+}
+}

@@ -1,0 +1,254 @@
+"""Landscape files end to end: export with no window, bad inputs, the E key and
+a heightmap loaded back into the viewer.
+
+Usage: test_export.py --binary PATH [unittest arguments]
+"""
+
+import os
+import shutil
+import socket
+import struct
+import tempfile
+import unittest
+import zlib
+
+import harness
+from test_options import differingPixels, envWithoutDisplay, pngPicture, runViewer
+
+
+def pngFile(width, height, colourType=0, bitDepth=8, value=lambda x, y: (x * 37 + y * 11) % 256):
+    """A PNG written here with zlib alone, independent of the program's libpng code."""
+    channels = {0: 1, 2: 3, 4: 2}[colourType]
+    rows = b""
+    for y in range(height):
+        rows += b"\0" + bytes(value(x, y) for x in range(width) for _ in range(channels))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    header = struct.pack(">IIBBBBB", width, height, bitDepth, colourType, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows))
+            + chunk(b"IEND", b""))
+
+
+def filesUnder(folder):
+    return sorted(os.path.relpath(os.path.join(root, name), folder)
+                  for root, dirs, files in os.walk(folder) for name in files + dirs)
+
+
+class TempDirTestCase(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="fractal-terrain-export-")
+        self.addCleanup(shutil.rmtree, self.dir, ignore_errors=True)
+
+    def path(self, name):
+        return os.path.join(self.dir, name)
+
+    def write(self, name, data):
+        with open(self.path(name), "wb") as f:
+            f.write(data)
+        return self.path(name)
+
+    def read(self, name):
+        with open(self.path(name), "rb") as f:
+            return f.read()
+
+
+class NoWindow(TempDirTestCase):
+    """The export options on a machine without any display."""
+
+    def fakeDisplay(self):
+        """A display that nobody serves: sockets where any X client would connect,
+        the file one and the abstract one that libxcb tries first."""
+        os.makedirs("/tmp/.X11-unix", exist_ok=True)
+        for number in range(4000, 4100):
+            name = "/tmp/.X11-unix/X%d" % number
+            if os.path.exists(name):
+                continue
+            listeners = []
+            try:
+                for address in (name, "\0" + name):
+                    listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+                    self.addCleanup(listener.close)
+                    listener.bind(address)
+                    listener.listen(8)
+                    listener.setblocking(False)
+                    listeners.append(listener)
+            except OSError:
+                continue
+            finally:
+                if os.path.exists(name):
+                    self.addCleanup(os.unlink, name)
+            return ":%d" % number, listeners
+        self.skipTest("no free display number for the fake display")
+
+    def export(self, env, *args):
+        return runViewer(["--seed", "42", "--depth", "6", *args], env, cwd=self.dir)
+
+    def test_export_needs_no_display_and_connects_to_none(self):
+        display, listeners = self.fakeDisplay()
+        for env in (envWithoutDisplay(), dict(envWithoutDisplay(), DISPLAY=display)):
+            with self.subTest(display=env.get("DISPLAY")):
+                result = self.export(env, "--export-heightmap", "land.png", "--export-mesh", "land.obj")
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(result.stderr, "")
+                self.assertEqual(result.stdout, "Wrote land.png and land.obj\n")
+                self.assertEqual(pngPicture(self.path("land.png")).width, 65)
+        for listener in listeners:
+            with self.assertRaises(BlockingIOError, msg="the export connected to the X display"):
+                listener.accept()
+
+    def test_the_same_options_give_byte_identical_files(self):
+        env = envWithoutDisplay()
+        for name in ("a", "b"):
+            result = self.export(env, "--export-heightmap", name + ".png", "--export-mesh", name + ".obj")
+            self.assertEqual(result.returncode, 0, result.stderr)
+            result = self.export(env, "--export-heightmap", name + ".r16")
+            self.assertEqual(result.stdout, "Wrote %s.r16\n" % name)
+        for suffix in (".png", ".obj", ".r16"):
+            self.assertEqual(self.read("a" + suffix), self.read("b" + suffix), suffix)
+        self.assertEqual(len(self.read("a.r16")), 65 * 65 * 2)
+
+    def test_a_heightmap_converts_to_a_mesh_without_a_window(self):
+        self.write("grey.png", pngFile(9, 9))
+        result = runViewer(["--heightmap", "grey.png", "--height-range", "-1:1", "--export-mesh", "m.obj"],
+                           envWithoutDisplay(), cwd=self.dir)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        with open(self.path("m.obj")) as f:
+            vertices = [line.split() for line in f if line.startswith("v ")]
+        self.assertEqual(len(vertices), 81)
+        # Point (i=1, j=0) is pixel column 1, row 0: value 37 of 255 over -1..1.
+        self.assertAlmostEqual(float(vertices[9][2]), -1 + 2 * 37 / 255, places=5)
+
+
+class BadInputs(TempDirTestCase):
+    """Each bad input: one line naming the file and the problem, its status, nothing left behind."""
+
+    def setUp(self):
+        super().setUp()
+        self.write("colour.png", pngFile(17, 17, colourType=2))
+        self.write("wide.png", pngFile(17, 9))
+        self.write("sixteen.png", pngFile(16, 16))
+        good = pngFile(17, 17)
+        self.write("truncated.png", good[:len(good) // 2])
+        damaged = bytearray(good)
+        damaged[30] ^= 0xFF   # the header's CRC no longer matches
+        self.write("damaged.png", bytes(damaged))
+        self.write("text.png", b"P2\n17 17\n255\n")
+        os.mkdir(self.path("folder.png"))
+        os.mkdir(self.path("taken.obj"))
+
+    def cases(self):
+        d = self.dir
+        load = "cannot load heightmap '%s/%s': "
+        cases = [
+            (["--heightmap", d + "/missing.png"], 2, load % (d, "missing.png") + "No such file or directory"),
+            (["--heightmap", d + "/folder.png"], 2, load % (d, "folder.png") + "not a regular file"),
+            (["--heightmap", d + "/text.png"], 2, load % (d, "text.png") + "not a PNG file"),
+            (["--heightmap", d + "/truncated.png"], 2, load % (d, "truncated.png") + "the file ends too early"),
+            (["--heightmap", d + "/damaged.png"], 2, load % (d, "damaged.png") + "damaged PNG data (IHDR: CRC error)"),
+            (["--heightmap", d + "/colour.png"], 2,
+             load % (d, "colour.png") + "a colour image (a greyscale heightmap is needed)"),
+            (["--heightmap", d + "/wide.png"], 2,
+             load % (d, "wide.png") + "17 x 9 pixels (a square of 2^N + 1 pixels per side, 3 to 1025, is needed)"),
+            (["--heightmap", d + "/sixteen.png"], 2,
+             load % (d, "sixteen.png") + "16 x 16 pixels (a square of 2^N + 1 pixels per side, 3 to 1025, is needed)"),
+            (["--export-heightmap", d + "/no/such/land.png"], 1,
+             "cannot write '%s/no/such/land.png': No such file or directory" % d),
+            (["--export-mesh", d + "/taken.obj"], 1, "cannot write '%s/taken.obj': Is a directory" % d),
+        ]
+        if os.geteuid() != 0:   # root reads whatever the mode says
+            self.write("locked.png", pngFile(17, 17))
+            os.chmod(self.path("locked.png"), 0)
+            cases.append((["--heightmap", d + "/locked.png"], 2, load % (d, "locked.png") + "Permission denied"))
+        return cases
+
+    def test_each_bad_input_gives_its_line_and_status_and_leaves_nothing(self):
+        before = filesUnder(self.dir)
+        # With no display, a window that was tried would end in another message.
+        for args, status, message in self.cases():
+            with self.subTest(args=args):
+                result = runViewer(args, envWithoutDisplay(), cwd=self.dir)
+                self.assertEqual(result.returncode, status, result.stderr)
+                self.assertEqual(result.stderr, "fractal-terrain: " + message + "\n")
+                self.assertEqual(result.stdout, "")
+                self.assertEqual(filesUnder(self.dir), before)
+
+
+class WithWindow(TempDirTestCase):
+    """The E key and loaded heightmaps in the running viewer."""
+
+    def setUp(self):
+        super().setUp()
+        self.server = harness.XServer()
+        self.addCleanup(self.server.stop)
+
+    def start(self, *args):
+        viewer = harness.Viewer(self.server, args, cwd=self.dir)
+        self.addCleanup(viewer.kill)
+        viewer.waitForFirstFrames()
+        return viewer
+
+    def test_e_twice_writes_two_numbered_pairs_and_never_overwrites(self):
+        self.write("landscape-0001.obj", b"someone else's\n")
+        viewer = self.start("--seed", "5")
+        count = harness.settledOutputLineCount(viewer)
+        for number in (2, 3):
+            viewer.key("e")
+            self.assertTrue(viewer.waitForOutputLines(count + 1), viewer.stdout())
+            count += 1
+            self.assertEqual(viewer.outLines[-1],
+                             "Saved landscape-%04d.png and landscape-%04d.obj\n" % (number, number))
+        self.assertEqual(sorted(os.listdir(self.dir)),
+                         ["landscape-0001.obj", "landscape-0002.obj", "landscape-0002.png",
+                          "landscape-0003.obj", "landscape-0003.png"])
+        self.assertEqual(self.read("landscape-0001.obj"), b"someone else's\n")
+        self.assertEqual(self.read("landscape-0002.png"), self.read("landscape-0003.png"))
+        # The first landscape of seed 5 is the one the export option writes.
+        result = runViewer(["--seed", "5", "--export-heightmap", "same.png"], envWithoutDisplay(), cwd=self.dir)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(self.read("same.png"), self.read("landscape-0002.png"))
+        self.assertEqual(viewer.stderr(), "")
+
+    def test_a_loaded_heightmap_is_named_and_return_grows_a_new_landscape(self):
+        runViewer(["--seed", "8", "--depth", "5", "--export-heightmap", "h.png"], envWithoutDisplay(), cwd=self.dir)
+        viewer = self.start("--heightmap", "h.png")
+        lines = harness.settledOutputLineCount(viewer)
+        self.assertEqual(viewer.caption(), "fractal-terrain - h.png, N 5")
+        out = viewer.stdout()
+        self.assertIn("\nLoaded h.png: N: 5, heights from ", out)
+        self.assertNotIn(harness.PARAMETERS, out)
+        before = viewer.capture()
+        viewer.key("Return")
+        self.assertTrue(viewer.waitForOutputLines(lines + 1))
+        self.assertEqual(viewer.outLines[lines], "N: 5,Decay: 0.5, Displacement: 100\n")
+        viewer.waitForChange(before)
+        self.assertTrue(harness.pollUntil(
+            lambda: viewer.caption() == "fractal-terrain - N 5, decay 0.5, displacement 100", 10),
+            viewer.caption())
+
+    def test_an_exported_then_loaded_heightmap_looks_like_the_landscape_it_came_from(self):
+        env = self.server.env()
+        shot = ["--frames", "3", "--screenshot"]
+        generated = runViewer(["--seed", "42", *shot, self.path("generated.png")], env, cwd=self.dir)
+        self.assertEqual(generated.returncode, 0, generated.stderr)
+        exported = runViewer(["--seed", "42", "--export-heightmap", "h.png"], envWithoutDisplay(), cwd=self.dir)
+        self.assertEqual(exported.returncode, 0, exported.stderr)
+        loaded = runViewer(["--heightmap", "h.png", *shot, self.path("loaded.png")], env, cwd=self.dir)
+        self.assertEqual(loaded.returncode, 0, loaded.stderr)
+        a, b = pngPicture(self.path("generated.png")), pngPicture(self.path("loaded.png"))
+        # The heights differ by at most half a 16-bit step of their range (about
+        # 0.0005 world units here), far below the 0.1 units one pixel spans at
+        # the nearest visible ground. So a pixel may change only where it sits
+        # on a rounding edge: a shade by a few levels, or along the coast, where
+        # land and sea plane meet at height 0 and the depth test picks either.
+        changed = differingPixels(a, b)
+        self.assertLessEqual(changed, a.width * a.height // 1000, "%d pixels changed" % changed)
+        inland = 0
+        for i in range(0, len(a.data), 3):
+            p, q = a.data[i:i + 3], b.data[i:i + 3]
+            if max(abs(p[k] - q[k]) for k in range(3)) > 8 and not (harness.isSea(p) or harness.isSea(q)):
+                inland += 1
+        self.assertEqual(inland, 0, "%d pixels away from the sea changed by more than 8 levels" % inland)
+
+if __name__ == "__main__":
+    harness.main()
