@@ -6,12 +6,23 @@
 #define FRACTAL4_H
 
 #include "heightField.h"
+#include "terrainLod.h"
+#include "terrainMesh.h"
+#include "terrainRenderer.h"
 #include "vertexVector.h"
 
 class cFractal : public heightField {
 public:
     bool wireframe;
     bool bezierMode;
+    bool showLod = false;     // colour each chunk by its level of detail
+    float pixelError = terrainLod::defaultPixelError;
+
+    // What is drawn, prepared once per landscape, and the code that draws it.
+    terrainMesh mesh;
+    terrainLod flatLod;
+    terrainLod smoothLod;
+    terrainRenderer renderer;
 
     cFractal();
 
@@ -24,7 +35,10 @@ public:
     // Rebuilds what is drawn from the current heights and normals; called after
     // every change of the heights (generation, reshaping, loading).
     void prepareDrawing();
+    // The sea and the landscape in the current mode, from the prepared data.
     void render();
+    // As render(), with the chunk skirts left out when skirts is false.
+    void render(bool skirts);
 
     // The parameter keys. Each returns true when the value changed: depth grows
     // a new landscape, decay and displacement reshape the current one, and the
@@ -42,12 +56,6 @@ private:
     void printParameters();
     void printLimit(const char* name, float value, int steps);
     void reshapeTerrain();
-    void setTriangleColour(const vertexVector& a, const vertexVector& b, const vertexVector& c);
-    void renderSea();
-    void renderBezier();
-    void renderBezierTiles();
-    void renderTriangles();
-    void renderWire();
 };
 
 #endif

@@ -1,0 +1,118 @@
+// terrainMesh: what each drawing mode draws, built once per landscape from the
+// height field, without GL. Layout of every piece:
+//  - flat pieces (triangles and outlines): three vertices per triangle, no
+//    sharing, each carrying its triangle's normal and colour. Cells in grid
+//    order (i outer, j inner), two triangles each: (i,j) (i+1,j) (i,j+1), then
+//    (i+1,j+1) (i,j+1) (i+1,j), both split along the diagonal (i+1,j)-(i,j+1).
+//    Outlines reuse the vertices: triangle t is the lines 3t-3t+1, 3t+1-3t+2,
+//    3t+2-3t (outlinePattern()).
+//  - smooth pieces (the Bezier surface): one vertex per lattice sample, lattice
+//    row a along x (v), column b along z (u); indexed triangles per lattice
+//    cell (a,b),(a+1,b),(a,b+1) then (a,b+1),(a+1,b),(a+1,b+1), in row order,
+//    which are the triangles of GL's evaluator mesh strips in their order.
+//  - skirts (chunk pieces only): after the surface triangles, two triangles per
+//    coarse edge segment on the chunk's inner sides, hanging skirtDepth below
+//    the edge, so chunks of different resolution leave no gap between them.
+#ifndef TERRAINMESH_H
+#define TERRAINMESH_H
+
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "bezierPatch.h"
+#include "heightField.h"
+
+struct meshVertex {
+    float position[3];
+    float normal[3];
+    std::uint8_t colour[4];   // (0,0,255,255) blue or (0,255,0,255) green
+};
+
+struct meshPiece {
+    std::vector<meshVertex> vertices;
+    std::vector<std::uint32_t> triangles;   // smooth pieces; empty for flat ones
+    std::size_t surfaceTriangles = 0;       // the first ones; the rest are skirts
+    unsigned handles[2] = {0, 0};           // the renderer's compiled surface and outline
+
+    std::size_t triangleCount() const
+    {
+        return triangles.empty() ? vertices.size() / 3 : triangles.size() / 3;
+    }
+    std::size_t bytes() const
+    {
+        return vertices.capacity() * sizeof(meshVertex) + triangles.capacity() * sizeof(std::uint32_t);
+    }
+};
+
+// Which sides of a region get a skirt: bits for i = first, i = last, j = first, j = last.
+enum skirtSides { skirtLowI = 1, skirtHighI = 2, skirtLowJ = 4, skirtHighJ = 8 };
+
+class terrainMesh {
+public:
+    // Below this depth the whole landscape is drawn at full resolution; from it
+    // on, by chunks at a level of detail (terrainLod).
+    static const int lodStartDepth = 7;
+    static const int bezierSteps = 30;   // single-patch lattice: 31 x 31 samples
+
+    // The evaluated Bezier surface: latticeSide^2 samples, [a * latticeSide + b].
+    std::vector<patchSample> lattice;
+    int latticeSide = 0;
+    // Whole-landscape pieces, built below lodStartDepth only.
+    meshPiece flat;
+    meshPiece smooth;
+
+    // Rebuilds everything for the field's current heights; earlier pieces'
+    // compiled handles go to retired().
+    void prepare(const heightField& field);
+    bool usesLod() const { return lod; }
+
+    // Samples the field's Bezier surface: one patch through all points at
+    // depth <= singlePatchDepth on a 31 x 31 lattice, else one patch per
+    // tileCells x tileCells block sampled at every grid point.
+    static void evaluateSurface(const heightField& field, int singlePatchDepth, int tileCells,
+                                std::vector<patchSample>& lattice, int& side);
+
+    // Flat triangles of the cells (i0 + step * m, j0 + step * n), m, n < span / step:
+    // each coarse cell's corners are grid points step apart. At step 1 the
+    // stored normals are used, otherwise each coarse triangle's own.
+    static void buildFlat(const heightField& field, int i0, int j0, int span, int step,
+                          int skirts, float skirtDepth, meshPiece& out);
+    // Smooth triangles over lattice samples, with the same region meaning.
+    static void buildSmooth(const std::vector<patchSample>& lattice, int side, int i0, int j0,
+                            int span, int step, int skirts, float skirtDepth, meshPiece& out);
+
+    // Line indices for the outlines of the first `triangles` flat triangles.
+    const std::vector<std::uint32_t>& outlinePattern(std::size_t triangles);
+
+    // A chunk's piece at one level, built on first use and kept while the
+    // cache stays within its budget (kind 0 flat, 1 smooth).
+    meshPiece& chunkPiece(const heightField& field, int kind, int i0, int j0, int span, int step,
+                          int skirts, float skirtDepth);
+    // Drops the pieces used longest ago until the cache is within budget;
+    // pieces used in the current frame stay. Then starts a new frame.
+    void endFrame();
+    std::size_t cachedBytes() const { return cacheBytes; }
+    std::size_t cacheBudget = std::size_t(40) << 20;
+
+    // Handles of dropped pieces, for the renderer to free.
+    std::vector<unsigned>& retired() { return retiredHandles; }
+
+private:
+    struct cachedPiece {
+        meshPiece piece;
+        std::uint64_t lastFrame = 0;
+    };
+    bool lod = false;
+    std::vector<std::uint32_t> outlines;
+    std::unordered_map<std::uint64_t, cachedPiece> cache;
+    std::size_t cacheBytes = 0;
+    std::uint64_t frame = 1;
+    std::vector<unsigned> retiredHandles;
+
+    void retire(meshPiece& piece);
+    void clearCache();
+};
+
+#endif

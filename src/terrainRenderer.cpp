@@ -1,0 +1,162 @@
+// terrainRenderer: the only terrain code that talks to GL when drawing. Each
+// piece's arrays go into a display list on first use, so a frame replays
+// stored geometry instead of sending it again.
+#include "terrainRenderer.h"
+
+#include <GL/gl.h>
+
+namespace {
+const float levelColours[terrainLod::levels][3] = {
+    {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 1, 1}, {0, 0, 1}, {1, 0, 1}};
+}
+
+const float* terrainRenderer::levelColour(int level) { return levelColours[level]; }
+
+lodCamera terrainRenderer::currentCamera()
+{
+    lodCamera camera;
+    glGetDoublev(GL_MODELVIEW_MATRIX, camera.modelview);
+    glGetDoublev(GL_PROJECTION_MATRIX, camera.projection);
+    glGetIntegerv(GL_VIEWPORT, camera.viewport);
+    return camera;
+}
+
+void terrainRenderer::draw(const scene& s)
+{
+    freeRetired(s.mesh);
+    triangles = 0;
+    chunks = 0;
+    drawSea();
+    if (s.mode == bezierSurface) {
+        glColor3f(0, 1, 0);
+        if (s.mesh.usesLod())
+            drawChunks(s, 1, false);
+        else
+            drawWhole(s.mesh, s.mesh.smooth, false);
+        glDisable(GL_AUTO_NORMAL);   // as GL's evaluator mesh left it
+    } else if (s.mode == litTriangles) {
+        if (s.mesh.usesLod())
+            drawChunks(s, 0, false);
+        else
+            drawWhole(s.mesh, s.mesh.flat, false);
+    } else {
+        // Outlines show flat colours: lighting off for the frame's lines only.
+        const GLboolean lit = glIsEnabled(GL_LIGHTING);
+        glDisable(GL_LIGHTING);
+            if (s.mesh.usesLod())
+                drawChunks(s, 0, true);
+            else
+                drawWhole(s.mesh, s.mesh.flat, true);
+        if (lit)
+            glEnable(GL_LIGHTING);
+    }
+    s.mesh.endFrame();
+}
+
+void terrainRenderer::freeRetired(terrainMesh& mesh)
+{
+    for (unsigned handle : mesh.retired())
+        glDeleteLists(handle, 1);
+    mesh.retired().clear();
+}
+
+void terrainRenderer::drawSea()
+{
+    glColor3f(0, 0, 1);
+    glBegin(GL_QUADS);
+    glVertex3f(-50, 0, -50);
+    glVertex3f(-50, 0, 50);
+    glVertex3f(50, 0, 50);
+    glVertex3f(50, 0, -50);
+    glEnd();
+}
+
+// The whole landscape in one piece; afterwards the current colour and normal
+// are the last triangle's, as drawing it triangle by triangle leaves them.
+void terrainRenderer::drawWhole(terrainMesh& mesh, meshPiece& piece, bool outline)
+{
+    if (piece.vertices.empty())
+        return;
+    drawPiece(mesh, piece, outline);
+    if (piece.triangles.empty()) {
+        const meshVertex& last = piece.vertices[piece.surfaceTriangles * 3 - 1];
+        glColor4ubv(last.colour);
+        if (!outline)
+            glNormal3fv(last.normal);
+    }
+}
+
+void terrainRenderer::drawChunks(const scene& s, int kind, bool outline)
+{
+    const terrainLod& lod = kind == 0 ? s.flatLod : s.smoothLod;
+    for (const terrainLod::choice& c : lod.select(currentCamera(), s.pixelError)) {
+        const terrainLod::chunk& chunk = lod.chunks()[std::size_t(c.chunk)];
+        const int span = terrainLod::chunkCells;
+        meshPiece& piece = s.mesh.chunkPiece(s.field, kind, chunk.i0, chunk.j0, span, 1 << c.level,
+                                             s.skirts && !outline ? chunk.skirts : 0,
+                                             chunk.skirtDepth[c.level]);
+        chunks++;
+        if (s.showLevels && !outline)
+            drawPieceInColour(piece, levelColour(c.level));
+        else
+            drawPiece(s.mesh, piece, outline);
+    }
+}
+
+void terrainRenderer::drawPiece(terrainMesh& mesh, meshPiece& piece, bool outline)
+{
+    unsigned& handle = piece.handles[outline ? 1 : 0];
+    if (!handle)
+        compile(mesh, piece, outline);
+    glCallList(handle);
+    triangles += outline ? piece.surfaceTriangles : piece.triangleCount();
+}
+
+// For inspection only: straight from the arrays, the colour replaced.
+void terrainRenderer::drawPieceInColour(const meshPiece& piece, const float* colour)
+{
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_NORMAL_ARRAY);
+        glDisableClientState(GL_COLOR_ARRAY);
+        glVertexPointer(3, GL_FLOAT, sizeof(meshVertex), piece.vertices[0].position);
+        glNormalPointer(GL_FLOAT, sizeof(meshVertex), piece.vertices[0].normal);
+        glColor3fv(colour);
+        if (piece.triangles.empty())
+            glDrawArrays(GL_TRIANGLES, 0, GLsizei(piece.vertices.size()));
+        else
+            glDrawElements(GL_TRIANGLES, GLsizei(piece.triangles.size()), GL_UNSIGNED_INT,
+                           piece.triangles.data());
+    glPopClientAttrib();
+    triangles += piece.triangleCount();
+}
+
+// Client array state only matters while compiling: the list keeps the data.
+void terrainRenderer::compile(terrainMesh& mesh, meshPiece& piece, bool outline)
+{
+    const bool flat = piece.triangles.empty();
+    const GLuint list = glGenLists(1);
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glVertexPointer(3, GL_FLOAT, sizeof(meshVertex), piece.vertices[0].position);
+        if (!outline) {
+            glEnableClientState(GL_NORMAL_ARRAY);
+            glNormalPointer(GL_FLOAT, sizeof(meshVertex), piece.vertices[0].normal);
+        }
+        if (flat) {
+            glEnableClientState(GL_COLOR_ARRAY);
+            glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(meshVertex), piece.vertices[0].colour);
+        }
+        glNewList(list, GL_COMPILE);
+        if (outline)
+            glDrawElements(GL_LINES, GLsizei(piece.surfaceTriangles * 6), GL_UNSIGNED_INT,
+                           mesh.outlinePattern(piece.surfaceTriangles).data());
+        else if (flat)
+            glDrawArrays(GL_TRIANGLES, 0, GLsizei(piece.vertices.size()));
+        else
+            glDrawElements(GL_TRIANGLES, GLsizei(piece.triangles.size()), GL_UNSIGNED_INT,
+                           piece.triangles.data());
+        glEndList();
+    glPopClientAttrib();
+    piece.handles[outline ? 1 : 0] = list;
+}

@@ -1,0 +1,51 @@
+// terrainRenderer: draws the prepared landscape with GL: the sea quad, then the
+// chosen mode from display lists compiled once per piece out of client
+// arrays, whole below the level-of-detail depth and chunk by chunk from it.
+#ifndef TERRAINRENDERER_H
+#define TERRAINRENDERER_H
+
+#include <cstddef>
+
+#include "heightField.h"
+#include "terrainLod.h"
+#include "terrainMesh.h"
+
+class terrainRenderer {
+public:
+    enum drawMode { bezierSurface, litTriangles, wireOutlines };
+
+    struct scene {
+        const heightField& field;
+        terrainMesh& mesh;
+        const terrainLod& flatLod;     // chunks over the grid heights
+        const terrainLod& smoothLod;   // chunks over the Bezier samples
+        drawMode mode;
+        bool showLevels;               // each chunk in its level's colour
+        float pixelError;
+        bool skirts;                   // off only to show what they hide
+    };
+
+    // One frame of the landscape under the current camera. Lighting, client
+    // arrays and the matrix stay as they were; GL_AUTO_NORMAL ends off.
+    void draw(const scene& s);
+
+    std::size_t trianglesDrawn() const { return triangles; }
+    std::size_t chunksDrawn() const { return chunks; }
+    // The colour that marks a level when the levels are shown.
+    static const float* levelColour(int level);
+
+private:
+    std::size_t triangles = 0;
+    std::size_t chunks = 0;
+
+    void freeRetired(terrainMesh& mesh);
+    void drawSea();
+    void drawWhole(terrainMesh& mesh, meshPiece& piece, bool outline);
+    void drawChunks(const scene& s, int kind, bool outline);
+    void drawPiece(terrainMesh& mesh, meshPiece& piece, bool outline);
+    void drawPieceInColour(const meshPiece& piece, const float* colour);
+    void compile(terrainMesh& mesh, meshPiece& piece, bool outline);
+    static lodCamera currentCamera();
+};
+
+#endif
