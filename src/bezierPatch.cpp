@@ -2,6 +2,7 @@
 // derivatives, computed in double and rounded once to float.
 #include "bezierPatch.h"
 
+#include <algorithm>
 #include <cmath>
 
 bezierPatch::bezierPatch(const vertexVector* first, int order, std::ptrdiff_t uStride,
@@ -67,45 +68,101 @@ patchSample bezierPatch::at(float u, float v) const
     return sample(p, pu, pv);
 }
 
-// The basis is tabulated once for the lattice's parameters and the sum is
-// taken one direction at a time: order^3 work per lattice row instead of order^4.
+// The basis is tabulated once per lattice size and the sum is taken one
+// direction at a time (order^3 work instead of order^4), one component at a
+// time with the samples innermost, so the compiler can vectorise the loops.
 void bezierPatch::lattice(int steps, patchSample* out, std::ptrdiff_t rowStride) const
 {
     const std::size_t n = std::size_t(order), samples = std::size_t(steps) + 1;
-    std::vector<double> value(samples * n), slope(samples * n);
-    for (std::size_t s = 0; s < samples; s++)
-        basis(order, double(float(s) / float(steps)), &value[s * n], &slope[s * n]);
-
-    // Along u first: for each v control row b and u sample s, the curve point and its u slope.
-    std::vector<double> curve(n * samples * 3), curveSlope(n * samples * 3);
-    for (std::size_t b = 0; b < n; b++)
+    // [control index][sample]: Bernstein values and slopes at s / steps.
+    thread_local std::vector<double> value, slope;
+    thread_local int tabulatedOrder = 0, tabulatedSteps = 0;
+    if (tabulatedOrder != order || tabulatedSteps != steps) {
+        std::vector<double> v(n), d(n);
+        value.assign(n * samples, 0);
+        slope.assign(n * samples, 0);
         for (std::size_t s = 0; s < samples; s++) {
-            double c[3] = {0, 0, 0}, d[3] = {0, 0, 0};
+            basis(order, double(float(s) / float(steps)), v.data(), d.data());
             for (std::size_t a = 0; a < n; a++) {
-                const double* p = &points[(b * n + a) * 3];
-                for (int k = 0; k < 3; k++) {
-                    c[k] += value[s * n + a] * p[k];
-                    d[k] += slope[s * n + a] * p[k];
-                }
-            }
-            for (int k = 0; k < 3; k++) {
-                curve[(b * samples + s) * 3 + std::size_t(k)] = c[k];
-                curveSlope[(b * samples + s) * 3 + std::size_t(k)] = d[k];
+                value[a * samples + s] = v[a];
+                slope[a * samples + s] = d[a];
             }
         }
-    // Then along v.
-    for (std::size_t t = 0; t < samples; t++)
-        for (std::size_t s = 0; s < samples; s++) {
-            double p[3] = {0, 0, 0}, pu[3] = {0, 0, 0}, pv[3] = {0, 0, 0};
-            for (std::size_t b = 0; b < n; b++) {
-                const double* c = &curve[(b * samples + s) * 3];
-                const double* d = &curveSlope[(b * samples + s) * 3];
-                for (int k = 0; k < 3; k++) {
-                    p[k] += value[t * n + b] * c[k];
-                    pu[k] += value[t * n + b] * d[k];
-                    pv[k] += slope[t * n + b] * c[k];
+        tabulatedOrder = order;
+        tabulatedSteps = steps;
+    }
+    // Per component: along u, curve[b][s] and its u slope for each v control
+    // row b; then along v, the point and both slopes for each (t, s).
+    std::vector<double> curve(n * samples), curveSlope(n * samples);
+    std::vector<double> p(3 * samples * samples), pu(3 * samples * samples), pv(3 * samples * samples);
+    for (int k = 0; k < 3; k++) {
+        // A component that does not change along u (the grid's x) or along v
+        // (its z) is its own curve: the basis sums to 1 and its slope is 0.
+        bool constantAlongU = true, constantAlongV = true;
+        for (std::size_t b = 0; b < n; b++)
+            for (std::size_t a = 0; a < n; a++) {
+                const double c = points[(b * n + a) * 3 + std::size_t(k)];
+                constantAlongU = constantAlongU && c == points[(b * n) * 3 + std::size_t(k)];
+                constantAlongV = constantAlongV && c == points[a * 3 + std::size_t(k)];
+            }
+        std::fill(curve.begin(), curve.end(), 0.0);
+        std::fill(curveSlope.begin(), curveSlope.end(), 0.0);
+        for (std::size_t b = 0; b < n; b++) {
+            double* c = &curve[b * samples];
+            double* cs = &curveSlope[b * samples];
+            if (constantAlongU) {
+                std::fill(c, c + samples, points[(b * n) * 3 + std::size_t(k)]);
+                continue;
+            }
+            if (constantAlongV && b > 0) {
+                std::copy(curve.begin(), curve.begin() + std::ptrdiff_t(samples), c);
+                std::copy(curveSlope.begin(), curveSlope.begin() + std::ptrdiff_t(samples), cs);
+                continue;
+            }
+            for (std::size_t a = 0; a < n; a++) {
+                const double control = points[(b * n + a) * 3 + std::size_t(k)];
+                const double* va = &value[a * samples];
+                const double* sa = &slope[a * samples];
+                for (std::size_t s = 0; s < samples; s++) {
+                    c[s] += va[s] * control;
+                    cs[s] += sa[s] * control;
                 }
             }
-            out[std::ptrdiff_t(t) * rowStride + std::ptrdiff_t(s)] = sample(p, pu, pv);
+        }
+        for (std::size_t t = 0; t < samples; t++) {
+            double* pt = &p[(std::size_t(k) * samples + t) * samples];
+            double* put = &pu[(std::size_t(k) * samples + t) * samples];
+            double* pvt = &pv[(std::size_t(k) * samples + t) * samples];
+            if (constantAlongV) {
+                std::copy(curve.begin(), curve.begin() + std::ptrdiff_t(samples), pt);
+                std::copy(curveSlope.begin(), curveSlope.begin() + std::ptrdiff_t(samples), put);
+                std::fill(pvt, pvt + samples, 0.0);
+                continue;
+            }
+            std::fill(pt, pt + samples, 0.0);
+            std::fill(put, put + samples, 0.0);
+            std::fill(pvt, pvt + samples, 0.0);
+            for (std::size_t b = 0; b < n; b++) {
+                const double w = value[b * samples + t], d = slope[b * samples + t];
+                const double* c = &curve[b * samples];
+                const double* cs = &curveSlope[b * samples];
+                for (std::size_t s = 0; s < samples; s++) {
+                    pt[s] += w * c[s];
+                    put[s] += w * cs[s];
+                    pvt[s] += d * c[s];
+                }
+            }
+        }
+    }
+    for (std::size_t t = 0; t < samples; t++)
+        for (std::size_t s = 0; s < samples; s++) {
+            double position[3], du[3], dv[3];
+            for (std::size_t k = 0; k < 3; k++) {
+                const std::size_t at = (k * samples + t) * samples + s;
+                position[k] = p[at];
+                du[k] = pu[at];
+                dv[k] = pv[at];
+            }
+            out[std::ptrdiff_t(t) * rowStride + std::ptrdiff_t(s)] = sample(position, du, dv);
         }
 }

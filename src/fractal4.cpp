@@ -105,10 +105,24 @@ bool cFractal::changeDisplacement(int steps)
 void cFractal::prepareDrawing()
 {
     makeBezier();
-    mesh.prepare(*this);
-    if (mesh.usesLod()) {
-        flatLod.build(&vertices[0][0].x, 4, points());
-        smoothLod.build(mesh.lattice[0].position, 6, mesh.latticeSide);
+    mesh.reset(*this);
+    const bool everyMode = !mesh.usesLod();
+    if (everyMode || bezierMode)
+        prepareMode(true);
+    if (everyMode || !bezierMode)
+        prepareMode(false);
+}
+
+void cFractal::prepareMode(bool smooth)
+{
+    if (smooth && !mesh.smoothReady()) {
+        mesh.prepareSmooth(*this);
+        if (mesh.usesLod())
+            smoothLod.build(mesh.lattice[0].position, 6, mesh.latticeSide);
+    } else if (!smooth && !mesh.flatReady()) {
+        mesh.prepareFlat(*this);
+        if (mesh.usesLod())
+            flatLod.build(&vertices[0][0].x, 4, points());
     }
 }
 
@@ -138,6 +152,7 @@ void cFractal::render() { render(true); }
 
 void cFractal::render(bool skirts)
 {
+    prepareMode(bezierMode);
     const terrainRenderer::drawMode mode = bezierMode ? terrainRenderer::bezierSurface
                                            : wireframe ? terrainRenderer::wireOutlines
                                                        : terrainRenderer::litTriangles;

@@ -33,7 +33,9 @@ public:
     void generateTerrain();
     void makeBezier();
     // Rebuilds what is drawn from the current heights and normals; called after
-    // every change of the heights (generation, reshaping, loading).
+    // every change of the heights (generation, reshaping, loading). Small
+    // landscapes get every mode's data; from the level-of-detail depth on,
+    // the current mode's, and another mode's when first drawn.
     void prepareDrawing();
     // The sea and the landscape in the current mode, from the prepared data.
     void render();
@@ -52,6 +54,7 @@ public:
     static const int patchCells = 16;    // cells per side of one tile
 
 private:
+    void prepareMode(bool smooth);
     void printKeyHelp();
     void printParameters();
     void printLimit(const char* name, float value, int steps);

@@ -6,22 +6,31 @@
 #include <cmath>
 
 namespace {
-// Height at fine point (i, j) of the coarse surface through every step-th
-// point of the chunk at (i0, j0), split along the same diagonals as the grid.
-float coarseHeight(const float* positions, std::size_t stride, int side, int i0, int j0, int step,
-                   int i, int j)
+// Largest height difference between the chunk's points and the coarse
+// surface through every step-th of them, split along the grid's diagonals
+// ((1, 0) to (0, 1) in each coarse cell).
+float coarseError(const float* positions, std::size_t stride, int side, int i0, int j0, int span,
+                  int step)
 {
-    auto y = [&](int a, int b) {
-        return positions[(std::size_t(a) * std::size_t(side) + std::size_t(b)) * stride + 1];
+    auto y = [&](int i, int j) {
+        return positions[(std::size_t(i) * std::size_t(side) + std::size_t(j)) * stride + 1];
     };
-    const int ci = i0 + (i - i0) / step * step, cj = j0 + (j - j0) / step * step;
-    const float fi = float(i - ci) / float(step), fj = float(j - cj) / float(step);
-    if (fi == 0 && fj == 0)
-        return y(ci, cj);
-    if (fi + fj <= 1)
-        return y(ci, cj) + fi * (y(ci + step, cj) - y(ci, cj)) + fj * (y(ci, cj + step) - y(ci, cj));
-    const float h11 = y(ci + step, cj + step);
-    return h11 + (1 - fi) * (y(ci, cj + step) - h11) + (1 - fj) * (y(ci + step, cj) - h11);
+    const float inverse = 1.0f / float(step);
+    float error = 0;
+    for (int ci = i0; ci < i0 + span; ci += step)
+        for (int cj = j0; cj < j0 + span; cj += step) {
+            const float h00 = y(ci, cj), h10 = y(ci + step, cj), h01 = y(ci, cj + step),
+                        h11 = y(ci + step, cj + step);
+            for (int di = 0; di <= step; di++)
+                for (int dj = 0; dj <= step; dj++) {
+                    const float fi = float(di) * inverse, fj = float(dj) * inverse;
+                    const float coarse = di + dj <= step
+                                             ? h00 + fi * (h10 - h00) + fj * (h01 - h00)
+                                             : h11 + (1 - fi) * (h01 - h11) + (1 - fj) * (h10 - h11);
+                    error = std::max(error, std::fabs(y(ci + di, cj + dj) - coarse));
+                }
+        }
+    return error;
 }
 
 // Row r of the column-major matrix m, as four numbers.
@@ -75,12 +84,9 @@ void terrainLod::build(const float* positions, std::size_t stride, int side)
                         c.low[k] = std::min(c.low[k], p[k]);
                         c.high[k] = std::max(c.high[k], p[k]);
                     }
-                    for (int level = 1; level < levels && (1 << level) <= span; level++) {
-                        float e = std::fabs(
-                            p[1] - coarseHeight(positions, stride, side, c.i0, c.j0, 1 << level, i, j));
-                        c.error[level] = std::max(c.error[level], e);
-                    }
                 }
+            for (int level = 1; level < levels && (1 << level) <= span; level++)
+                c.error[level] = coarseError(positions, stride, side, c.i0, c.j0, span, 1 << level);
             // A coarser level never claims to be closer than a finer one.
             for (int level = 1; level < levels; level++) {
                 if ((1 << level) > span)

@@ -126,6 +126,72 @@ void terrainMesh::buildFlat(const heightField& field, int i0, int j0, int span, 
         }
 }
 
+void terrainMesh::buildFlatShared(const heightField& field, int i0, int j0, int span, int step,
+                                  int skirts, float skirtDepth, bool outlines, meshPiece& out)
+{
+    const int n = span / step;
+    const std::uint32_t row = std::uint32_t(n + 1), setB = row * row;
+    out.vertices.assign(std::size_t(2 * setB), meshVertex());
+    out.triangles.clear();
+    out.lines.clear();
+    out.flatShaded = true;
+    auto point = [&](int m, int k) -> const vertexVector& {
+        return field.vertices[i0 + m * step][j0 + k * step];
+    };
+    const vertexVector up(0, 1, 0);
+    auto set = [&](std::uint32_t index, const vertexVector& p, const vertexVector& normal,
+                   const std::uint8_t* colour) {
+        std::vector<meshVertex> one;
+        push(one, p, normal, colour);
+        out.vertices[index] = one[0];
+    };
+    for (int m = 0; m <= n; m++)
+        for (int k = 0; k <= n; k++) {
+            const std::uint32_t at = std::uint32_t(m) * row + std::uint32_t(k);
+            set(at, point(m, k), up, green);
+            set(setB + at, point(m, k), up, green);
+        }
+    for (int m = 0; m < n; m++)
+        for (int k = 0; k < n; k++) {
+            const vertexVector &a = point(m, k), &b = point(m + 1, k), &c = point(m, k + 1),
+                               &d = point(m + 1, k + 1);
+            vertexVector first, second;
+            if (step == 1) {
+                first = field.normals[i0 + m][j0 + k][0];
+                second = field.normals[i0 + m][j0 + k][1];
+            } else {
+                first.normal(a, b, c);
+                second.normal(d, c, b);
+            }
+            const std::uint32_t ia = std::uint32_t(m) * row + std::uint32_t(k), ib = ia + row,
+                                ic = ia + 1, id = setB + ia + row + 1;
+            set(ia, a, first, triangleColour(a, b, c));
+            set(id, d, second, triangleColour(d, c, b));
+            if (outlines)
+                out.lines.insert(out.lines.end(), {ib, ia, ic, ia, ib, ic, ic, id, ib, id});
+            else
+                out.triangles.insert(out.triangles.end(), {ib, ic, ia, ic, ib, id});
+        }
+    out.surfaceTriangles = std::size_t(2 * n * n);
+    if (outlines)
+        return;
+    for (const sideWalk& w : skirtWalks(0, 0, n, skirts)) {
+        const std::uint32_t bottom = std::uint32_t(out.vertices.size());
+        for (int k = 0; k <= n; k++) {
+            const vertexVector& p = point(w.i + w.di * k, w.j + w.dj * k);
+            const vertexVector& q = point(w.i + w.di * std::min(k + 1, n), w.j + w.dj * std::min(k + 1, n));
+            push(out.vertices, p, up, triangleColour(p, q, q), skirtDepth);
+        }
+        for (int k = 0; k < n; k++) {
+            const std::uint32_t p = std::uint32_t((w.i + w.di * k) * int(row) + w.j + w.dj * k);
+            const std::uint32_t q =
+                std::uint32_t((w.i + w.di * (k + 1)) * int(row) + w.j + w.dj * (k + 1));
+            const std::uint32_t pb = bottom + std::uint32_t(k), qb = pb + 1;
+            out.triangles.insert(out.triangles.end(), {p, q, pb, q, qb, pb});
+        }
+    }
+}
+
 void terrainMesh::buildSmooth(const std::vector<patchSample>& lattice, int side, int i0, int j0,
                               int span, int step, int skirts, float skirtDepth, meshPiece& out)
 {
@@ -181,19 +247,32 @@ void terrainMesh::clearCache()
     cacheBytes = 0;
 }
 
-void terrainMesh::prepare(const heightField& field)
+void terrainMesh::reset(const heightField& field)
 {
     retire(flat);
     retire(smooth);
     clearCache();
-    lod = field.depth() >= lodStartDepth;
-    evaluateSurface(field, 4, 16, lattice, latticeSide);
     flat = meshPiece();
     smooth = meshPiece();
-    if (lod)
-        return;
-    buildFlat(field, 0, 0, field.cells(), 1, 0, 0, flat);
-    buildSmooth(lattice, latticeSide, 0, 0, latticeSide - 1, 1, 0, 0, smooth);
+    lattice.clear();
+    latticeSide = 0;
+    flatDone = smoothDone = false;
+    lod = field.depth() >= lodStartDepth;
+}
+
+void terrainMesh::prepareFlat(const heightField& field)
+{
+    if (!lod)
+        buildFlat(field, 0, 0, field.cells(), 1, 0, 0, flat);
+    flatDone = true;
+}
+
+void terrainMesh::prepareSmooth(const heightField& field)
+{
+    evaluateSurface(field, 4, 16, lattice, latticeSide);
+    if (!lod)
+        buildSmooth(lattice, latticeSide, 0, 0, latticeSide - 1, 1, 0, 0, smooth);
+    smoothDone = true;
 }
 
 const std::vector<std::uint32_t>& terrainMesh::outlinePattern(std::size_t triangles)
@@ -217,8 +296,8 @@ meshPiece& terrainMesh::chunkPiece(const heightField& field, int kind, int i0, i
     }
     cachedPiece& entry = cache[key];
     entry.lastFrame = frame;
-    if (kind == 0)
-        buildFlat(field, i0, j0, span, step, skirts, skirtDepth, entry.piece);
+    if (kind != 1)
+        buildFlatShared(field, i0, j0, span, step, skirts, skirtDepth, kind == 2, entry.piece);
     else
         buildSmooth(lattice, latticeSide, i0, j0, span, step, skirts, skirtDepth, entry.piece);
     cacheBytes += entry.piece.bytes();

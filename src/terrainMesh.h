@@ -10,6 +10,15 @@
 //    row a along x (v), column b along z (u); indexed triangles per lattice
 //    cell (a,b),(a+1,b),(a,b+1) then (a,b+1),(a+1,b),(a+1,b+1), in row order,
 //    which are the triangles of GL's evaluator mesh strips in their order.
+//  - flat chunk pieces (level of detail): vertices shared, drawn with flat
+//    shading: the last vertex of each triangle carries its normal and
+//    colour. Set A, one vertex per point (m, k) of the piece, row m along x,
+//    holds triangle 0 of cell (m, k); set B, after it, holds at (m + 1, k + 1)
+//    triangle 1 of cell (m, k). Triangle 0 is A(m+1,k) A(m,k+1) A(m,k) and
+//    triangle 1 A(m,k+1) A(m+1,k) B(m+1,k+1): the grid's triangles, turned.
+//    Outline pieces hold instead line indices, each line's last vertex
+//    carrying the colour: A(m+1,k)-A(m,k), A(m,k+1)-A(m,k), A(m+1,k)-A(m,k+1),
+//    A(m,k+1)-B(m+1,k+1), A(m+1,k)-B(m+1,k+1).
 //  - skirts (chunk pieces only): after the surface triangles, two triangles per
 //    coarse edge segment on the chunk's inner sides, hanging skirtDepth below
 //    the edge, so chunks of different resolution leave no gap between them.
@@ -32,17 +41,22 @@ struct meshVertex {
 
 struct meshPiece {
     std::vector<meshVertex> vertices;
-    std::vector<std::uint32_t> triangles;   // smooth pieces; empty for flat ones
+    std::vector<std::uint32_t> triangles;   // indexed pieces; empty for whole flat ones
+    std::vector<std::uint32_t> lines;       // outline pieces
+    bool flatShaded = false;                // the last vertex of each primitive counts
     std::size_t surfaceTriangles = 0;       // the first ones; the rest are skirts
     unsigned handles[2] = {0, 0};           // the renderer's compiled surface and outline
 
     std::size_t triangleCount() const
     {
+        if (!lines.empty())
+            return 0;
         return triangles.empty() ? vertices.size() / 3 : triangles.size() / 3;
     }
     std::size_t bytes() const
     {
-        return vertices.capacity() * sizeof(meshVertex) + triangles.capacity() * sizeof(std::uint32_t);
+        return vertices.capacity() * sizeof(meshVertex) +
+               (triangles.capacity() + lines.capacity()) * sizeof(std::uint32_t);
     }
 };
 
@@ -63,9 +77,15 @@ public:
     meshPiece flat;
     meshPiece smooth;
 
-    // Rebuilds everything for the field's current heights; earlier pieces'
-    // compiled handles go to retired().
-    void prepare(const heightField& field);
+    // Forgets the last landscape's pieces (their compiled handles go to
+    // retired()); nothing is ready until prepared again.
+    void reset(const heightField& field);
+    // The flat pieces (whole below lodStartDepth) and the Bezier samples with
+    // their whole piece, each built once per landscape.
+    void prepareFlat(const heightField& field);
+    void prepareSmooth(const heightField& field);
+    bool flatReady() const { return flatDone; }
+    bool smoothReady() const { return smoothDone; }
     bool usesLod() const { return lod; }
 
     // Samples the field's Bezier surface: one patch through all points at
@@ -79,6 +99,9 @@ public:
     // stored normals are used, otherwise each coarse triangle's own.
     static void buildFlat(const heightField& field, int i0, int j0, int span, int step,
                           int skirts, float skirtDepth, meshPiece& out);
+    // The same cells as a flat-shaded chunk piece, or its outlines.
+    static void buildFlatShared(const heightField& field, int i0, int j0, int span, int step,
+                                int skirts, float skirtDepth, bool outlines, meshPiece& out);
     // Smooth triangles over lattice samples, with the same region meaning.
     static void buildSmooth(const std::vector<patchSample>& lattice, int side, int i0, int j0,
                             int span, int step, int skirts, float skirtDepth, meshPiece& out);
@@ -87,7 +110,7 @@ public:
     const std::vector<std::uint32_t>& outlinePattern(std::size_t triangles);
 
     // A chunk's piece at one level, built on first use and kept while the
-    // cache stays within its budget (kind 0 flat, 1 smooth).
+    // cache stays within its budget (kind 0 flat, 1 smooth, 2 outlines).
     meshPiece& chunkPiece(const heightField& field, int kind, int i0, int j0, int span, int step,
                           int skirts, float skirtDepth);
     // Drops the pieces used longest ago until the cache is within budget;
@@ -105,6 +128,7 @@ private:
         std::uint64_t lastFrame = 0;
     };
     bool lod = false;
+    bool flatDone = false, smoothDone = false;
     std::vector<std::uint32_t> outlines;
     std::unordered_map<std::uint64_t, cachedPiece> cache;
     std::size_t cacheBytes = 0;

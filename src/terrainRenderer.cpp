@@ -26,14 +26,19 @@ void terrainRenderer::draw(const scene& s)
     freeRetired(s.mesh);
     triangles = 0;
     chunks = 0;
-    drawSea();
+    perLevel.fill(0);
+    if (s.sea)
+        drawSea();
     if (s.mode == bezierSurface) {
         glColor3f(0, 1, 0);
         if (s.mesh.usesLod())
             drawChunks(s, 1, false);
         else
             drawWhole(s.mesh, s.mesh.smooth, false);
-        glDisable(GL_AUTO_NORMAL);   // as GL's evaluator mesh left it
+        // As GL's evaluator mesh left them (read back on Mesa): the up normal
+        // current, which next frame's sea takes, and automatic normals off.
+        glNormal3f(0, 1, 0);
+        glDisable(GL_AUTO_NORMAL);
     } else if (s.mode == litTriangles) {
         if (s.mesh.usesLod())
             drawChunks(s, 0, false);
@@ -88,19 +93,26 @@ void terrainRenderer::drawWhole(terrainMesh& mesh, meshPiece& piece, bool outlin
 
 void terrainRenderer::drawChunks(const scene& s, int kind, bool outline)
 {
-    const terrainLod& lod = kind == 0 ? s.flatLod : s.smoothLod;
+    const terrainLod& lod = kind == 1 ? s.smoothLod : s.flatLod;
+    // Shared-vertex flat pieces take each triangle's normal and colour from its
+    // last vertex; shading comes back with the lighting group.
+    glPushAttrib(GL_LIGHTING_BIT);
+    if (kind != 1)
+        glShadeModel(GL_FLAT);
     for (const terrainLod::choice& c : lod.select(currentCamera(), s.pixelError)) {
         const terrainLod::chunk& chunk = lod.chunks()[std::size_t(c.chunk)];
         const int span = terrainLod::chunkCells;
-        meshPiece& piece = s.mesh.chunkPiece(s.field, kind, chunk.i0, chunk.j0, span, 1 << c.level,
-                                             s.skirts && !outline ? chunk.skirts : 0,
+        meshPiece& piece = s.mesh.chunkPiece(s.field, outline ? 2 : kind, chunk.i0, chunk.j0, span,
+                                             1 << c.level, s.skirts && !outline ? chunk.skirts : 0,
                                              chunk.skirtDepth[c.level]);
         chunks++;
+        perLevel[std::size_t(c.level)]++;
         if (s.showLevels && !outline)
             drawPieceInColour(piece, levelColour(c.level));
         else
             drawPiece(s.mesh, piece, outline);
     }
+    glPopAttrib();
 }
 
 void terrainRenderer::drawPiece(terrainMesh& mesh, meshPiece& piece, bool outline)
@@ -109,7 +121,7 @@ void terrainRenderer::drawPiece(terrainMesh& mesh, meshPiece& piece, bool outlin
     if (!handle)
         compile(mesh, piece, outline);
     glCallList(handle);
-    triangles += outline ? piece.surfaceTriangles : piece.triangleCount();
+    triangles += outline || !piece.lines.empty() ? piece.surfaceTriangles : piece.triangleCount();
 }
 
 // For inspection only: straight from the arrays, the colour replaced.
@@ -134,7 +146,7 @@ void terrainRenderer::drawPieceInColour(const meshPiece& piece, const float* col
 // Client array state only matters while compiling: the list keeps the data.
 void terrainRenderer::compile(terrainMesh& mesh, meshPiece& piece, bool outline)
 {
-    const bool flat = piece.triangles.empty();
+    const bool flat = piece.triangles.empty() && piece.lines.empty();
     const GLuint list = glGenLists(1);
     glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
         glEnableClientState(GL_VERTEX_ARRAY);
@@ -143,12 +155,14 @@ void terrainRenderer::compile(terrainMesh& mesh, meshPiece& piece, bool outline)
             glEnableClientState(GL_NORMAL_ARRAY);
             glNormalPointer(GL_FLOAT, sizeof(meshVertex), piece.vertices[0].normal);
         }
-        if (flat) {
+        if (flat || piece.flatShaded) {
             glEnableClientState(GL_COLOR_ARRAY);
             glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(meshVertex), piece.vertices[0].colour);
         }
         glNewList(list, GL_COMPILE);
-        if (outline)
+        if (!piece.lines.empty())
+            glDrawElements(GL_LINES, GLsizei(piece.lines.size()), GL_UNSIGNED_INT, piece.lines.data());
+        else if (outline)
             glDrawElements(GL_LINES, GLsizei(piece.surfaceTriangles * 6), GL_UNSIGNED_INT,
                            mesh.outlinePattern(piece.surfaceTriangles).data());
         else if (flat)

@@ -4,6 +4,7 @@
 #ifndef TERRAINRENDERER_H
 #define TERRAINRENDERER_H
 
+#include <array>
 #include <cstddef>
 
 #include "heightField.h"
@@ -23,6 +24,7 @@ public:
         bool showLevels;               // each chunk in its level's colour
         float pixelError;
         bool skirts;                   // off only to show what they hide
+        bool sea = true;               // off only to look through cracks
     };
 
     // One frame of the landscape under the current camera. Lighting, client
@@ -31,12 +33,14 @@ public:
 
     std::size_t trianglesDrawn() const { return triangles; }
     std::size_t chunksDrawn() const { return chunks; }
+    const std::array<std::size_t, terrainLod::levels>& chunksPerLevel() const { return perLevel; }
     // The colour that marks a level when the levels are shown.
     static const float* levelColour(int level);
 
 private:
     std::size_t triangles = 0;
     std::size_t chunks = 0;
+    std::array<std::size_t, terrainLod::levels> perLevel{};
 
     void freeRetired(terrainMesh& mesh);
     void drawSea();
