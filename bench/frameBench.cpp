@@ -87,8 +87,9 @@ void emptyFrame(benchmark::State& state)
     }
 }
 
-void frame(benchmark::State& state, int depth, mode m, view v)
+void frame(benchmark::State& state, int depth, mode m, view v, float pixelError)
 {
+    viewer.fractal.pixelError = pixelError;
     useDepth(depth);
     useMode(m);
     useView(v);
@@ -99,6 +100,7 @@ void frame(benchmark::State& state, int depth, mode m, view v)
     state.counters["triangles"] = double(viewer.fractal.renderer.trianglesDrawn());
     state.counters["chunks"] = double(viewer.fractal.renderer.chunksDrawn());
     state.counters["residentMB"] = residentMegabytes();
+    viewer.fractal.pixelError = terrainLod::defaultPixelError;
 }
 
 // A new landscape and what its mode draws, as the Return key has it built.
@@ -128,13 +130,20 @@ void registerAll()
     for (view v : {view::player, view::plan})
         for (mode m : modes)
             inMillis(benchmark::RegisterBenchmark(
-                (std::string("frame/4/") + name(v) + "/" + name(m)).c_str(), frame, 4, m, v));
+                (std::string("frame/4/") + name(v) + "/" + name(m)).c_str(), frame, 4, m, v,
+                terrainLod::defaultPixelError));
     for (int depth : {7, 8, 10})
         for (view v : {view::start, view::low})
             for (mode m : modes)
                 inMillis(benchmark::RegisterBenchmark(
                     ("frame/" + std::to_string(depth) + "/" + name(v) + "/" + name(m)).c_str(), frame,
-                    depth, m, v));
+                    depth, m, v, terrainLod::defaultPixelError));
+    // The same at depth 10 with a looser bound, for what the bound costs.
+    for (view v : {view::start, view::low})
+        for (mode m : modes)
+            inMillis(benchmark::RegisterBenchmark(
+                (std::string("frame/10/") + name(v) + "/" + name(m) + "/4px").c_str(), frame, 10, m, v,
+                4.0f));
     for (int depth : {4, 10})
         for (mode m : {mode::bezier, mode::triangles})
             inMillis(benchmark::RegisterBenchmark(

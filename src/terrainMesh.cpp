@@ -124,6 +124,7 @@ void terrainMesh::buildFlat(const heightField& field, int i0, int j0, int span, 
             push(out.vertices, q, up, colour, skirtDepth);
             push(out.vertices, p, up, colour, skirtDepth);
         }
+    out.allTriangles = out.vertices.size() / 3;
 }
 
 void terrainMesh::buildFlatShared(const heightField& field, int i0, int j0, int span, int step,
@@ -173,6 +174,7 @@ void terrainMesh::buildFlatShared(const heightField& field, int i0, int j0, int 
                 out.triangles.insert(out.triangles.end(), {ib, ic, ia, ic, ib, id});
         }
     out.surfaceTriangles = std::size_t(2 * n * n);
+    out.allTriangles = out.triangles.size() / 3;
     if (outlines)
         return;
     for (const sideWalk& w : skirtWalks(0, 0, n, skirts)) {
@@ -190,6 +192,7 @@ void terrainMesh::buildFlatShared(const heightField& field, int i0, int j0, int 
             out.triangles.insert(out.triangles.end(), {p, q, pb, q, qb, pb});
         }
     }
+    out.allTriangles = out.triangles.size() / 3;
 }
 
 void terrainMesh::buildSmooth(const std::vector<patchSample>& lattice, int side, int i0, int j0,
@@ -212,6 +215,7 @@ void terrainMesh::buildSmooth(const std::vector<patchSample>& lattice, int side,
             out.triangles.insert(out.triangles.end(), {p, p + row, p + 1, p + 1, p + row, p + row + 1});
         }
     out.surfaceTriangles = out.triangles.size() / 3;
+    out.allTriangles = out.surfaceTriangles;
     for (const sideWalk& w : skirtWalks(0, 0, n, skirts)) {
         // Bottom copies of this side's samples follow the vertices so far.
         const std::uint32_t bottom = std::uint32_t(out.vertices.size());
@@ -228,6 +232,7 @@ void terrainMesh::buildSmooth(const std::vector<patchSample>& lattice, int side,
             out.triangles.insert(out.triangles.end(), {p, q, qb, p, qb, pb});
         }
     }
+    out.allTriangles = out.triangles.size() / 3;
 }
 
 void terrainMesh::retire(meshPiece& piece)
@@ -300,7 +305,8 @@ meshPiece& terrainMesh::chunkPiece(const heightField& field, int kind, int i0, i
         buildFlatShared(field, i0, j0, span, step, skirts, skirtDepth, kind == 2, entry.piece);
     else
         buildSmooth(lattice, latticeSide, i0, j0, span, step, skirts, skirtDepth, entry.piece);
-    cacheBytes += entry.piece.bytes();
+    entry.bytes = entry.piece.bytes();
+    cacheBytes += entry.bytes;
     return entry.piece;
 }
 
@@ -316,7 +322,7 @@ void terrainMesh::endFrame()
             if (cacheBytes <= cacheBudget)
                 break;
             auto found = cache.find(key);
-            cacheBytes -= found->second.piece.bytes();
+            cacheBytes -= found->second.bytes;
             retire(found->second.piece);
             cache.erase(found);
         }

@@ -45,14 +45,12 @@ struct meshPiece {
     std::vector<std::uint32_t> lines;       // outline pieces
     bool flatShaded = false;                // the last vertex of each primitive counts
     std::size_t surfaceTriangles = 0;       // the first ones; the rest are skirts
-    unsigned handles[2] = {0, 0};           // the renderer's compiled surface and outline
+    std::size_t allTriangles = 0;           // skirts included; 0 for outline pieces
+    // The renderer's compiled surface, outline and surface in one colour. Once
+    // a chunk piece is compiled its arrays may be released: GL holds a copy.
+    unsigned handles[3] = {0, 0, 0};
 
-    std::size_t triangleCount() const
-    {
-        if (!lines.empty())
-            return 0;
-        return triangles.empty() ? vertices.size() / 3 : triangles.size() / 3;
-    }
+    std::size_t triangleCount() const { return allTriangles; }
     std::size_t bytes() const
     {
         return vertices.capacity() * sizeof(meshVertex) +
@@ -117,6 +115,8 @@ public:
     // pieces used in the current frame stay. Then starts a new frame.
     void endFrame();
     std::size_t cachedBytes() const { return cacheBytes; }
+    // Drops every chunk piece, so the next frame builds what it needs afresh.
+    void clearCache();
     std::size_t cacheBudget = std::size_t(40) << 20;
 
     // Handles of dropped pieces, for the renderer to free.
@@ -125,6 +125,7 @@ public:
 private:
     struct cachedPiece {
         meshPiece piece;
+        std::size_t bytes = 0;   // as built, whether or not released since
         std::uint64_t lastFrame = 0;
     };
     bool lod = false;
@@ -136,7 +137,6 @@ private:
     std::vector<unsigned> retiredHandles;
 
     void retire(meshPiece& piece);
-    void clearCache();
 };
 
 #endif

@@ -24,6 +24,13 @@ lodCamera terrainRenderer::currentCamera()
 void terrainRenderer::draw(const scene& s)
 {
     freeRetired(s.mesh);
+    // Chunk pieces keep only their compiled lists: showing the levels or not
+    // needs other lists, so they are built again.
+    if (s.showLevels != levelsShown) {
+        s.mesh.clearCache();
+        freeRetired(s.mesh);
+        levelsShown = s.showLevels;
+    }
     triangles = 0;
     chunks = 0;
     perLevel.fill(0);
@@ -82,7 +89,7 @@ void terrainRenderer::drawWhole(terrainMesh& mesh, meshPiece& piece, bool outlin
 {
     if (piece.vertices.empty())
         return;
-    drawPiece(mesh, piece, outline);
+    drawPiece(mesh, piece, outline ? outlines : ownColours);
     if (piece.triangles.empty()) {
         const meshVertex& last = piece.vertices[piece.surfaceTriangles * 3 - 1];
         glColor4ubv(last.colour);
@@ -108,45 +115,36 @@ void terrainRenderer::drawChunks(const scene& s, int kind, bool outline)
         chunks++;
         perLevel[std::size_t(c.level)]++;
         if (s.showLevels && !outline)
-            drawPieceInColour(piece, levelColour(c.level));
+            drawPiece(s.mesh, piece, oneColour, levelColour(c.level));
         else
-            drawPiece(s.mesh, piece, outline);
+            drawPiece(s.mesh, piece, outline ? outlines : ownColours);
+        release(piece);
     }
     glPopAttrib();
 }
 
-void terrainRenderer::drawPiece(terrainMesh& mesh, meshPiece& piece, bool outline)
+// GL keeps the compiled copy; a chunk piece's arrays are not needed again.
+void terrainRenderer::release(meshPiece& piece)
 {
-    unsigned& handle = piece.handles[outline ? 1 : 0];
-    if (!handle)
-        compile(mesh, piece, outline);
-    glCallList(handle);
-    triangles += outline || !piece.lines.empty() ? piece.surfaceTriangles : piece.triangleCount();
+    piece.vertices = {};
+    piece.triangles = {};
+    piece.lines = {};
 }
 
-// For inspection only: straight from the arrays, the colour replaced.
-void terrainRenderer::drawPieceInColour(const meshPiece& piece, const float* colour)
+void terrainRenderer::drawPiece(terrainMesh& mesh, meshPiece& piece, variant v, const float* colour)
 {
-    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glEnableClientState(GL_NORMAL_ARRAY);
-        glDisableClientState(GL_COLOR_ARRAY);
-        glVertexPointer(3, GL_FLOAT, sizeof(meshVertex), piece.vertices[0].position);
-        glNormalPointer(GL_FLOAT, sizeof(meshVertex), piece.vertices[0].normal);
-        glColor3fv(colour);
-        if (piece.triangles.empty())
-            glDrawArrays(GL_TRIANGLES, 0, GLsizei(piece.vertices.size()));
-        else
-            glDrawElements(GL_TRIANGLES, GLsizei(piece.triangles.size()), GL_UNSIGNED_INT,
-                           piece.triangles.data());
-    glPopClientAttrib();
-    triangles += piece.triangleCount();
+    unsigned& handle = piece.handles[v];
+    if (!handle)
+        compile(mesh, piece, v, colour);
+    glCallList(handle);
+    triangles += v == outlines ? piece.surfaceTriangles : piece.triangleCount();
 }
 
 // Client array state only matters while compiling: the list keeps the data.
-void terrainRenderer::compile(terrainMesh& mesh, meshPiece& piece, bool outline)
+void terrainRenderer::compile(terrainMesh& mesh, meshPiece& piece, variant v, const float* colour)
 {
-    const bool flat = piece.triangles.empty() && piece.lines.empty();
+    const bool outline = v == outlines;
+    const bool perVertexColour = v != oneColour && (piece.triangles.empty() || piece.flatShaded);
     const GLuint list = glGenLists(1);
     glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
         glEnableClientState(GL_VERTEX_ARRAY);
@@ -155,22 +153,24 @@ void terrainRenderer::compile(terrainMesh& mesh, meshPiece& piece, bool outline)
             glEnableClientState(GL_NORMAL_ARRAY);
             glNormalPointer(GL_FLOAT, sizeof(meshVertex), piece.vertices[0].normal);
         }
-        if (flat || piece.flatShaded) {
+        if (perVertexColour) {
             glEnableClientState(GL_COLOR_ARRAY);
             glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(meshVertex), piece.vertices[0].colour);
         }
         glNewList(list, GL_COMPILE);
+        if (colour)
+            glColor3fv(colour);
         if (!piece.lines.empty())
             glDrawElements(GL_LINES, GLsizei(piece.lines.size()), GL_UNSIGNED_INT, piece.lines.data());
         else if (outline)
             glDrawElements(GL_LINES, GLsizei(piece.surfaceTriangles * 6), GL_UNSIGNED_INT,
                            mesh.outlinePattern(piece.surfaceTriangles).data());
-        else if (flat)
+        else if (piece.triangles.empty())
             glDrawArrays(GL_TRIANGLES, 0, GLsizei(piece.vertices.size()));
         else
             glDrawElements(GL_TRIANGLES, GLsizei(piece.triangles.size()), GL_UNSIGNED_INT,
                            piece.triangles.data());
         glEndList();
     glPopClientAttrib();
-    piece.handles[outline ? 1 : 0] = list;
+    piece.handles[v] = list;
 }

@@ -41,14 +41,18 @@ private:
     std::size_t triangles = 0;
     std::size_t chunks = 0;
     std::array<std::size_t, terrainLod::levels> perLevel{};
+    bool levelsShown = false;
+
+    // What a piece's display list draws: its own colours, outlines, or one colour.
+    enum variant { ownColours = 0, outlines = 1, oneColour = 2 };
 
     void freeRetired(terrainMesh& mesh);
     void drawSea();
     void drawWhole(terrainMesh& mesh, meshPiece& piece, bool outline);
     void drawChunks(const scene& s, int kind, bool outline);
-    void drawPiece(terrainMesh& mesh, meshPiece& piece, bool outline);
-    void drawPieceInColour(const meshPiece& piece, const float* colour);
-    void compile(terrainMesh& mesh, meshPiece& piece, bool outline);
+    void drawPiece(terrainMesh& mesh, meshPiece& piece, variant v, const float* colour = nullptr);
+    void compile(terrainMesh& mesh, meshPiece& piece, variant v, const float* colour);
+    static void release(meshPiece& piece);
     static lodCamera currentCamera();
 };
 

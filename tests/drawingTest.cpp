@@ -319,8 +319,9 @@ TEST_F(levelOfDetail, depth10FrameIsWithinTheBoundOfFullResolution)
             const picture lod = prepared();
             const auto& perLevel = app->fractal.renderer.chunksPerLevel();
             const size_t coarse = app->fractal.renderer.chunksDrawn() - perLevel[0];
-            if (bound > 1)
+            if (bound > 1) {
                 EXPECT_GT(coarse, app->fractal.renderer.chunksDrawn() / 10) << "too few coarse chunks to check";
+            }
             const int radius = int(std::ceil(bound)) + 1;
             EXPECT_EQ(nearerThanAround(lod, full, radius, radius), 0);
             EXPECT_EQ(nearerThanAround(full, lod, radius, radius), 0);
