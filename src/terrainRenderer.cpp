@@ -1,6 +1,7 @@
-// terrainRenderer: the only terrain code that talks to GL when drawing. Each
-// piece's arrays go into a display list on first use, so a frame replays
-// stored geometry instead of sending it again.
+// terrainRenderer: the only terrain code that talks to GL when drawing. Below
+// the level-of-detail depth the prepared arrays are drawn as they are; from
+// it, each chunk piece goes into a display list on first use, so a frame
+// replays stored geometry instead of sending it again.
 #include "terrainRenderer.h"
 
 #include <GL/gl.h>
@@ -83,14 +84,37 @@ void terrainRenderer::drawSea()
     glEnd();
 }
 
-// The whole landscape in one piece; afterwards the current colour and normal
-// are the last triangle's, as drawing it triangle by triangle leaves them.
+// The whole landscape in one piece, straight from its arrays: small enough
+// to send each frame, and nothing is left in GL when the landscape changes.
+// Afterwards the current colour and normal are the last triangle's, as
+// drawing it triangle by triangle leaves them.
 void terrainRenderer::drawWhole(terrainMesh& mesh, meshPiece& piece, bool outline)
 {
     if (piece.vertices.empty())
         return;
-    drawPiece(mesh, piece, outline ? outlines : ownColours);
-    if (piece.triangles.empty()) {
+    const bool flat = piece.triangles.empty();
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glVertexPointer(3, GL_FLOAT, sizeof(meshVertex), piece.vertices[0].position);
+        if (!outline) {
+            glEnableClientState(GL_NORMAL_ARRAY);
+            glNormalPointer(GL_FLOAT, sizeof(meshVertex), piece.vertices[0].normal);
+        }
+        if (flat) {
+            glEnableClientState(GL_COLOR_ARRAY);
+            glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(meshVertex), piece.vertices[0].colour);
+        }
+        if (outline)
+            glDrawElements(GL_LINES, GLsizei(piece.surfaceTriangles * 6), GL_UNSIGNED_INT,
+                           mesh.outlinePattern(piece.surfaceTriangles).data());
+        else if (flat)
+            glDrawArrays(GL_TRIANGLES, 0, GLsizei(piece.vertices.size()));
+        else
+            glDrawElements(GL_TRIANGLES, GLsizei(piece.triangles.size()), GL_UNSIGNED_INT,
+                           piece.triangles.data());
+    glPopClientAttrib();
+    triangles += outline ? piece.surfaceTriangles : piece.triangleCount();
+    if (flat) {
         const meshVertex& last = piece.vertices[piece.surfaceTriangles * 3 - 1];
         glColor4ubv(last.colour);
         if (!outline)

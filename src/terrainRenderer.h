@@ -1,6 +1,6 @@
 // terrainRenderer: draws the prepared landscape with GL: the sea quad, then the
-// chosen mode from display lists compiled once per piece out of client
-// arrays, whole below the level-of-detail depth and chunk by chunk from it.
+// chosen mode, whole from client arrays below the level-of-detail depth and
+// chunk by chunk from display lists compiled once per piece from it.
 #ifndef TERRAINRENDERER_H
 #define TERRAINRENDERER_H
 
