@@ -49,6 +49,7 @@ struct meshPiece {
     // The renderer's compiled surface, outline and surface in one colour. Once
     // a chunk piece is compiled its arrays may be released: GL holds a copy.
     unsigned handles[3] = {0, 0, 0};
+    int draws = 0;                          // frames it was drawn in before being compiled
 
     std::size_t triangleCount() const { return allTriangles; }
     std::size_t bytes() const

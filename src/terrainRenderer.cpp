@@ -138,10 +138,17 @@ void terrainRenderer::drawChunks(const scene& s, int kind, bool outline)
                                              chunk.skirtDepth[c.level]);
         chunks++;
         perLevel[std::size_t(c.level)]++;
-        if (s.showLevels && !outline)
-            drawPiece(s.mesh, piece, oneColour, levelColour(c.level));
-        else
-            drawPiece(s.mesh, piece, outline ? outlines : ownColours);
+        const variant v = s.showLevels && !outline ? oneColour : outline ? outlines : ownColours;
+        const float* colour = v == oneColour ? levelColour(c.level) : nullptr;
+        // A piece seen in one frame only (a new landscape, a passing view) is
+        // not worth compiling: drawn from its arrays the first time, compiled
+        // the second, its arrays released then.
+        if (!piece.handles[v] && piece.draws == 0) {
+            piece.draws++;
+            drawArrays(piece, v, colour);
+            continue;
+        }
+        drawPiece(s.mesh, piece, v, colour);
         release(piece);
     }
     glPopAttrib();
@@ -153,6 +160,31 @@ void terrainRenderer::release(meshPiece& piece)
     piece.vertices = {};
     piece.triangles = {};
     piece.lines = {};
+}
+
+void terrainRenderer::drawArrays(const meshPiece& piece, variant v, const float* colour)
+{
+    const bool outline = v == outlines;
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glVertexPointer(3, GL_FLOAT, sizeof(meshVertex), piece.vertices[0].position);
+        if (!outline) {
+            glEnableClientState(GL_NORMAL_ARRAY);
+            glNormalPointer(GL_FLOAT, sizeof(meshVertex), piece.vertices[0].normal);
+        }
+        if (v == oneColour) {
+            glColor3fv(colour);
+        } else if (piece.flatShaded) {
+            glEnableClientState(GL_COLOR_ARRAY);
+            glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(meshVertex), piece.vertices[0].colour);
+        }
+        if (!piece.lines.empty())
+            glDrawElements(GL_LINES, GLsizei(piece.lines.size()), GL_UNSIGNED_INT, piece.lines.data());
+        else
+            glDrawElements(GL_TRIANGLES, GLsizei(piece.triangles.size()), GL_UNSIGNED_INT,
+                           piece.triangles.data());
+    glPopClientAttrib();
+    triangles += outline ? piece.surfaceTriangles : piece.triangleCount();
 }
 
 void terrainRenderer::drawPiece(terrainMesh& mesh, meshPiece& piece, variant v, const float* colour)

@@ -52,6 +52,7 @@ private:
     void drawChunks(const scene& s, int kind, bool outline);
     void drawPiece(terrainMesh& mesh, meshPiece& piece, variant v, const float* colour = nullptr);
     void compile(terrainMesh& mesh, meshPiece& piece, variant v, const float* colour);
+    void drawArrays(const meshPiece& piece, variant v, const float* colour);
     static void release(meshPiece& piece);
     static lodCamera currentCamera();
 };
