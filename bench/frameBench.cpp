@@ -1,30 +1,82 @@
 // The cost of one whole 400 x 400 frame (renderScene, swap included) in each
-// drawing mode, against an empty frame (clear + swap) as the floor.
+// drawing mode, depth and viewpoint, against an empty frame (clear + swap) as
+// the floor; the preparation of a landscape; triangles drawn per frame and
+// the process's resident memory as counters.
 #include <benchmark/benchmark.h>
 
 #include <GL/gl.h>
 #include <SDL.h>
 
+#include <fstream>
 #include <iostream>
 #include <sstream>
+#include <string>
+#include <unistd.h>
 
 #include "application.h"
 #include "floorReporter.h"
 
 namespace {
 application viewer;   // static storage: the object is large and lives for the run
+const unsigned seed = 1;
 
-// The real start-up, with a fixed seed so every run draws the same landscape;
-// its console help is kept out of the figures.
+// Console text of the viewer and the terrain is kept out of the figures.
+class muted {
+public:
+    muted() : console(std::cout.rdbuf(sink.rdbuf())) {}
+    ~muted() { std::cout.rdbuf(console); }
+
+private:
+    std::ostringstream sink;
+    std::streambuf* console;
+};
+
 void startViewer()
 {
     options settings;
     settings.seeded = true;
-    settings.seed = 1;
-    std::ostringstream muted;
-    std::streambuf* console = std::cout.rdbuf(muted.rdbuf());
-        viewer.start(settings);
-    std::cout.rdbuf(console);
+    settings.seed = seed;
+    muted quiet;
+    viewer.start(settings);
+}
+
+double residentMegabytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1 << 20);
+}
+
+enum class mode { bezier, triangles, wire };
+enum class view { player, plan, start, low };
+
+void useDepth(int depth)
+{
+    if (viewer.fractal.depth() == depth)
+        return;
+    muted quiet;
+    const bool bezier = viewer.fractal.bezierMode, wire = viewer.fractal.wireframe;
+    viewer.fractal.initFractal(seed, depth, 0.5f, 100);
+    viewer.fractal.bezierMode = bezier;
+    viewer.fractal.wireframe = wire;
+}
+
+void useMode(mode m)
+{
+    viewer.fractal.bezierMode = m == mode::bezier;
+    viewer.fractal.wireframe = m == mode::wire;
+}
+
+// player and start are the start-up view; low is just outside a corner,
+// 20 units up, looking along the landscape; plan is the overhead camera.
+void useView(view v)
+{
+    viewer.usePlanCam = v == view::plan;
+    if (v == view::low)
+        viewer.player.teleport(vertexVector(-62, 20, -62, 0), -0.785f, -0.12f);
+    else
+        viewer.player.teleport(vertexVector(-80, 100, -80, 0), -0.785f, -0.785f);
 }
 
 void emptyFrame(benchmark::State& state)
@@ -35,24 +87,67 @@ void emptyFrame(benchmark::State& state)
     }
 }
 
-void frame(benchmark::State& state, bool bezierMode, bool wireframe)
+void frame(benchmark::State& state, int depth, mode m, view v, float pixelError)
 {
-    viewer.fractal.bezierMode = bezierMode;
-    viewer.fractal.wireframe = wireframe;
+    viewer.fractal.pixelError = pixelError;
+    useDepth(depth);
+    useMode(m);
+    useView(v);
     viewer.updateWorld(0);   // lighting as the loop leaves it before each frame
+    viewer.renderScene();    // the first frame of a mode also prepares and compiles
     for (auto _ : state)
         viewer.renderScene();
+    state.counters["triangles"] = double(viewer.fractal.renderer.trianglesDrawn());
+    state.counters["chunks"] = double(viewer.fractal.renderer.chunksDrawn());
+    state.counters["residentMB"] = residentMegabytes();
+    viewer.fractal.pixelError = terrainLod::defaultPixelError;
 }
 
-void registerFrames()
+// A new landscape and what its mode draws, as the Return key has it built.
+void prepare(benchmark::State& state, int depth, mode m)
+{
+    useDepth(depth);
+    useMode(m);
+    muted quiet;
+    for (auto _ : state)
+        viewer.fractal.generateTerrain();
+    state.counters["residentMB"] = residentMegabytes();
+}
+
+const char* name(mode m) { return m == mode::bezier ? "bezier" : m == mode::triangles ? "triangles" : "wireframe"; }
+const char* name(view v)
+{
+    return v == view::player ? "player" : v == view::plan ? "plan" : v == view::start ? "start" : "low";
+}
+
+void registerAll()
 {
     auto inMillis = [](benchmark::internal::Benchmark* b) {
         b->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
     };
     inMillis(benchmark::RegisterBenchmark("emptyFrame", emptyFrame));
-    inMillis(benchmark::RegisterBenchmark("frame/bezier", frame, true, false));
-    inMillis(benchmark::RegisterBenchmark("frame/triangles", frame, false, false));
-    inMillis(benchmark::RegisterBenchmark("frame/wireframe", frame, false, true));
+    const mode modes[] = {mode::bezier, mode::triangles, mode::wire};
+    for (view v : {view::player, view::plan})
+        for (mode m : modes)
+            inMillis(benchmark::RegisterBenchmark(
+                (std::string("frame/4/") + name(v) + "/" + name(m)).c_str(), frame, 4, m, v,
+                terrainLod::defaultPixelError));
+    for (int depth : {7, 8, 10})
+        for (view v : {view::start, view::low})
+            for (mode m : modes)
+                inMillis(benchmark::RegisterBenchmark(
+                    ("frame/" + std::to_string(depth) + "/" + name(v) + "/" + name(m)).c_str(), frame,
+                    depth, m, v, terrainLod::defaultPixelError));
+    // The same at depth 10 with a looser bound, for what the bound costs.
+    for (view v : {view::start, view::low})
+        for (mode m : modes)
+            inMillis(benchmark::RegisterBenchmark(
+                (std::string("frame/10/") + name(v) + "/" + name(m) + "/4px").c_str(), frame, 10, m, v,
+                4.0f));
+    for (int depth : {4, 10})
+        for (mode m : {mode::bezier, mode::triangles})
+            inMillis(benchmark::RegisterBenchmark(
+                ("prepare/" + std::to_string(depth) + "/" + name(m)).c_str(), prepare, depth, m));
 }
 }
 
@@ -62,7 +157,7 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     startViewer();
-    registerFrames();
+    registerAll();
     floorReporter reporter("emptyFrame");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

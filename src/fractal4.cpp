@@ -131,15 +131,44 @@ bool cFractal::reshapeWith(const char* name, float& parameter, float wanted, int
     return true;
 }
 
-void cFractal::prepareDrawing() { makeBezier(); }
+// Everything drawn is rebuilt here, so that a frame only replays it.
+void cFractal::prepareDrawing()
+{
+    makeBezier();
+    mesh.reset(*this);
+    const bool everyMode = !mesh.usesLod();
+    if (everyMode || bezierMode)
+        prepareMode(true);
+    if (everyMode || !bezierMode)
+        prepareMode(false);
+}
 
-// A landscape small enough is one patch through all its points; a larger one
-// is loaded tile by tile when drawn, since GL limits the evaluator's order.
+void cFractal::prepareMode(bool smooth)
+{
+    if (smooth && !mesh.smoothReady()) {
+        mesh.prepareSmooth(*this);
+        if (mesh.usesLod())
+            smoothLod.build(mesh.lattice[0].position, 6, mesh.latticeSide);
+    } else if (!smooth && !mesh.flatReady()) {
+        mesh.prepareFlat(*this);
+        if (mesh.usesLod())
+            flatLod.build(&vertices[0][0].x, 4, points());
+    }
+}
+
+// A landscape small enough is also loaded as one evaluator patch, where the
+// driver takes its order; drawing no longer needs it (the surface is
+// evaluated by bezierPatch), but it keeps GL's evaluator available to check
+// against. Without a context the query leaves the limit at 0 and nothing is loaded.
 void cFractal::makeBezier()
 {
     if (depth() > singlePatchDepth)
         return;
     const int n = points();
+    GLint maxOrder = 0;
+    glGetIntegerv(GL_MAX_EVAL_ORDER, &maxOrder);
+    if (maxOrder < n)
+        return;
     std::vector<GLfloat> controlPoints(size_t(n) * n * 3);
     for (int i = 0; i < n; i++)
         for (int j = 0; j < n; j++)
@@ -149,124 +178,13 @@ void cFractal::makeBezier()
     glMap2f(GL_MAP2_VERTEX_3, 0.0f, 1.0f, 3, n, 0.0f, 1.0f, 3 * n, n, controlPoints.data());
 }
 
-void cFractal::render()
-{
-    renderSea();
-    if (bezierMode)
-        renderBezier();
-    else if (wireframe)
-        renderWire();
-    else
-        renderTriangles();
-}
+void cFractal::render() { render(true); }
 
-void cFractal::renderSea()
+void cFractal::render(bool skirts)
 {
-    glColor3f(0, 0, 1);
-    glBegin(GL_QUADS);
-    glVertex3f(-50, 0, -50);
-    glVertex3f(-50, 0, 50);
-    glVertex3f(50, 0, 50);
-    glVertex3f(50, 0, -50);
-    glEnd();
-}
-
-void cFractal::renderBezier()
-{
-    if (depth() > singlePatchDepth) {
-        renderBezierTiles();
-        return;
-    }
-    const int steps = 30;
-    glMapGrid2f(steps, 0.0f, 1.0f, steps, 0.0f, 1.0f);
-    glEnable(GL_AUTO_NORMAL);
-        glColor3f(0, 1, 0);
-        glEvalMesh2(GL_FILL, 0, steps, 0, steps);
-    glDisable(GL_AUTO_NORMAL);
-}
-
-// One order-17 patch per 16 x 16-cell block, neighbours sharing their edge
-// points, each sampled once per grid cell.
-void cFractal::renderBezierTiles()
-{
-    const int order = patchCells + 1;
-    const int tiles = cells() / patchCells;
-    const GLint jStride = 4;                 // floats from one vertexVector to the next j
-    const GLint iStride = 4 * points();      // ... to the next i
-    glMapGrid2f(patchCells, 0.0f, 1.0f, patchCells, 0.0f, 1.0f);
-    glEnable(GL_AUTO_NORMAL);
-        glColor3f(0, 1, 0);
-        for (int ti = 0; ti < tiles; ti++)
-            for (int tj = 0; tj < tiles; tj++) {
-                const float* first = &vertices[ti * patchCells][tj * patchCells].x;
-                glMap2f(GL_MAP2_VERTEX_3, 0.0f, 1.0f, jStride, order, 0.0f, 1.0f, iStride, order,
-                        first);
-                glEvalMesh2(GL_FILL, 0, patchCells, 0, patchCells);
-            }
-    glDisable(GL_AUTO_NORMAL);
-}
-
-// Blue where all three heights are exactly sea level, green otherwise.
-void cFractal::setTriangleColour(const vertexVector& a, const vertexVector& b,
-                                 const vertexVector& c)
-{
-    if (a.y == 0 && b.y == 0 && c.y == 0)
-        glColor3f(0, 0, 1);
-    else
-        glColor3f(0, 1, 0);
-}
-
-void cFractal::renderTriangles()
-{
-    const int last = cells();
-    for (int i = 0; i < last; i++)
-        for (int j = 0; j < last; j++) {
-            vertexVector& a = vertices[i][j];
-            vertexVector& b = vertices[i + 1][j];
-            vertexVector& c = vertices[i][j + 1];
-            vertexVector& d = vertices[i + 1][j + 1];
-            glBegin(GL_TRIANGLES);
-            setTriangleColour(a, b, c);
-            glNormal3fv(normals[i][j][0].getfv());
-            glVertex3fv(a.getfv());
-            glVertex3fv(b.getfv());
-            glVertex3fv(c.getfv());
-            setTriangleColour(d, c, b);
-            glNormal3fv(normals[i][j][1].getfv());
-            glVertex3fv(d.getfv());
-            glVertex3fv(c.getfv());
-            glVertex3fv(b.getfv());
-            glEnd();
-        }
-}
-
-void cFractal::renderWire()
-{
-    const int last = cells();
-    for (int i = 0; i < last; i++)
-        for (int j = 0; j < last; j++) {
-            vertexVector& a = vertices[i][j];
-            vertexVector& b = vertices[i + 1][j];
-            vertexVector& c = vertices[i][j + 1];
-            vertexVector& d = vertices[i + 1][j + 1];
-            GLboolean lit = GL_FALSE;
-            glGetBooleanv(GL_LIGHTING, &lit);
-            glDisable(GL_LIGHTING);   // outlines show flat colours
-                glBegin(GL_LINE_STRIP);
-                setTriangleColour(a, b, c);
-                glVertex3fv(a.getfv());
-                glVertex3fv(b.getfv());
-                glVertex3fv(c.getfv());
-                glVertex3fv(a.getfv());
-                glEnd();
-                glBegin(GL_LINE_STRIP);
-                setTriangleColour(d, c, b);
-                glVertex3fv(d.getfv());
-                glVertex3fv(c.getfv());
-                glVertex3fv(b.getfv());
-                glVertex3fv(d.getfv());
-                glEnd();
-            if (lit)
-                glEnable(GL_LIGHTING);
-        }
+    prepareMode(bezierMode);
+    const terrainRenderer::drawMode mode = bezierMode ? terrainRenderer::bezierSurface
+                                           : wireframe ? terrainRenderer::wireOutlines
+                                                       : terrainRenderer::litTriangles;
+    renderer.draw({*this, mesh, flatLod, smoothLod, mode, showLod, pixelError, skirts});
 }

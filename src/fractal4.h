@@ -10,12 +10,23 @@
 
 #include "heightField.h"
 #include "heightmapFile.h"
+#include "terrainLod.h"
+#include "terrainMesh.h"
+#include "terrainRenderer.h"
 #include "vertexVector.h"
 
 class cFractal : public heightField {
 public:
     bool wireframe;
     bool bezierMode;
+    bool showLod = false;     // colour each chunk by its level of detail
+    float pixelError = terrainLod::defaultPixelError;
+
+    // What is drawn, prepared once per landscape, and the code that draws it.
+    terrainMesh mesh;
+    terrainLod flatLod;
+    terrainLod smoothLod;
+    terrainRenderer renderer;
 
     cFractal();
 
@@ -36,9 +47,14 @@ public:
     std::optional<unsigned> knownSeed() const;
     void makeBezier();
     // Rebuilds what is drawn from the current heights and normals; called after
-    // every change of the heights (generation, reshaping, loading).
+    // every change of the heights (generation, reshaping, loading). Small
+    // landscapes get every mode's data; from the level-of-detail depth on,
+    // the current mode's, and another mode's when first drawn.
     void prepareDrawing();
+    // The sea and the landscape in the current mode, from the prepared data.
     void render();
+    // As render(), with the chunk skirts left out when skirts is false.
+    void render(bool skirts);
 
     // The parameter keys. Each returns true when the value changed: depth grows
     // a new landscape, decay and displacement reshape the current one, and the
@@ -56,17 +72,12 @@ private:
     unsigned int firstSeed = 0;
     bool firstOfSeed = false;
 
+    void prepareMode(bool smooth);
     void printKeyHelp();
     void printParameters();
     void printLimit(const char* name, float value, int steps);
     void reshapeTerrain();
     bool reshapeWith(const char* name, float& parameter, float wanted, int steps);
-    void setTriangleColour(const vertexVector& a, const vertexVector& b, const vertexVector& c);
-    void renderSea();
-    void renderBezier();
-    void renderBezierTiles();
-    void renderTriangles();
-    void renderWire();
 };
 
 #endif

@@ -33,7 +33,7 @@ void makeTerrain(cFractal& terrain, const std::vector<bump>& bumps = {})
     for (const bump& b : bumps)
         terrain.vertices[b.i][b.j].y = b.height;
     terrain.makeNormals();
-    terrain.makeBezier();
+    terrain.prepareDrawing();   // the one hook after any change of heights
 }
 
 // Unsigned, so the multiplication wraps instead of overflowing an int.

@@ -1,0 +1,36 @@
+// Draws the viewer's landscape at depth 10 from a low viewpoint with the
+// chunks coloured by level of detail and saves it: lod-picture FILE.png [depth].
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "application.h"
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::cerr << "usage: lod-picture FILE.png [depth]\n";
+        return 2;
+    }
+    static application viewer;   // large: not on the stack
+    options settings;
+    settings.seeded = true;
+    settings.seed = 1;
+    settings.depth = argc > 2 ? std::stoi(argv[2]) : 10;
+    std::ostringstream sink;
+    std::streambuf* console = std::cout.rdbuf(sink.rdbuf());
+        viewer.start(settings);
+    std::cout.rdbuf(console);
+    viewer.player.teleport(vertexVector(-62, 20, -62, 0), -0.785f, -0.12f);
+    viewer.fractal.showLod = true;
+    viewer.updateWorld(0);
+    viewer.requestScreenshot(argv[1]);
+    viewer.renderScene();
+    if (!viewer.screenshotError().empty()) {
+        std::cerr << viewer.screenshotError() << "\n";
+        return 1;
+    }
+    std::cout << "chunks " << viewer.fractal.renderer.chunksDrawn() << ", triangles "
+              << viewer.fractal.renderer.trianglesDrawn() << "\n";
+    return 0;
+}

@@ -1,0 +1,219 @@
+// terrainLod: chunk errors measured once per landscape against the full grid;
+// the per-frame choice walks the quadtree, culling whole subtrees at once.
+#include "terrainLod.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+// Largest height difference between the chunk's points and the coarse
+// surface through every step-th of them, split along the grid's diagonals
+// ((1, 0) to (0, 1) in each coarse cell).
+float coarseError(const float* positions, std::size_t stride, int side, int i0, int j0, int span,
+                  int step)
+{
+    auto y = [&](int i, int j) {
+        return positions[(std::size_t(i) * std::size_t(side) + std::size_t(j)) * stride + 1];
+    };
+    const float inverse = 1.0f / float(step);
+    float error = 0;
+    for (int ci = i0; ci < i0 + span; ci += step)
+        for (int cj = j0; cj < j0 + span; cj += step) {
+            const float h00 = y(ci, cj), h10 = y(ci + step, cj), h01 = y(ci, cj + step),
+                        h11 = y(ci + step, cj + step);
+            for (int di = 0; di <= step; di++)
+                for (int dj = 0; dj <= step; dj++) {
+                    const float fi = float(di) * inverse, fj = float(dj) * inverse;
+                    const float coarse = di + dj <= step
+                                             ? h00 + fi * (h10 - h00) + fj * (h01 - h00)
+                                             : h11 + (1 - fi) * (h01 - h11) + (1 - fj) * (h10 - h11);
+                    error = std::max(error, std::fabs(y(ci + di, cj + dj) - coarse));
+                }
+        }
+    return error;
+}
+
+// Row r of the column-major matrix m, as four numbers.
+void matrixRow(const double m[16], int r, double out[4])
+{
+    for (int c = 0; c < 4; c++)
+        out[c] = m[c * 4 + r];
+}
+
+void multiply(const double a[16], const double b[16], double out[16])
+{
+    for (int c = 0; c < 4; c++)
+        for (int r = 0; r < 4; r++) {
+            double sum = 0;
+            for (int k = 0; k < 4; k++)
+                sum += a[k * 4 + r] * b[c * 4 + k];
+            out[c * 4 + r] = sum;
+        }
+}
+
+template <class F>
+void forCorners(const float low[3], const float high[3], F f)
+{
+    for (int k = 0; k < 8; k++)
+        f(double(k & 1 ? high[0] : low[0]), double(k & 2 ? high[1] : low[1]),
+          double(k & 4 ? high[2] : low[2]));
+}
+}
+
+void terrainLod::build(const float* positions, std::size_t stride, int side)
+{
+    const int cells = side - 1;
+    perSide = std::max(1, cells / chunkCells);
+    const int span = cells / perSide;
+    chunkList.assign(std::size_t(perSide) * std::size_t(perSide), chunk());
+    auto at = [&](int i, int j) {
+        return &positions[(std::size_t(i) * std::size_t(side) + std::size_t(j)) * stride];
+    };
+    for (int ci = 0; ci < perSide; ci++)
+        for (int cj = 0; cj < perSide; cj++) {
+            chunk& c = chunkList[std::size_t(ci * perSide + cj)];
+            c.i0 = ci * span;
+            c.j0 = cj * span;
+            std::fill(c.low, c.low + 3, 1e30f);
+            std::fill(c.high, c.high + 3, -1e30f);
+            std::fill(c.error, c.error + levels, 0.0f);
+            for (int i = c.i0; i <= c.i0 + span; i++)
+                for (int j = c.j0; j <= c.j0 + span; j++) {
+                    const float* p = at(i, j);
+                    for (int k = 0; k < 3; k++) {
+                        c.low[k] = std::min(c.low[k], p[k]);
+                        c.high[k] = std::max(c.high[k], p[k]);
+                    }
+                }
+            for (int level = 1; level < levels && (1 << level) <= span; level++)
+                c.error[level] = coarseError(positions, stride, side, c.i0, c.j0, span, 1 << level);
+            // A coarser level never claims to be closer than a finer one.
+            for (int level = 1; level < levels; level++) {
+                if ((1 << level) > span)
+                    c.error[level] = 1e30f;
+                c.error[level] = std::max(c.error[level], c.error[level - 1]);
+            }
+            c.skirts = (ci > 0 ? 1 : 0) | (ci < perSide - 1 ? 2 : 0) | (cj > 0 ? 4 : 0) |
+                       (cj < perSide - 1 ? 8 : 0);
+        }
+    // A gap between neighbours is at most the sum of their errors: each skirt
+    // reaches its own error plus the largest any neighbour can have.
+    for (int ci = 0; ci < perSide; ci++)
+        for (int cj = 0; cj < perSide; cj++) {
+            chunk& c = chunkList[std::size_t(ci * perSide + cj)];
+            float neighbour = 0;
+            const int around[4][2] = {{ci - 1, cj}, {ci + 1, cj}, {ci, cj - 1}, {ci, cj + 1}};
+            for (const auto& n : around)
+                if (n[0] >= 0 && n[0] < perSide && n[1] >= 0 && n[1] < perSide) {
+                    const chunk& other = chunkList[std::size_t(n[0] * perSide + n[1])];
+                    for (int level = 0; level < levels; level++)
+                        if (other.error[level] < 1e29f)
+                            neighbour = std::max(neighbour, other.error[level]);
+                }
+            for (int level = 0; level < levels; level++)
+                c.skirtDepth[level] = (c.error[level] < 1e29f ? c.error[level] : 0) + neighbour;
+            float deepest = *std::max_element(c.skirtDepth, c.skirtDepth + levels);
+            if (c.skirts)
+                c.low[1] -= deepest;
+        }
+    nodes.clear();
+    buildNode(0, 0, perSide);
+}
+
+int terrainLod::buildNode(int ci0, int cj0, int count)
+{
+    const int index = int(nodes.size());
+    nodes.push_back(node());
+    node made;
+    std::fill(made.child, made.child + 4, -1);
+    made.chunk = -1;
+    if (count == 1) {
+        made.chunk = ci0 * perSide + cj0;
+        const chunk& c = chunkList[std::size_t(made.chunk)];
+        std::copy(c.low, c.low + 3, made.low);
+        std::copy(c.high, c.high + 3, made.high);
+    } else {
+        const int half = count / 2;
+        std::fill(made.low, made.low + 3, 1e30f);
+        std::fill(made.high, made.high + 3, -1e30f);
+        for (int q = 0; q < 4; q++) {
+            made.child[q] = buildNode(ci0 + (q & 1) * half, cj0 + (q >> 1) * half, half);
+            const node& child = nodes[std::size_t(made.child[q])];
+            for (int k = 0; k < 3; k++) {
+                made.low[k] = std::min(made.low[k], child.low[k]);
+                made.high[k] = std::max(made.high[k], child.high[k]);
+            }
+        }
+    }
+    nodes[std::size_t(index)] = made;
+    return index;
+}
+
+double terrainLod::pixelsPerUnit(const lodCamera& camera, double depth)
+{
+    // projection[5] is cot(fovy / 2): one unit at depth d spans that / d of half the viewport.
+    return 0.5 * camera.viewport[3] * camera.projection[5] / depth;
+}
+
+bool terrainLod::inFrustum(const lodCamera& camera, const float low[3], const float high[3])
+{
+    double clip[16];
+    multiply(camera.projection, camera.modelview, clip);
+    double rows[4][4];
+    for (int r = 0; r < 4; r++)
+        matrixRow(clip, r, rows[r]);
+    // Planes w + x, w - x, w + y, w - y, w + z, w - z: inside where >= 0.
+    for (int axis = 0; axis < 3; axis++)
+        for (int sign : {1, -1}) {
+            double plane[4];
+            for (int k = 0; k < 4; k++)
+                plane[k] = rows[3][k] + sign * rows[axis][k];
+            bool anyInside = false;
+            forCorners(low, high, [&](double x, double y, double z) {
+                if (plane[0] * x + plane[1] * y + plane[2] * z + plane[3] >= 0)
+                    anyInside = true;
+            });
+            if (!anyInside)
+                return false;
+        }
+    return true;
+}
+
+double terrainLod::nearestDepth(const lodCamera& camera, const float low[3], const float high[3])
+{
+    const double* m = camera.modelview;
+    double nearest = 1e300;
+    forCorners(low, high, [&](double x, double y, double z) {
+        nearest = std::min(nearest, -(m[2] * x + m[6] * y + m[10] * z + m[14]));
+    });
+    // The near plane's distance, from the projection: n = P[14] / (P[10] - 1).
+    const double nearPlane = camera.projection[14] / (camera.projection[10] - 1);
+    return std::max(nearest, nearPlane);
+}
+
+std::vector<terrainLod::choice> terrainLod::select(const lodCamera& camera, float pixelError) const
+{
+    std::vector<choice> chosen;
+    if (!nodes.empty())
+        visit(0, camera, pixelError, chosen);
+    return chosen;
+}
+
+void terrainLod::visit(int index, const lodCamera& camera, float pixelError,
+                       std::vector<choice>& chosen) const
+{
+    const node& n = nodes[std::size_t(index)];
+    if (!inFrustum(camera, n.low, n.high))
+        return;
+    if (n.chunk < 0) {
+        for (int child : n.child)
+            visit(child, camera, pixelError, chosen);
+        return;
+    }
+    const chunk& c = chunkList[std::size_t(n.chunk)];
+    const double scale = pixelsPerUnit(camera, nearestDepth(camera, c.low, c.high));
+    int level = 0;
+    while (level + 1 < levels && c.error[level + 1] * scale <= pixelError)
+        level++;
+    chosen.push_back({n.chunk, level});
+}

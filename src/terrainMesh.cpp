@@ -1,0 +1,331 @@
+// terrainMesh: builds the arrays each drawing mode draws, once per landscape,
+// and the chunk pieces the level of detail asks for, on first use.
+#include "terrainMesh.h"
+
+#include <algorithm>
+
+namespace {
+const std::uint8_t blue[4] = {0, 0, 255, 255};
+const std::uint8_t green[4] = {0, 255, 0, 255};
+
+// Blue only where all three heights are exactly sea level.
+const std::uint8_t* triangleColour(const vertexVector& a, const vertexVector& b,
+                                   const vertexVector& c)
+{
+    return a.y == 0 && b.y == 0 && c.y == 0 ? blue : green;
+}
+
+void push(std::vector<meshVertex>& to, const float* position, const float* normal,
+          const std::uint8_t* colour, float drop = 0)
+{
+    meshVertex v;
+    v.position[0] = position[0];
+    v.position[1] = position[1] - drop;
+    v.position[2] = position[2];
+    std::copy(normal, normal + 3, v.normal);
+    std::copy(colour, colour + 4, v.colour);
+    to.push_back(v);
+}
+
+void push(std::vector<meshVertex>& to, const vertexVector& p, const vertexVector& n,
+          const std::uint8_t* colour, float drop = 0)
+{
+    const float position[3] = {p.x, p.y, p.z}, normal[3] = {n.x, n.y, n.z};
+    push(to, position, normal, colour, drop);
+}
+
+// The grid points along one side of a region, every step, for its skirt.
+struct sideWalk {
+    int side;
+    int i, j, di, dj;
+};
+
+std::vector<sideWalk> skirtWalks(int i0, int j0, int span, int skirts)
+{
+    std::vector<sideWalk> walks;
+    if (skirts & skirtLowI)
+        walks.push_back({skirtLowI, i0, j0, 0, 1});
+    if (skirts & skirtHighI)
+        walks.push_back({skirtHighI, i0 + span, j0, 0, 1});
+    if (skirts & skirtLowJ)
+        walks.push_back({skirtLowJ, i0, j0, 1, 0});
+    if (skirts & skirtHighJ)
+        walks.push_back({skirtHighJ, i0, j0 + span, 1, 0});
+    return walks;
+}
+}
+
+void terrainMesh::evaluateSurface(const heightField& field, int singlePatchDepth, int tileCells,
+                                  std::vector<patchSample>& lattice, int& side)
+{
+    const int n = field.points();
+    const vertexVector* grid = field.vertices[0];
+    if (field.depth() <= singlePatchDepth) {
+        side = bezierSteps + 1;
+        lattice.assign(std::size_t(side) * std::size_t(side), patchSample());
+        bezierPatch(grid, n, 1, n).lattice(bezierSteps, lattice.data(), side);
+        return;
+    }
+    side = n;
+    lattice.assign(std::size_t(side) * std::size_t(side), patchSample());
+    const int tiles = field.cells() / tileCells;
+    for (int ti = 0; ti < tiles; ti++)
+        for (int tj = 0; tj < tiles; tj++) {
+            const int i0 = ti * tileCells, j0 = tj * tileCells;
+            bezierPatch tile(grid + std::ptrdiff_t(i0) * n + j0, tileCells + 1, 1, n);
+            tile.lattice(tileCells, &lattice[std::size_t(i0) * std::size_t(side) + std::size_t(j0)],
+                         side);
+        }
+}
+
+void terrainMesh::buildFlat(const heightField& field, int i0, int j0, int span, int step,
+                            int skirts, float skirtDepth, meshPiece& out)
+{
+    const int n = span / step;
+    out.vertices.clear();
+    out.triangles.clear();
+    out.vertices.reserve(std::size_t(n) * std::size_t(n) * 6 + (skirts ? std::size_t(4 * n * 6) : 0));
+    for (int m = 0; m < n; m++)
+        for (int k = 0; k < n; k++) {
+            const int i = i0 + m * step, j = j0 + k * step;
+            const vertexVector& a = field.vertices[i][j];
+            const vertexVector& b = field.vertices[i + step][j];
+            const vertexVector& c = field.vertices[i][j + step];
+            const vertexVector& d = field.vertices[i + step][j + step];
+            vertexVector first, second;
+            if (step == 1) {
+                first = field.normals[i][j][0];
+                second = field.normals[i][j][1];
+            } else {
+                first.normal(a, b, c);
+                second.normal(d, c, b);
+            }
+            const std::uint8_t* colour = triangleColour(a, b, c);
+            push(out.vertices, a, first, colour);
+            push(out.vertices, b, first, colour);
+            push(out.vertices, c, first, colour);
+            colour = triangleColour(d, c, b);
+            push(out.vertices, d, second, colour);
+            push(out.vertices, c, second, colour);
+            push(out.vertices, b, second, colour);
+        }
+    out.surfaceTriangles = out.vertices.size() / 3;
+    const vertexVector up(0, 1, 0);
+    for (const sideWalk& w : skirtWalks(i0, j0, span, skirts))
+        for (int k = 0; k < n; k++) {
+            const vertexVector& p = field.vertices[w.i + w.di * k * step][w.j + w.dj * k * step];
+            const vertexVector& q =
+                field.vertices[w.i + w.di * (k + 1) * step][w.j + w.dj * (k + 1) * step];
+            const std::uint8_t* colour = triangleColour(p, q, q);
+            push(out.vertices, p, up, colour);
+            push(out.vertices, q, up, colour);
+            push(out.vertices, q, up, colour, skirtDepth);
+            push(out.vertices, p, up, colour);
+            push(out.vertices, q, up, colour, skirtDepth);
+            push(out.vertices, p, up, colour, skirtDepth);
+        }
+    out.allTriangles = out.vertices.size() / 3;
+}
+
+void terrainMesh::buildFlatShared(const heightField& field, int i0, int j0, int span, int step,
+                                  int skirts, float skirtDepth, bool outlines, meshPiece& out)
+{
+    const int n = span / step;
+    const std::uint32_t row = std::uint32_t(n + 1), setB = row * row;
+    out.vertices.assign(std::size_t(2 * setB), meshVertex());
+    out.triangles.clear();
+    out.lines.clear();
+    out.flatShaded = true;
+    auto point = [&](int m, int k) -> const vertexVector& {
+        return field.vertices[i0 + m * step][j0 + k * step];
+    };
+    const vertexVector up(0, 1, 0);
+    auto set = [&](std::uint32_t index, const vertexVector& p, const vertexVector& normal,
+                   const std::uint8_t* colour) {
+        std::vector<meshVertex> one;
+        push(one, p, normal, colour);
+        out.vertices[index] = one[0];
+    };
+    for (int m = 0; m <= n; m++)
+        for (int k = 0; k <= n; k++) {
+            const std::uint32_t at = std::uint32_t(m) * row + std::uint32_t(k);
+            set(at, point(m, k), up, green);
+            set(setB + at, point(m, k), up, green);
+        }
+    for (int m = 0; m < n; m++)
+        for (int k = 0; k < n; k++) {
+            const vertexVector &a = point(m, k), &b = point(m + 1, k), &c = point(m, k + 1),
+                               &d = point(m + 1, k + 1);
+            vertexVector first, second;
+            if (step == 1) {
+                first = field.normals[i0 + m][j0 + k][0];
+                second = field.normals[i0 + m][j0 + k][1];
+            } else {
+                first.normal(a, b, c);
+                second.normal(d, c, b);
+            }
+            const std::uint32_t ia = std::uint32_t(m) * row + std::uint32_t(k), ib = ia + row,
+                                ic = ia + 1, id = setB + ia + row + 1;
+            set(ia, a, first, triangleColour(a, b, c));
+            set(id, d, second, triangleColour(d, c, b));
+            if (outlines)
+                out.lines.insert(out.lines.end(), {ib, ia, ic, ia, ib, ic, ic, id, ib, id});
+            else
+                out.triangles.insert(out.triangles.end(), {ib, ic, ia, ic, ib, id});
+        }
+    out.surfaceTriangles = std::size_t(2 * n * n);
+    out.allTriangles = out.triangles.size() / 3;
+    if (outlines)
+        return;
+    for (const sideWalk& w : skirtWalks(0, 0, n, skirts)) {
+        const std::uint32_t bottom = std::uint32_t(out.vertices.size());
+        for (int k = 0; k <= n; k++) {
+            const vertexVector& p = point(w.i + w.di * k, w.j + w.dj * k);
+            const vertexVector& q = point(w.i + w.di * std::min(k + 1, n), w.j + w.dj * std::min(k + 1, n));
+            push(out.vertices, p, up, triangleColour(p, q, q), skirtDepth);
+        }
+        for (int k = 0; k < n; k++) {
+            const std::uint32_t p = std::uint32_t((w.i + w.di * k) * int(row) + w.j + w.dj * k);
+            const std::uint32_t q =
+                std::uint32_t((w.i + w.di * (k + 1)) * int(row) + w.j + w.dj * (k + 1));
+            const std::uint32_t pb = bottom + std::uint32_t(k), qb = pb + 1;
+            out.triangles.insert(out.triangles.end(), {p, q, pb, q, qb, pb});
+        }
+    }
+    out.allTriangles = out.triangles.size() / 3;
+}
+
+void terrainMesh::buildSmooth(const std::vector<patchSample>& lattice, int side, int i0, int j0,
+                              int span, int step, int skirts, float skirtDepth, meshPiece& out)
+{
+    const int n = span / step;
+    const std::uint32_t row = std::uint32_t(n + 1);
+    out.vertices.clear();
+    out.triangles.clear();
+    for (int m = 0; m <= n; m++)
+        for (int k = 0; k <= n; k++) {
+            const patchSample& s =
+                lattice[std::size_t(i0 + m * step) * std::size_t(side) + std::size_t(j0 + k * step)];
+            push(out.vertices, s.position, s.normal, green);
+        }
+    out.triangles.reserve(std::size_t(n) * std::size_t(n) * 6);
+    for (std::uint32_t a = 0; a < std::uint32_t(n); a++)
+        for (std::uint32_t b = 0; b < std::uint32_t(n); b++) {
+            const std::uint32_t p = a * row + b;
+            out.triangles.insert(out.triangles.end(), {p, p + row, p + 1, p + 1, p + row, p + row + 1});
+        }
+    out.surfaceTriangles = out.triangles.size() / 3;
+    out.allTriangles = out.surfaceTriangles;
+    for (const sideWalk& w : skirtWalks(0, 0, n, skirts)) {
+        // Bottom copies of this side's samples follow the vertices so far.
+        const std::uint32_t bottom = std::uint32_t(out.vertices.size());
+        for (int k = 0; k <= n; k++) {
+            meshVertex v = out.vertices[std::size_t((w.i + w.di * k) * int(row) + w.j + w.dj * k)];
+            v.position[1] -= skirtDepth;
+            out.vertices.push_back(v);
+        }
+        for (int k = 0; k < n; k++) {
+            const std::uint32_t p = std::uint32_t((w.i + w.di * k) * int(row) + w.j + w.dj * k);
+            const std::uint32_t q =
+                std::uint32_t((w.i + w.di * (k + 1)) * int(row) + w.j + w.dj * (k + 1));
+            const std::uint32_t pb = bottom + std::uint32_t(k), qb = pb + 1;
+            out.triangles.insert(out.triangles.end(), {p, q, qb, p, qb, pb});
+        }
+    }
+    out.allTriangles = out.triangles.size() / 3;
+}
+
+void terrainMesh::retire(meshPiece& piece)
+{
+    for (unsigned& handle : piece.handles)
+        if (handle) {
+            retiredHandles.push_back(handle);
+            handle = 0;
+        }
+}
+
+void terrainMesh::clearCache()
+{
+    for (auto& entry : cache)
+        retire(entry.second.piece);
+    cache.clear();
+    cacheBytes = 0;
+}
+
+void terrainMesh::reset(const heightField& field)
+{
+    retire(flat);
+    retire(smooth);
+    clearCache();
+    flat = meshPiece();
+    smooth = meshPiece();
+    lattice.clear();
+    latticeSide = 0;
+    flatDone = smoothDone = false;
+    lod = field.depth() >= lodStartDepth;
+}
+
+void terrainMesh::prepareFlat(const heightField& field)
+{
+    if (!lod)
+        buildFlat(field, 0, 0, field.cells(), 1, 0, 0, flat);
+    flatDone = true;
+}
+
+void terrainMesh::prepareSmooth(const heightField& field)
+{
+    evaluateSurface(field, 4, 16, lattice, latticeSide);
+    if (!lod)
+        buildSmooth(lattice, latticeSide, 0, 0, latticeSide - 1, 1, 0, 0, smooth);
+    smoothDone = true;
+}
+
+const std::vector<std::uint32_t>& terrainMesh::outlinePattern(std::size_t triangles)
+{
+    for (std::uint32_t t = std::uint32_t(outlines.size() / 6); t < triangles; t++) {
+        const std::uint32_t v = 3 * t;
+        outlines.insert(outlines.end(), {v, v + 1, v + 1, v + 2, v + 2, v});
+    }
+    return outlines;
+}
+
+meshPiece& terrainMesh::chunkPiece(const heightField& field, int kind, int i0, int j0, int span,
+                                   int step, int skirts, float skirtDepth)
+{
+    const std::uint64_t key = (std::uint64_t(kind) << 48) | (std::uint64_t(i0) << 32) |
+                              (std::uint64_t(j0) << 16) | std::uint64_t(step);
+    auto found = cache.find(key);
+    if (found != cache.end()) {
+        found->second.lastFrame = frame;
+        return found->second.piece;
+    }
+    cachedPiece& entry = cache[key];
+    entry.lastFrame = frame;
+    if (kind != 1)
+        buildFlatShared(field, i0, j0, span, step, skirts, skirtDepth, kind == 2, entry.piece);
+    else
+        buildSmooth(lattice, latticeSide, i0, j0, span, step, skirts, skirtDepth, entry.piece);
+    entry.bytes = entry.piece.bytes();
+    cacheBytes += entry.bytes;
+    return entry.piece;
+}
+
+void terrainMesh::endFrame()
+{
+    if (cacheBytes > cacheBudget) {
+        std::vector<std::pair<std::uint64_t, std::uint64_t>> old;   // last frame, key
+        for (const auto& entry : cache)
+            if (entry.second.lastFrame < frame)
+                old.emplace_back(entry.second.lastFrame, entry.first);
+        std::sort(old.begin(), old.end());
+        for (const auto& [lastFrame, key] : old) {
+            if (cacheBytes <= cacheBudget)
+                break;
+            auto found = cache.find(key);
+            cacheBytes -= found->second.bytes;
+            retire(found->second.piece);
+            cache.erase(found);
+        }
+    }
+    frame++;
+}

@@ -1,0 +1,143 @@
+// terrainMesh: what each drawing mode draws, built once per landscape from the
+// height field, without GL. Layout of every piece:
+//  - flat pieces (triangles and outlines): three vertices per triangle, no
+//    sharing, each carrying its triangle's normal and colour. Cells in grid
+//    order (i outer, j inner), two triangles each: (i,j) (i+1,j) (i,j+1), then
+//    (i+1,j+1) (i,j+1) (i+1,j), both split along the diagonal (i+1,j)-(i,j+1).
+//    Outlines reuse the vertices: triangle t is the lines 3t-3t+1, 3t+1-3t+2,
+//    3t+2-3t (outlinePattern()).
+//  - smooth pieces (the Bezier surface): one vertex per lattice sample, lattice
+//    row a along x (v), column b along z (u); indexed triangles per lattice
+//    cell (a,b),(a+1,b),(a,b+1) then (a,b+1),(a+1,b),(a+1,b+1), in row order,
+//    which are the triangles of GL's evaluator mesh strips in their order.
+//  - flat chunk pieces (level of detail): vertices shared, drawn with flat
+//    shading: the last vertex of each triangle carries its normal and
+//    colour. Set A, one vertex per point (m, k) of the piece, row m along x,
+//    holds triangle 0 of cell (m, k); set B, after it, holds at (m + 1, k + 1)
+//    triangle 1 of cell (m, k). Triangle 0 is A(m+1,k) A(m,k+1) A(m,k) and
+//    triangle 1 A(m,k+1) A(m+1,k) B(m+1,k+1): the grid's triangles, turned.
+//    Outline pieces hold instead line indices, each line's last vertex
+//    carrying the colour: A(m+1,k)-A(m,k), A(m,k+1)-A(m,k), A(m+1,k)-A(m,k+1),
+//    A(m,k+1)-B(m+1,k+1), A(m+1,k)-B(m+1,k+1).
+//  - skirts (chunk pieces only): after the surface triangles, two triangles per
+//    coarse edge segment on the chunk's inner sides, hanging skirtDepth below
+//    the edge, so chunks of different resolution leave no gap between them.
+#ifndef TERRAINMESH_H
+#define TERRAINMESH_H
+
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "bezierPatch.h"
+#include "heightField.h"
+
+struct meshVertex {
+    float position[3];
+    float normal[3];
+    std::uint8_t colour[4];   // (0,0,255,255) blue or (0,255,0,255) green
+};
+
+struct meshPiece {
+    std::vector<meshVertex> vertices;
+    std::vector<std::uint32_t> triangles;   // indexed pieces; empty for whole flat ones
+    std::vector<std::uint32_t> lines;       // outline pieces
+    bool flatShaded = false;                // the last vertex of each primitive counts
+    std::size_t surfaceTriangles = 0;       // the first ones; the rest are skirts
+    std::size_t allTriangles = 0;           // skirts included; 0 for outline pieces
+    // The renderer's compiled surface, outline and surface in one colour. Once
+    // a chunk piece is compiled its arrays may be released: GL holds a copy.
+    unsigned handles[3] = {0, 0, 0};
+    int draws = 0;                          // frames it was drawn in before being compiled
+
+    std::size_t triangleCount() const { return allTriangles; }
+    std::size_t bytes() const
+    {
+        return vertices.capacity() * sizeof(meshVertex) +
+               (triangles.capacity() + lines.capacity()) * sizeof(std::uint32_t);
+    }
+};
+
+// Which sides of a region get a skirt: bits for i = first, i = last, j = first, j = last.
+enum skirtSides { skirtLowI = 1, skirtHighI = 2, skirtLowJ = 4, skirtHighJ = 8 };
+
+class terrainMesh {
+public:
+    // Below this depth the whole landscape is drawn at full resolution; from it
+    // on, by chunks at a level of detail (terrainLod).
+    static const int lodStartDepth = 7;
+    static const int bezierSteps = 30;   // single-patch lattice: 31 x 31 samples
+
+    // The evaluated Bezier surface: latticeSide^2 samples, [a * latticeSide + b].
+    std::vector<patchSample> lattice;
+    int latticeSide = 0;
+    // Whole-landscape pieces, built below lodStartDepth only.
+    meshPiece flat;
+    meshPiece smooth;
+
+    // Forgets the last landscape's pieces (their compiled handles go to
+    // retired()); nothing is ready until prepared again.
+    void reset(const heightField& field);
+    // The flat pieces (whole below lodStartDepth) and the Bezier samples with
+    // their whole piece, each built once per landscape.
+    void prepareFlat(const heightField& field);
+    void prepareSmooth(const heightField& field);
+    bool flatReady() const { return flatDone; }
+    bool smoothReady() const { return smoothDone; }
+    bool usesLod() const { return lod; }
+
+    // Samples the field's Bezier surface: one patch through all points at
+    // depth <= singlePatchDepth on a 31 x 31 lattice, else one patch per
+    // tileCells x tileCells block sampled at every grid point.
+    static void evaluateSurface(const heightField& field, int singlePatchDepth, int tileCells,
+                                std::vector<patchSample>& lattice, int& side);
+
+    // Flat triangles of the cells (i0 + step * m, j0 + step * n), m, n < span / step:
+    // each coarse cell's corners are grid points step apart. At step 1 the
+    // stored normals are used, otherwise each coarse triangle's own.
+    static void buildFlat(const heightField& field, int i0, int j0, int span, int step,
+                          int skirts, float skirtDepth, meshPiece& out);
+    // The same cells as a flat-shaded chunk piece, or its outlines.
+    static void buildFlatShared(const heightField& field, int i0, int j0, int span, int step,
+                                int skirts, float skirtDepth, bool outlines, meshPiece& out);
+    // Smooth triangles over lattice samples, with the same region meaning.
+    static void buildSmooth(const std::vector<patchSample>& lattice, int side, int i0, int j0,
+                            int span, int step, int skirts, float skirtDepth, meshPiece& out);
+
+    // Line indices for the outlines of the first `triangles` flat triangles.
+    const std::vector<std::uint32_t>& outlinePattern(std::size_t triangles);
+
+    // A chunk's piece at one level, built on first use and kept while the
+    // cache stays within its budget (kind 0 flat, 1 smooth, 2 outlines).
+    meshPiece& chunkPiece(const heightField& field, int kind, int i0, int j0, int span, int step,
+                          int skirts, float skirtDepth);
+    // Drops the pieces used longest ago until the cache is within budget;
+    // pieces used in the current frame stay. Then starts a new frame.
+    void endFrame();
+    std::size_t cachedBytes() const { return cacheBytes; }
+    // Drops every chunk piece, so the next frame builds what it needs afresh.
+    void clearCache();
+    std::size_t cacheBudget = std::size_t(40) << 20;
+
+    // Handles of dropped pieces, for the renderer to free.
+    std::vector<unsigned>& retired() { return retiredHandles; }
+
+private:
+    struct cachedPiece {
+        meshPiece piece;
+        std::size_t bytes = 0;   // as built, whether or not released since
+        std::uint64_t lastFrame = 0;
+    };
+    bool lod = false;
+    bool flatDone = false, smoothDone = false;
+    std::vector<std::uint32_t> outlines;
+    std::unordered_map<std::uint64_t, cachedPiece> cache;
+    std::size_t cacheBytes = 0;
+    std::uint64_t frame = 1;
+    std::vector<unsigned> retiredHandles;
+
+    void retire(meshPiece& piece);
+};
+
+#endif

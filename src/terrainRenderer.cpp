@@ -1,0 +1,232 @@
+// terrainRenderer: the only terrain code that talks to GL when drawing. Below
+// the level-of-detail depth the prepared arrays are drawn as they are; from
+// it, each chunk piece goes into a display list on first use, so a frame
+// replays stored geometry instead of sending it again.
+#include "terrainRenderer.h"
+
+#include <GL/gl.h>
+
+namespace {
+const float levelColours[terrainLod::levels][3] = {
+    {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 1, 1}, {0, 0, 1}, {1, 0, 1}};
+}
+
+const float* terrainRenderer::levelColour(int level) { return levelColours[level]; }
+
+lodCamera terrainRenderer::currentCamera()
+{
+    lodCamera camera;
+    glGetDoublev(GL_MODELVIEW_MATRIX, camera.modelview);
+    glGetDoublev(GL_PROJECTION_MATRIX, camera.projection);
+    glGetIntegerv(GL_VIEWPORT, camera.viewport);
+    return camera;
+}
+
+void terrainRenderer::draw(const scene& s)
+{
+    freeRetired(s.mesh);
+    // Chunk pieces keep only their compiled lists: showing the levels or not
+    // needs other lists, so they are built again.
+    if (s.showLevels != levelsShown) {
+        s.mesh.clearCache();
+        freeRetired(s.mesh);
+        levelsShown = s.showLevels;
+    }
+    triangles = 0;
+    chunks = 0;
+    perLevel.fill(0);
+    if (s.sea)
+        drawSea();
+    if (s.mode == bezierSurface) {
+        glColor3f(0, 1, 0);
+        if (s.mesh.usesLod())
+            drawChunks(s, 1, false);
+        else
+            drawWhole(s.mesh, s.mesh.smooth, false);
+        // As GL's evaluator mesh left them (read back on Mesa): the up normal
+        // current, which next frame's sea takes, and automatic normals off.
+        glNormal3f(0, 1, 0);
+        glDisable(GL_AUTO_NORMAL);
+    } else if (s.mode == litTriangles) {
+        if (s.mesh.usesLod())
+            drawChunks(s, 0, false);
+        else
+            drawWhole(s.mesh, s.mesh.flat, false);
+    } else {
+        // Outlines show flat colours: lighting off for the frame's lines only.
+        const GLboolean lit = glIsEnabled(GL_LIGHTING);
+        glDisable(GL_LIGHTING);
+            if (s.mesh.usesLod())
+                drawChunks(s, 0, true);
+            else
+                drawWhole(s.mesh, s.mesh.flat, true);
+        if (lit)
+            glEnable(GL_LIGHTING);
+    }
+    s.mesh.endFrame();
+}
+
+void terrainRenderer::freeRetired(terrainMesh& mesh)
+{
+    for (unsigned handle : mesh.retired())
+        glDeleteLists(handle, 1);
+    mesh.retired().clear();
+}
+
+void terrainRenderer::drawSea()
+{
+    glColor3f(0, 0, 1);
+    glBegin(GL_QUADS);
+    glVertex3f(-50, 0, -50);
+    glVertex3f(-50, 0, 50);
+    glVertex3f(50, 0, 50);
+    glVertex3f(50, 0, -50);
+    glEnd();
+}
+
+// The whole landscape in one piece, straight from its arrays: small enough
+// to send each frame, and nothing is left in GL when the landscape changes.
+// Afterwards the current colour and normal are the last triangle's, as
+// drawing it triangle by triangle leaves them.
+void terrainRenderer::drawWhole(terrainMesh& mesh, meshPiece& piece, bool outline)
+{
+    if (piece.vertices.empty())
+        return;
+    const bool flat = piece.triangles.empty();
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glVertexPointer(3, GL_FLOAT, sizeof(meshVertex), piece.vertices[0].position);
+        if (!outline) {
+            glEnableClientState(GL_NORMAL_ARRAY);
+            glNormalPointer(GL_FLOAT, sizeof(meshVertex), piece.vertices[0].normal);
+        }
+        if (flat) {
+            glEnableClientState(GL_COLOR_ARRAY);
+            glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(meshVertex), piece.vertices[0].colour);
+        }
+        if (outline)
+            glDrawElements(GL_LINES, GLsizei(piece.surfaceTriangles * 6), GL_UNSIGNED_INT,
+                           mesh.outlinePattern(piece.surfaceTriangles).data());
+        else if (flat)
+            glDrawArrays(GL_TRIANGLES, 0, GLsizei(piece.vertices.size()));
+        else
+            glDrawElements(GL_TRIANGLES, GLsizei(piece.triangles.size()), GL_UNSIGNED_INT,
+                           piece.triangles.data());
+    glPopClientAttrib();
+    triangles += outline ? piece.surfaceTriangles : piece.triangleCount();
+    if (flat) {
+        const meshVertex& last = piece.vertices[piece.surfaceTriangles * 3 - 1];
+        glColor4ubv(last.colour);
+        if (!outline)
+            glNormal3fv(last.normal);
+    }
+}
+
+void terrainRenderer::drawChunks(const scene& s, int kind, bool outline)
+{
+    const terrainLod& lod = kind == 1 ? s.smoothLod : s.flatLod;
+    // Shared-vertex flat pieces take each triangle's normal and colour from its
+    // last vertex; shading comes back with the lighting group.
+    glPushAttrib(GL_LIGHTING_BIT);
+    if (kind != 1)
+        glShadeModel(GL_FLAT);
+    for (const terrainLod::choice& c : lod.select(currentCamera(), s.pixelError)) {
+        const terrainLod::chunk& chunk = lod.chunks()[std::size_t(c.chunk)];
+        const int span = terrainLod::chunkCells;
+        meshPiece& piece = s.mesh.chunkPiece(s.field, outline ? 2 : kind, chunk.i0, chunk.j0, span,
+                                             1 << c.level, s.skirts && !outline ? chunk.skirts : 0,
+                                             chunk.skirtDepth[c.level]);
+        chunks++;
+        perLevel[std::size_t(c.level)]++;
+        const variant v = s.showLevels && !outline ? oneColour : outline ? outlines : ownColours;
+        const float* colour = v == oneColour ? levelColour(c.level) : nullptr;
+        // A piece seen in one frame only (a new landscape, a passing view) is
+        // not worth compiling: drawn from its arrays the first time, compiled
+        // the second, its arrays released then.
+        if (!piece.handles[v] && piece.draws == 0) {
+            piece.draws++;
+            drawArrays(piece, v, colour);
+            continue;
+        }
+        drawPiece(s.mesh, piece, v, colour);
+        release(piece);
+    }
+    glPopAttrib();
+}
+
+// GL keeps the compiled copy; a chunk piece's arrays are not needed again.
+void terrainRenderer::release(meshPiece& piece)
+{
+    piece.vertices = {};
+    piece.triangles = {};
+    piece.lines = {};
+}
+
+void terrainRenderer::drawArrays(const meshPiece& piece, variant v, const float* colour)
+{
+    const bool outline = v == outlines;
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glVertexPointer(3, GL_FLOAT, sizeof(meshVertex), piece.vertices[0].position);
+        if (!outline) {
+            glEnableClientState(GL_NORMAL_ARRAY);
+            glNormalPointer(GL_FLOAT, sizeof(meshVertex), piece.vertices[0].normal);
+        }
+        if (v == oneColour) {
+            glColor3fv(colour);
+        } else if (piece.flatShaded) {
+            glEnableClientState(GL_COLOR_ARRAY);
+            glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(meshVertex), piece.vertices[0].colour);
+        }
+        if (!piece.lines.empty())
+            glDrawElements(GL_LINES, GLsizei(piece.lines.size()), GL_UNSIGNED_INT, piece.lines.data());
+        else
+            glDrawElements(GL_TRIANGLES, GLsizei(piece.triangles.size()), GL_UNSIGNED_INT,
+                           piece.triangles.data());
+    glPopClientAttrib();
+    triangles += outline ? piece.surfaceTriangles : piece.triangleCount();
+}
+
+void terrainRenderer::drawPiece(terrainMesh& mesh, meshPiece& piece, variant v, const float* colour)
+{
+    unsigned& handle = piece.handles[v];
+    if (!handle)
+        compile(mesh, piece, v, colour);
+    glCallList(handle);
+    triangles += v == outlines ? piece.surfaceTriangles : piece.triangleCount();
+}
+
+// Client array state only matters while compiling: the list keeps the data.
+void terrainRenderer::compile(terrainMesh& mesh, meshPiece& piece, variant v, const float* colour)
+{
+    const bool outline = v == outlines;
+    const bool perVertexColour = v != oneColour && (piece.triangles.empty() || piece.flatShaded);
+    const GLuint list = glGenLists(1);
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glVertexPointer(3, GL_FLOAT, sizeof(meshVertex), piece.vertices[0].position);
+        if (!outline) {
+            glEnableClientState(GL_NORMAL_ARRAY);
+            glNormalPointer(GL_FLOAT, sizeof(meshVertex), piece.vertices[0].normal);
+        }
+        if (perVertexColour) {
+            glEnableClientState(GL_COLOR_ARRAY);
+            glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(meshVertex), piece.vertices[0].colour);
+        }
+        glNewList(list, GL_COMPILE);
+        if (colour)
+            glColor3fv(colour);
+        if (!piece.lines.empty())
+            glDrawElements(GL_LINES, GLsizei(piece.lines.size()), GL_UNSIGNED_INT, piece.lines.data());
+        else if (outline)
+            glDrawElements(GL_LINES, GLsizei(piece.surfaceTriangles * 6), GL_UNSIGNED_INT,
+                           mesh.outlinePattern(piece.surfaceTriangles).data());
+        else if (piece.triangles.empty())
+            glDrawArrays(GL_TRIANGLES, 0, GLsizei(piece.vertices.size()));
+        else
+            glDrawElements(GL_TRIANGLES, GLsizei(piece.triangles.size()), GL_UNSIGNED_INT,
+                           piece.triangles.data());
+        glEndList();
+    glPopClientAttrib();
+    piece.handles[v] = list;
+}

@@ -1,0 +1,60 @@
+// terrainRenderer: draws the prepared landscape with GL: the sea quad, then the
+// chosen mode, whole from client arrays below the level-of-detail depth and
+// chunk by chunk from display lists compiled once per piece from it.
+#ifndef TERRAINRENDERER_H
+#define TERRAINRENDERER_H
+
+#include <array>
+#include <cstddef>
+
+#include "heightField.h"
+#include "terrainLod.h"
+#include "terrainMesh.h"
+
+class terrainRenderer {
+public:
+    enum drawMode { bezierSurface, litTriangles, wireOutlines };
+
+    struct scene {
+        const heightField& field;
+        terrainMesh& mesh;
+        const terrainLod& flatLod;     // chunks over the grid heights
+        const terrainLod& smoothLod;   // chunks over the Bezier samples
+        drawMode mode;
+        bool showLevels;               // each chunk in its level's colour
+        float pixelError;
+        bool skirts;                   // off only to show what they hide
+        bool sea = true;               // off only to look through cracks
+    };
+
+    // One frame of the landscape under the current camera. Lighting, client
+    // arrays and the matrix stay as they were; GL_AUTO_NORMAL ends off.
+    void draw(const scene& s);
+
+    std::size_t trianglesDrawn() const { return triangles; }
+    std::size_t chunksDrawn() const { return chunks; }
+    const std::array<std::size_t, terrainLod::levels>& chunksPerLevel() const { return perLevel; }
+    // The colour that marks a level when the levels are shown.
+    static const float* levelColour(int level);
+
+private:
+    std::size_t triangles = 0;
+    std::size_t chunks = 0;
+    std::array<std::size_t, terrainLod::levels> perLevel{};
+    bool levelsShown = false;
+
+    // What a piece's display list draws: its own colours, outlines, or one colour.
+    enum variant { ownColours = 0, outlines = 1, oneColour = 2 };
+
+    void freeRetired(terrainMesh& mesh);
+    void drawSea();
+    void drawWhole(terrainMesh& mesh, meshPiece& piece, bool outline);
+    void drawChunks(const scene& s, int kind, bool outline);
+    void drawPiece(terrainMesh& mesh, meshPiece& piece, variant v, const float* colour = nullptr);
+    void compile(terrainMesh& mesh, meshPiece& piece, variant v, const float* colour);
+    void drawArrays(const meshPiece& piece, variant v, const float* colour);
+    static void release(meshPiece& piece);
+    static lodCamera currentCamera();
+};
+
+#endif

@@ -1,0 +1,404 @@
+// The prepared drawing in a real window: at depth 4 the same pictures as the
+// direct drawing it replaced; GL state left as found; at depth 10 the level
+// of detail within its error bound of full resolution, without cracks, and
+// nothing drawn for chunks out of view.
+#include "application.h"
+#include "directDrawing.h"
+#include "feedback.h"
+#include "glContext.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+const int size = 400;
+
+struct picture {
+    std::vector<unsigned char> rgb;
+    std::vector<float> depth;
+
+    // The frame just drawn, from the buffer it was drawn into.
+    static picture read()
+    {
+        picture p;
+        p.rgb.resize(size * size * 3);
+        p.depth.resize(size * size);
+        GLint drawBuffer = 0;
+        glGetIntegerv(GL_DRAW_BUFFER, &drawBuffer);
+        glReadBuffer(GLenum(drawBuffer));
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, size, size, GL_RGB, GL_UNSIGNED_BYTE, p.rgb.data());
+        glReadPixels(0, 0, size, size, GL_DEPTH_COMPONENT, GL_FLOAT, p.depth.data());
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        return p;
+    }
+    const unsigned char* at(int x, int y) const { return &rgb[size_t((y * size + x) * 3)]; }
+    float depthAt(int x, int y) const { return depth[size_t(y * size + x)]; }
+};
+
+enum class mode { bezier, triangles, wire };
+const char* modeName(mode m)
+{
+    return m == mode::bezier ? "bezier" : m == mode::triangles ? "triangles" : "wire";
+}
+
+class drawing : public ::testing::Test {
+protected:
+    std::unique_ptr<application> app;
+
+    void SetUp() override
+    {
+        openTestWindow();
+        if (HasFatalFailure())
+            return;
+        app = std::make_unique<application>();
+        glClearColor(0, 0, 0, 0);
+        app->reshape(size, size);
+        std::ostringstream muted;
+        std::streambuf* console = std::cout.rdbuf(muted.rdbuf());
+            app->myInit();
+            app->fractal.initFractal(2024, 4, 0.5f, 100);
+        std::cout.rdbuf(console);
+    }
+    void TearDown() override { glClearColor(0, 0, 0, 0); }
+
+    void grow(int depth)
+    {
+        std::ostringstream muted;
+        std::streambuf* console = std::cout.rdbuf(muted.rdbuf());
+            app->fractal.initFractal(2024, depth, 0.5f, 100);
+        std::cout.rdbuf(console);
+    }
+
+    void setMode(mode m)
+    {
+        app->fractal.bezierMode = m == mode::bezier;
+        app->fractal.wireframe = m == mode::wire;
+    }
+
+    // renderScene up to the swap, with the landscape drawn by `landscape`.
+    picture frame(const std::function<void()>& landscape)
+    {
+        app->updateWorld(0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glLoadIdentity();
+        app->renderCamera();
+        app->lightScene();
+        app->grid.render();
+        glColor3f(0, 1, 0);
+        landscape();
+        return picture::read();
+    }
+    picture prepared() { return frame([&] { app->fractal.render(); }); }
+    picture direct(mode m)
+    {
+        return frame([&] {
+            if (m == mode::bezier)
+                directDrawing::bezier(app->fractal);
+            else if (m == mode::triangles)
+                directDrawing::triangles(app->fractal);
+            else
+                directDrawing::wire(app->fractal);
+        });
+    }
+
+    // A low eye just outside the landscape's corner, looking along it.
+    void lowViewpoint() { app->player.teleport(vertexVector(-62, 20, -62, 0), -0.785f, -0.12f); }
+};
+
+// ---- depth 4: the pictures of the direct drawing ----
+
+struct pictureCase {
+    mode drawn;
+    bool planView;
+    bool lighting;
+};
+
+std::string caseName(const pictureCase& c)
+{
+    return std::string(modeName(c.drawn)) + (c.planView ? "Plan" : "Player") +
+           (c.lighting ? "Lit" : "Unlit");
+}
+void PrintTo(const pictureCase& c, std::ostream* os) { *os << caseName(c); }
+
+class samePicture : public drawing, public ::testing::WithParamInterface<pictureCase> {};
+
+// Triangles and outlines send the same vertices, colours and normals in the
+// same order, so their pictures are identical. The Bezier surface's points
+// are ours instead of GL's: they agree to float precision (evaluatorTest),
+// which may move an edge across a pixel centre; a pixel that differs must
+// still be matched within one pixel, and few may differ.
+TEST_P(samePicture, asTheDirectDrawing)
+{
+    const pictureCase& c = GetParam();
+    app->usePlanCam = c.planView;
+    app->lighting = c.lighting;
+    setMode(c.drawn);
+    // Second frames: the sea takes the normal the previous frame left current.
+    direct(c.drawn);
+    const picture reference = direct(c.drawn);
+    prepared();
+    const picture ours = prepared();
+    int differing = 0, unmatched = 0;
+    for (int y = 0; y < size; y++)
+        for (int x = 0; x < size; x++) {
+            if (std::equal(ours.at(x, y), ours.at(x, y) + 3, reference.at(x, y)))
+                continue;
+            differing++;
+            bool matched = false;
+            for (int dy = -1; dy <= 1 && !matched; dy++)
+                for (int dx = -1; dx <= 1 && !matched; dx++) {
+                    const int nx = std::clamp(x + dx, 0, size - 1), ny = std::clamp(y + dy, 0, size - 1);
+                    const unsigned char* a = ours.at(x, y);
+                    const unsigned char* b = reference.at(nx, ny);
+                    matched = std::abs(a[0] - b[0]) <= 2 && std::abs(a[1] - b[1]) <= 2 &&
+                              std::abs(a[2] - b[2]) <= 2;
+                }
+            unmatched += matched ? 0 : 1;
+        }
+    if (c.drawn == mode::bezier) {
+        EXPECT_LE(differing, 40) << "pixels differing from GL's evaluator mesh";
+        EXPECT_EQ(unmatched, 0);
+    } else {
+        EXPECT_EQ(differing, 0);
+    }
+}
+
+std::vector<pictureCase> pictureCases()
+{
+    std::vector<pictureCase> cases;
+    for (mode m : {mode::bezier, mode::triangles, mode::wire})
+        for (bool plan : {false, true})
+            for (bool lit : {true, false})
+                cases.push_back({m, plan, lit});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(depth4, samePicture, ::testing::ValuesIn(pictureCases()),
+                         [](const auto& info) { return caseName(info.param); });
+
+// ---- GL state ----
+
+struct glState {
+    GLboolean lighting, autoNormal, vertexArray, normalArray, colourArray;
+    GLint arrayBuffer, elementBuffer, matrixMode, shadeModel;
+    std::array<GLfloat, 16> modelview, projection;
+
+    static glState now()
+    {
+        glState s;
+        s.lighting = glIsEnabled(GL_LIGHTING);
+        s.autoNormal = glIsEnabled(GL_AUTO_NORMAL);
+        s.vertexArray = glIsEnabled(GL_VERTEX_ARRAY);
+        s.normalArray = glIsEnabled(GL_NORMAL_ARRAY);
+        s.colourArray = glIsEnabled(GL_COLOR_ARRAY);
+        glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &s.arrayBuffer);
+        glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &s.elementBuffer);
+        glGetIntegerv(GL_MATRIX_MODE, &s.matrixMode);
+        glGetIntegerv(GL_SHADE_MODEL, &s.shadeModel);
+        glGetFloatv(GL_MODELVIEW_MATRIX, s.modelview.data());
+        glGetFloatv(GL_PROJECTION_MATRIX, s.projection.data());
+        return s;
+    }
+};
+
+void expectSame(const glState& before, const glState& after)
+{
+    EXPECT_EQ(after.lighting, before.lighting);
+    EXPECT_EQ(after.autoNormal, before.autoNormal);
+    EXPECT_EQ(after.vertexArray, before.vertexArray);
+    EXPECT_EQ(after.normalArray, before.normalArray);
+    EXPECT_EQ(after.colourArray, before.colourArray);
+    EXPECT_EQ(after.arrayBuffer, before.arrayBuffer);
+    EXPECT_EQ(after.elementBuffer, before.elementBuffer);
+    EXPECT_EQ(after.matrixMode, before.matrixMode);
+    EXPECT_EQ(after.shadeModel, before.shadeModel);
+    EXPECT_EQ(after.modelview, before.modelview);
+    EXPECT_EQ(after.projection, before.projection);
+}
+
+// Whole landscapes at depth 4 and chunks at depth 7, in every mode, lit and
+// unlit, with the level colours shown and not; the first frame also compiles.
+TEST_F(drawing, frameLeavesGLStateAsItFoundIt)
+{
+    for (int depth : {4, 7}) {
+        grow(depth);
+        for (mode m : {mode::bezier, mode::triangles, mode::wire})
+            for (bool lit : {true, false})
+                for (bool levels : {false, true}) {
+                    SCOPED_TRACE(::testing::Message() << "depth " << depth << " " << modeName(m)
+                                                      << (lit ? " lit" : " unlit")
+                                                      << (levels ? " levels shown" : ""));
+                    setMode(m);
+                    app->fractal.showLod = levels;
+                    setLighting(lit);
+                    glLoadIdentity();
+                    app->renderCamera();
+                    const glState before = glState::now();
+                    app->fractal.render();
+                    expectSame(before, glState::now());
+                    EXPECT_GT(app->fractal.renderer.trianglesDrawn(), 0u);
+                    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+                }
+    }
+    app->fractal.showLod = false;
+    glDisable(GL_LIGHTING);
+}
+
+// ---- depth 10: level of detail ----
+
+// Window depth to eye distance under the viewer's projection (near 1, far 1000).
+double eyeDepth(float window)
+{
+    const double n = 1, f = 1000;
+    return f * n / (f - double(window) * (f - n));
+}
+
+// Pixels of `a` nearer than anything of `b` within `radius` pixels by more
+// than the slack: at distance z, the world size of `pixels` pixels there plus
+// two steps of the 16-bit depth buffer. A surface moved by at most the bound
+// on screen shows nothing nearer than the other picture shows close by; it
+// may show something farther, where one picture's ridge hides what the
+// other's, a pixel lower, lets through, so that side is checked by calling
+// this the other way round.
+int nearerThanAround(const picture& a, const picture& b, int radius, double pixels)
+{
+    const double unitsPerPixel = 2.0 * std::tan(22.5 * M_PI / 180) / size;   // per unit of depth
+    int bad = 0;
+    for (int y = 0; y < size; y++)
+        for (int x = 0; x < size; x++) {
+            const double z = eyeDepth(a.depthAt(x, y));
+            const double slack = pixels * unitsPerPixel * z + 2 * z * z / 65535.0;
+            double nearest = 1e30;
+            for (int dy = -radius; dy <= radius; dy++)
+                for (int dx = -radius; dx <= radius; dx++) {
+                    const int nx = std::clamp(x + dx, 0, size - 1), ny = std::clamp(y + dy, 0, size - 1);
+                    nearest = std::min(nearest, eyeDepth(b.depthAt(nx, ny)));
+                }
+            bad += z < nearest - slack ? 1 : 0;
+        }
+    return bad;
+}
+
+class levelOfDetail : public drawing {
+protected:
+    void SetUp() override
+    {
+        drawing::SetUp();
+        if (HasFatalFailure())
+            return;
+        grow(10);
+        lowViewpoint();
+    }
+};
+
+// Every LOD pixel's depth is found in the full-resolution picture near it,
+// and the other way round: the surface moved by at most the bound on screen,
+// plus one pixel for where rasterisation samples, and its depth by at most
+// the world size of that many pixels. At 1 pixel (the default) nearly every
+// chunk is at full resolution on this rough landscape, so 4 pixels is
+// checked as well, where many are coarse.
+TEST_F(levelOfDetail, depth10FrameIsWithinTheBoundOfFullResolution)
+{
+    for (mode m : {mode::triangles, mode::bezier})
+        for (float bound : {1.0f, 4.0f}) {
+            SCOPED_TRACE(::testing::Message() << modeName(m) << " within " << bound << " px");
+            setMode(m);
+            app->fractal.pixelError = 0;   // each chunk at a level whose error is 0
+            const picture full = prepared();
+            app->fractal.pixelError = bound;
+            const picture lod = prepared();
+            const auto& perLevel = app->fractal.renderer.chunksPerLevel();
+            const size_t coarse = app->fractal.renderer.chunksDrawn() - perLevel[0];
+            if (bound > 1) {
+                EXPECT_GT(coarse, app->fractal.renderer.chunksDrawn() / 10) << "too few coarse chunks to check";
+            }
+            const int radius = int(std::ceil(bound)) + 1;
+            EXPECT_EQ(nearerThanAround(lod, full, radius, radius), 0);
+            EXPECT_EQ(nearerThanAround(full, lod, radius, radius), 0);
+        }
+}
+
+bool isBackground(const unsigned char* p) { return p[0] == 255 && p[1] == 0 && p[2] == 0; }
+
+// Red shows where nothing was drawn; the lit landscape has no red in it
+// (its materials are green and blue). Background in the LOD picture with no
+// background within a pixel of it in the full-resolution one is a hole.
+int holes(const picture& lod, const picture& full)
+{
+    int found = 0;
+    for (int y = 0; y < size; y++)
+        for (int x = 0; x < size; x++) {
+            if (!isBackground(lod.at(x, y)))
+                continue;
+            bool near = false;
+            for (int dy = -1; dy <= 1 && !near; dy++)
+                for (int dx = -1; dx <= 1 && !near; dx++)
+                    near = isBackground(full.at(std::clamp(x + dx, 0, size - 1),
+                                                std::clamp(y + dy, 0, size - 1)));
+            found += near ? 0 : 1;
+        }
+    return found;
+}
+
+// A crack lets the background through where the landscape is whole at full
+// resolution: from the low viewpoint, and from above with the sea left out,
+// where every crack would show. Without the skirts the same check finds
+// cracks from above, so it can see them.
+TEST_F(levelOfDetail, noCracksFromALowViewpointNorFromAbove)
+{
+    glClearColor(1, 0, 0, 0);
+    cFractal& f = app->fractal;
+    auto landscape = [&](float bound, bool skirts, bool sea) {
+        const terrainRenderer::drawMode drawn =
+            f.bezierMode ? terrainRenderer::bezierSurface : terrainRenderer::litTriangles;
+        return frame([&] {
+            f.render(true);   // prepares the mode's data on first use
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            f.renderer.draw({f, f.mesh, f.flatLod, f.smoothLod, drawn, false, bound, skirts, sea});
+        });
+    };
+    for (mode m : {mode::triangles, mode::bezier})
+        for (bool above : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << modeName(m) << (above ? " from above" : " low"));
+            setMode(m);
+            if (above)
+                app->player.teleport(vertexVector(-20, 120, -20, 0), -0.785f, -1.2f);
+            else
+                lowViewpoint();
+            const picture full = landscape(0, true, !above);
+            for (float bound : {1.0f, 4.0f}) {
+                EXPECT_EQ(holes(landscape(bound, true, !above), full), 0) << "within " << bound << " px";
+            }
+            if (above) {
+                EXPECT_GT(holes(landscape(4, false, false), full), 0) << "no crack to hide";
+            }
+        }
+}
+
+// Looking away from the landscape, no chunk is drawn; looking at one corner
+// from close by, only some are.
+TEST_F(levelOfDetail, chunksOutsideTheViewAreNotDrawn)
+{
+    setMode(mode::triangles);
+    app->player.teleport(vertexVector(-70, 20, -70, 0), 2.356f, 0);   // facing away
+    prepared();
+    EXPECT_EQ(app->fractal.renderer.chunksDrawn(), 0u);
+    EXPECT_EQ(app->fractal.renderer.trianglesDrawn(), 0u);
+    app->player.teleport(vertexVector(-45, 30, -45, 0), -0.785f, -0.6f);
+    prepared();
+    const size_t all = app->fractal.flatLod.chunks().size();
+    EXPECT_GT(app->fractal.renderer.chunksDrawn(), 0u);
+    EXPECT_LT(app->fractal.renderer.chunksDrawn(), all);
+}
+
+}

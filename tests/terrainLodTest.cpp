@@ -1,0 +1,166 @@
+// terrainLod without GL: chunk errors, the frustum and the per-frame choice,
+// from matrices built here the way gluLookAt and gluPerspective build them.
+#include "terrainLod.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// A square lattice of side points over -50..50, heights from a function.
+struct lattice {
+    int side;
+    std::vector<float> xyz;
+    template <class F>
+    lattice(int side, F height) : side(side), xyz(std::size_t(side * side * 3))
+    {
+        for (int i = 0; i < side; i++)
+            for (int j = 0; j < side; j++) {
+                float* p = &xyz[std::size_t((i * side + j) * 3)];
+                p[0] = float(i) * 100.0f / float(side - 1) - 50;
+                p[1] = height(i, j);
+                p[2] = float(j) * 100.0f / float(side - 1) - 50;
+            }
+    }
+};
+
+terrainLod built(const lattice& l)
+{
+    terrainLod lod;
+    lod.build(l.xyz.data(), 3, l.side);
+    return lod;
+}
+
+// Column-major look-at and perspective (45 degrees, aspect 1, near 1, far 1000).
+lodCamera camera(const double eye[3], const double target[3])
+{
+    lodCamera c{};
+    double f[3], len = 0;
+    for (int k = 0; k < 3; k++) {
+        f[k] = target[k] - eye[k];
+        len += f[k] * f[k];
+    }
+    len = std::sqrt(len);
+    for (double& v : f)
+        v /= len;
+    const double up[3] = {0, 1, 0};
+    double s[3] = {f[1] * up[2] - f[2] * up[1], f[2] * up[0] - f[0] * up[2], f[0] * up[1] - f[1] * up[0]};
+    const double sl = std::sqrt(s[0] * s[0] + s[1] * s[1] + s[2] * s[2]);
+    for (double& v : s)
+        v /= sl;
+    const double u[3] = {s[1] * f[2] - s[2] * f[1], s[2] * f[0] - s[0] * f[2], s[0] * f[1] - s[1] * f[0]};
+    double* m = c.modelview;
+    for (int k = 0; k < 3; k++) {
+        m[k * 4 + 0] = s[k];
+        m[k * 4 + 1] = u[k];
+        m[k * 4 + 2] = -f[k];
+    }
+    m[15] = 1;
+    for (int r = 0; r < 3; r++)
+        m[12 + r] = -(m[r] * eye[0] + m[4 + r] * eye[1] + m[8 + r] * eye[2]);
+    const double cot = 1 / std::tan(22.5 * M_PI / 180), n = 1, far = 1000;
+    double* p = c.projection;
+    p[0] = cot;
+    p[5] = cot;
+    p[10] = (far + n) / (n - far);
+    p[11] = -1;
+    p[14] = 2 * far * n / (n - far);
+    c.viewport[2] = c.viewport[3] = 400;
+    return c;
+}
+
+TEST(terrainLod, errorsOfAFlatGridAreZeroAndOfASpikeIsItsHeightWhereItIsDropped)
+{
+    // 129 points: 4 x 4 chunks of 32 cells. One spike on an odd point, dropped
+    // by every coarser level; one on a point that steps 2 and 4 keep (4 cells
+    // into its chunk) and 8 drops. Where it is kept, the coarse surface still
+    // misses it at the fine neighbours, one cell away: a slope over 2 cells
+    // stands at 1/2 of the spike there, over 4 cells at 3/4.
+    const lattice l(129, [](int i, int j) {
+        if (i == 5 && j == 7)
+            return 3.0f;
+        if (i == 36 && j == 100)
+            return 2.0f;
+        return 0.0f;
+    });
+    const terrainLod lod = built(l);
+    ASSERT_EQ(lod.chunksPerSide(), 4);
+    for (const auto& c : lod.chunks()) {
+        SCOPED_TRACE(::testing::Message() << "chunk at " << c.i0 << ", " << c.j0);
+        EXPECT_EQ(c.error[0], 0);
+        const bool firstSpike = c.i0 == 0 && c.j0 == 0, secondSpike = c.i0 == 32 && c.j0 == 96;
+        for (int level = 1; level < terrainLod::levels; level++) {
+            float want = 0;
+            if (firstSpike)
+                want = 3;
+            if (secondSpike)
+                want = level == 1 ? 1.0f : level == 2 ? 1.5f : 2.0f;
+            EXPECT_FLOAT_EQ(c.error[level], want) << "level " << level;
+        }
+    }
+}
+
+TEST(terrainLod, frustumKeepsBoxesInFrontAndDropsThoseBehindOrAside)
+{
+    const double eye[3] = {0, 10, -100}, target[3] = {0, 10, 0};
+    const lodCamera c = camera(eye, target);
+    const float inFront[2][3] = {{-5, 0, -5}, {5, 20, 5}};
+    const float behind[2][3] = {{-5, 0, -150}, {5, 20, -140}};
+    const float aside[2][3] = {{80, 0, -5}, {90, 20, 5}};   // 45 degrees off axis at 100
+    const float straddling[2][3] = {{-5, 0, -120}, {5, 20, -80}};
+    EXPECT_TRUE(terrainLod::inFrustum(c, inFront[0], inFront[1]));
+    EXPECT_FALSE(terrainLod::inFrustum(c, behind[0], behind[1]));
+    EXPECT_FALSE(terrainLod::inFrustum(c, aside[0], aside[1]));
+    EXPECT_TRUE(terrainLod::inFrustum(c, straddling[0], straddling[1]));
+    EXPECT_DOUBLE_EQ(terrainLod::nearestDepth(c, inFront[0], inFront[1]), 95);
+    EXPECT_NEAR(terrainLod::nearestDepth(c, straddling[0], straddling[1]), 1, 1e-9)
+        << "a box around the eye is as near as the near plane";
+    // 400 pixels for 2 tan(22.5 degrees) units at depth 1.
+    EXPECT_NEAR(terrainLod::pixelsPerUnit(c, 100), 200 / std::tan(22.5 * M_PI / 180) / 100, 1e-9);
+}
+
+// On an evenly rough landscape: each chosen level is the coarsest within the
+// bound, nothing outside the view is chosen, everything inside is, and a
+// looser bound never chooses finer levels.
+TEST(terrainLod, choiceIsTheCoarsestLevelWithinTheBoundForVisibleChunksOnly)
+{
+    const lattice l(257, [](int i, int j) { return float((i * 7919 + j * 104729) % 13) * 0.05f; });
+    const terrainLod lod = built(l);
+    const double eye[3] = {-60, 15, -60}, target[3] = {0, 0, 0};
+    const lodCamera c = camera(eye, target);
+    for (float bound : {0.5f, 1.0f, 4.0f}) {
+        SCOPED_TRACE(::testing::Message() << bound << " px");
+        const auto chosen = lod.select(c, bound);
+        std::vector<int> levelOf(lod.chunks().size(), -1);
+        for (const auto& choice : chosen) {
+            const auto& ch = lod.chunks()[std::size_t(choice.chunk)];
+            const double scale = terrainLod::pixelsPerUnit(c, terrainLod::nearestDepth(c, ch.low, ch.high));
+            EXPECT_LE(ch.error[choice.level] * scale, bound);
+            if (choice.level + 1 < terrainLod::levels) {
+                EXPECT_GT(ch.error[choice.level + 1] * scale, bound);
+            }
+            levelOf[std::size_t(choice.chunk)] = choice.level;
+        }
+        int visible = 0;
+        for (std::size_t k = 0; k < lod.chunks().size(); k++) {
+            const auto& ch = lod.chunks()[k];
+            const bool inside = terrainLod::inFrustum(c, ch.low, ch.high);
+            visible += inside;
+            EXPECT_EQ(levelOf[k] >= 0, inside) << "chunk " << k;
+        }
+        EXPECT_GT(visible, 0);
+        EXPECT_LT(visible, int(lod.chunks().size())) << "the view should leave some chunks out";
+    }
+    const auto fine = lod.select(c, 1), coarse = lod.select(c, 4);
+    ASSERT_EQ(fine.size(), coarse.size());
+    int coarser = 0;
+    for (std::size_t k = 0; k < fine.size(); k++) {
+        EXPECT_GE(coarse[k].level, fine[k].level);
+        coarser += coarse[k].level > fine[k].level;
+    }
+    EXPECT_GT(coarser, 0);
+}
+
+}

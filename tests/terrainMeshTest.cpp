@@ -1,0 +1,201 @@
+// terrainMesh without GL: the layouts its header promises, the chunk pieces
+// against the whole-landscape ones, skirts, and the piece cache.
+#include "terrainMesh.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <map>
+#include <set>
+#include <tuple>
+
+namespace {
+
+// A depth-3 field (9 x 9 points) with rough heights, a sea-level patch and
+// the normals the generator would give them.
+heightField roughField()
+{
+    heightField field;
+    field.setDepth(3);
+    field.resetGrid();
+    for (int i = 0; i < field.points(); i++)
+        for (int j = 0; j < field.points(); j++)
+            field.vertices[i][j].y = (i < 3 && j < 3) ? 0.0f : float((i * 5 + j * 3) % 7) - 2.0f;
+    field.makeNormals();
+    return field;
+}
+
+using point = std::array<float, 3>;
+point at(const meshVertex& v) { return {v.position[0], v.position[1], v.position[2]}; }
+point at(const vertexVector& v) { return {v.x, v.y, v.z}; }
+
+struct triangle {
+    std::array<point, 3> corners;   // in drawing order
+    const meshVertex* last;         // carries the normal and colour when flat-shaded
+};
+
+std::vector<triangle> trianglesOf(const meshPiece& piece, std::size_t count)
+{
+    std::vector<triangle> found;
+    for (std::size_t t = 0; t < count; t++) {
+        auto vertex = [&](int k) -> const meshVertex& {
+            return piece.vertices[piece.triangles.empty() ? 3 * t + std::size_t(k)
+                                                          : piece.triangles[3 * t + std::size_t(k)]];
+        };
+        found.push_back({{at(vertex(0)), at(vertex(1)), at(vertex(2))}, &vertex(2)});
+    }
+    return found;
+}
+
+// The same cyclic order: one triangle turned is the same triangle.
+bool sameTriangle(const std::array<point, 3>& a, const std::array<point, 3>& b)
+{
+    for (int shift = 0; shift < 3; shift++)
+        if (a[0] == b[std::size_t(shift)] && a[1] == b[std::size_t((shift + 1) % 3)] &&
+            a[2] == b[std::size_t((shift + 2) % 3)])
+            return true;
+    return false;
+}
+
+bool isBlue(const meshVertex& v) { return v.colour[0] == 0 && v.colour[1] == 0 && v.colour[2] == 255; }
+
+TEST(terrainMesh, wholeFlatPieceFollowsTheGridsTrianglesWithTheirNormalsAndColours)
+{
+    heightField field = roughField();
+    meshPiece piece;
+    terrainMesh::buildFlat(field, 0, 0, field.cells(), 1, 0, 0, piece);
+    ASSERT_EQ(piece.vertices.size(), std::size_t(6 * 8 * 8));
+    EXPECT_TRUE(piece.triangles.empty());
+    std::size_t k = 0;
+    for (int i = 0; i < 8; i++)
+        for (int j = 0; j < 8; j++) {
+            const int order[2][3][2] = {{{i, j}, {i + 1, j}, {i, j + 1}},
+                                        {{i + 1, j + 1}, {i, j + 1}, {i + 1, j}}};
+            for (int t = 0; t < 2; t++) {
+                bool allZero = true;
+                for (const auto& c : order[t])
+                    allZero = allZero && field.vertices[c[0]][c[1]].y == 0;
+                for (const auto& c : order[t]) {
+                    const meshVertex& v = piece.vertices[k++];
+                    ASSERT_EQ(at(v), at(field.vertices[c[0]][c[1]])) << i << ", " << j;
+                    const vertexVector& n = field.normals[i][j][std::size_t(t)];
+                    ASSERT_EQ(v.normal[0], n.x);
+                    ASSERT_EQ(v.normal[1], n.y);
+                    ASSERT_EQ(v.normal[2], n.z);
+                    ASSERT_EQ(isBlue(v), allZero) << "cell " << i << ", " << j << " triangle " << t;
+                }
+            }
+        }
+}
+
+// A chunk piece at full resolution is the same surface as the whole piece:
+// the same triangles, each turned so that its last vertex carries its normal
+// and colour for flat shading.
+TEST(terrainMesh, sharedChunkPieceHoldsTheSameTrianglesWithNormalAndColourLast)
+{
+    heightField field = roughField();
+    meshPiece whole, chunk;
+    terrainMesh::buildFlat(field, 0, 0, 8, 1, 0, 0, whole);
+    terrainMesh::buildFlatShared(field, 0, 0, 8, 1, 0, 0, false, chunk);
+    ASSERT_EQ(chunk.surfaceTriangles, whole.surfaceTriangles);
+    ASSERT_EQ(chunk.triangleCount(), whole.triangleCount());
+    const auto expected = trianglesOf(whole, whole.surfaceTriangles);
+    const auto got = trianglesOf(chunk, chunk.surfaceTriangles);
+    for (std::size_t t = 0; t < got.size(); t++) {
+        ASSERT_TRUE(sameTriangle(got[t].corners, expected[t].corners)) << "triangle " << t;
+        const meshVertex& want = whole.vertices[3 * t];
+        for (int k = 0; k < 3; k++)
+            ASSERT_EQ(got[t].last->normal[k], want.normal[k]) << "triangle " << t;
+        ASSERT_EQ(isBlue(*got[t].last), isBlue(want)) << "triangle " << t;
+    }
+}
+
+// Every second point: the coarse cells' corners, each triangle with its own normal.
+TEST(terrainMesh, coarseChunkPieceUsesEveryStepthPointAndItsOwnNormals)
+{
+    heightField field = roughField();
+    meshPiece chunk;
+    terrainMesh::buildFlatShared(field, 4, 0, 4, 2, 0, 0, false, chunk);
+    ASSERT_EQ(chunk.surfaceTriangles, 8u);
+    const auto got = trianglesOf(chunk, chunk.surfaceTriangles);
+    for (int m = 0; m < 2; m++)
+        for (int k = 0; k < 2; k++) {
+            const vertexVector& a = field.vertices[4 + 2 * m][2 * k];
+            const vertexVector& b = field.vertices[6 + 2 * m][2 * k];
+            const vertexVector& c = field.vertices[4 + 2 * m][2 * k + 2];
+            const vertexVector& d = field.vertices[6 + 2 * m][2 * k + 2];
+            const triangle& first = got[std::size_t(4 * m + 2 * k)];
+            const triangle& second = got[std::size_t(4 * m + 2 * k + 1)];
+            EXPECT_TRUE(sameTriangle(first.corners, {at(a), at(b), at(c)}));
+            EXPECT_TRUE(sameTriangle(second.corners, {at(d), at(c), at(b)}));
+            vertexVector n;
+            n.normal(a, b, c);
+            EXPECT_FLOAT_EQ(first.last->normal[1], n.y);
+            n.normal(d, c, b);
+            EXPECT_FLOAT_EQ(second.last->normal[1], n.y);
+        }
+}
+
+// Skirts hang skirtDepth below the requested sides only, two triangles per edge segment.
+TEST(terrainMesh, skirtsHangBelowTheRequestedSidesOnly)
+{
+    heightField field = roughField();
+    meshPiece chunk;
+    const float depth = 1.5f;
+    terrainMesh::buildFlatShared(field, 0, 4, 4, 1, skirtHighI | skirtLowJ, depth, false, chunk);
+    const std::size_t skirtTriangles = chunk.triangleCount() - chunk.surfaceTriangles;
+    EXPECT_EQ(skirtTriangles, std::size_t(2 * 2 * 4));
+    std::set<std::pair<int, int>> sides;   // grid points the skirts hang from
+    for (std::size_t t = chunk.surfaceTriangles; t < chunk.triangleCount(); t++)
+        for (int k = 0; k < 3; k++) {
+            const meshVertex& v = chunk.vertices[chunk.triangles[3 * t + std::size_t(k)]];
+            const int i = int(std::lround((v.position[0] + 50) / field.spacing));
+            const int j = int(std::lround((v.position[2] + 50) / field.spacing));
+            const float top = field.vertices[i][j].y;
+            EXPECT_TRUE(v.position[1] == top || v.position[1] == top - depth);
+            EXPECT_TRUE(i == 4 || j == 4) << "skirt away from sides i = 4 and j = 4: " << i << ", " << j;
+            sides.insert({i, j});
+        }
+    EXPECT_EQ(sides.size(), 9u);   // 5 points along each of the two sides, one shared
+}
+
+// The smooth piece's indexed triangles are the evaluator mesh strips' triangles, in order.
+TEST(terrainMesh, smoothPieceIndexesTheLatticeAsTheMeshStripsDo)
+{
+    std::vector<patchSample> lattice(9);
+    for (int a = 0; a < 3; a++)
+        for (int b = 0; b < 3; b++)
+            lattice[std::size_t(a * 3 + b)].position[0] = float(10 * a + b);
+    meshPiece piece;
+    terrainMesh::buildSmooth(lattice, 3, 0, 0, 2, 1, 0, 0, piece);
+    // Strip of row a: (a,0) (a+1,0) (a,1) (a+1,1) (a,2) (a+1,2); its triangles alternate in turn.
+    const std::vector<float> want = {0, 10, 1, 1, 10, 11, 1, 11, 2, 2, 11, 12,
+                                     10, 20, 11, 11, 20, 21, 11, 21, 12, 12, 21, 22};
+    ASSERT_EQ(piece.triangles.size(), want.size());
+    for (std::size_t k = 0; k < want.size(); k++) {
+        // Strip triangles 1 and 3 of a row come out as (p2, p1, p3) and (p4, p3, p5).
+        EXPECT_EQ(piece.vertices[piece.triangles[k]].position[0], want[k]) << "index " << k;
+    }
+}
+
+TEST(terrainMesh, chunkPiecesAreBuiltOnceAndTheOldestDroppedOverBudget)
+{
+    heightField field = roughField();
+    terrainMesh mesh;
+    mesh.reset(field);
+    mesh.prepareFlat(field);
+    meshPiece& first = mesh.chunkPiece(field, 0, 0, 0, 4, 1, 0, 0);
+    first.handles[0] = 7;   // as if compiled
+    EXPECT_EQ(&mesh.chunkPiece(field, 0, 0, 0, 4, 1, 0, 0), &first);
+    EXPECT_EQ(first.handles[0], 7u) << "a cached piece is not rebuilt";
+    mesh.endFrame();
+    mesh.cacheBudget = 1;   // nothing fits: all but this frame's pieces go
+    meshPiece& second = mesh.chunkPiece(field, 0, 4, 4, 4, 1, 0, 0);
+    EXPECT_GT(mesh.cachedBytes(), 0u);
+    mesh.endFrame();
+    EXPECT_EQ(mesh.retired(), std::vector<unsigned>{7u}) << "the old piece's handle is handed back";
+    EXPECT_EQ(mesh.cachedBytes(), second.bytes());
+}
+
+}
