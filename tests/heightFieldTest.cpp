@@ -22,8 +22,9 @@ int alwaysMax()
     return 32767;
 }
 
-// A different integer on every call, spread over 0..32767.
-int counting() { return (integersTaken++ * 7919) % 32768; }
+// A different integer on every call, spread over 0..32767; unsigned, so the
+// product wraps instead of overflowing over the two million calls of depth 10.
+int counting() { return int((unsigned(integersTaken++) * 7919u) % 32768u); }
 
 int seededRand()
 {
