@@ -2,18 +2,32 @@
 #include "atomicFile.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
+int (*hardLink)(const char* from, const char* to) = ::link;
+
 namespace {
-mode_t fileMode()
+// A name beside path that no other file has, for a file created only if new.
+std::string temporaryName(const std::string& path, unsigned attempt)
 {
-    mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;   // as an ordinary new file would get, not mkstemp's 0600
+    static unsigned counter = 0;
+    auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+    unsigned long mix = (unsigned long)(now) ^ ((unsigned long)getpid() << 16) ^
+                        (++counter * 7919ul) ^ attempt;
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, ".%06lx", mix & 0xFFFFFFul);
+    return path + suffix;
+}
+
+// Creates a new file, never opening an existing one. Mode 0666 lets the kernel
+// apply the umask, so the file gets the usual permissions of a new file.
+int createNew(const std::string& name)
+{
+    return open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
 }
 
 std::string cannotWrite(const std::string& path, const std::string& reason)
@@ -25,13 +39,18 @@ std::string cannotWrite(const std::string& path, const std::string& reason)
 // its name, or "" with reason set (and nothing left on disk).
 std::string writeTemporary(const std::string& stem, const contentWriter& write, std::string& reason)
 {
-    std::string name = stem + ".XXXXXX";
-    int fd = mkstemp(&name[0]);
+    std::string name;
+    int fd = -1;
+    for (unsigned attempt = 0; fd < 0 && attempt < 100; attempt++) {
+        name = temporaryName(stem, attempt);
+        fd = createNew(name);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
     if (fd < 0) {
         reason = std::strerror(errno);
         return "";
     }
-    fchmod(fd, fileMode());
     std::FILE* file = fdopen(fd, "wb");
     if (!file) {
         reason = std::strerror(errno);
@@ -70,7 +89,7 @@ enum claimResult { claimed, taken, failed };
 bool noHardLinks(int error)
 {
     return error == EPERM || error == ENOTSUP || error == EOPNOTSUPP || error == EXDEV ||
-           error == EMLINK;
+           error == EMLINK || error == ENOSYS;
 }
 
 // Takes the name only if no file has it. link() gives the temporary file the
@@ -81,7 +100,7 @@ claimResult claimName(const std::string& temporary, const std::string& name, boo
                       std::string& reason)
 {
     if (linksWork) {
-        if (link(temporary.c_str(), name.c_str()) == 0)
+        if (hardLink(temporary.c_str(), name.c_str()) == 0)
             return claimed;
         if (errno == EEXIST)
             return taken;
@@ -91,7 +110,7 @@ claimResult claimName(const std::string& temporary, const std::string& name, boo
         }
         linksWork = false;
     }
-    int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    int fd = createNew(name);
     if (fd < 0) {
         if (errno == EEXIST)
             return taken;

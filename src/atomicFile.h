@@ -31,4 +31,8 @@ std::vector<std::string> writeNumberedFiles(const std::string& prefix,
                                             const std::vector<numberedPart>& parts,
                                             std::string& error);
 
+// The call that gives a finished numbered file its name: ::link, unless a
+// test stands in for a file system without hard links.
+extern int (*hardLink)(const char* from, const char* to);
+
 #endif

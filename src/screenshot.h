@@ -34,8 +34,4 @@ bool savePng(const rgbImage& image, const std::string& path, std::string& error)
 // Where the file system has no hard links, names are claimed by exclusive create.
 std::string saveNumberedPng(const rgbImage& image, const std::string& prefix, std::string& error);
 
-// The call that gives a finished numbered picture its name, ::link unless a
-// test stands in for a file system without hard links.
-extern int (*hardLink)(const char* from, const char* to);
-
 #endif

@@ -2,7 +2,10 @@
 // number free for every part, without a window.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <filesystem>
 #include <fstream>
@@ -95,6 +98,34 @@ TEST_F(atomicFile, aNumberedSetTakesTheFirstNumberFreeForAllItsParts)
     EXPECT_EQ(contents(dir / "landscape-0002.png"), "theirs 2");
     EXPECT_EQ(names(), (std::set<std::string>{"landscape-0001.obj", "landscape-0002.png",
                                               "landscape-0003.obj", "landscape-0003.png"}));
+}
+
+// The same where the file system has no hard links: names are claimed by
+// exclusive create, a half-claimed number is given back, and the new files
+// get the permissions of any new file.
+TEST_F(atomicFile, aNumberedSetWithoutHardLinksStillTakesTheFirstNumberFreeForAll)
+{
+    make("landscape-0001.obj", "theirs 1");
+    make("landscape-0002.png", "theirs 2");
+    hardLink = [](const char*, const char*) {
+        errno = EPERM;
+        return -1;
+    };
+    mode_t mask = umask(022);
+    std::string error;
+    std::vector<std::string> saved =
+        writeNumberedFiles("landscape", {{".png", text("png")}, {".obj", text("obj")}}, error);
+    umask(mask);
+    hardLink = ::link;
+    ASSERT_EQ(saved, (std::vector<std::string>{"landscape-0003.png", "landscape-0003.obj"})) << error;
+    EXPECT_EQ(contents(dir / "landscape-0003.png"), "png");
+    EXPECT_EQ(contents(dir / "landscape-0003.obj"), "obj");
+    EXPECT_EQ(contents(dir / "landscape-0001.obj"), "theirs 1");
+    EXPECT_EQ(contents(dir / "landscape-0002.png"), "theirs 2");
+    EXPECT_EQ(names(), (std::set<std::string>{"landscape-0001.obj", "landscape-0002.png",
+                                              "landscape-0003.obj", "landscape-0003.png"}));
+    EXPECT_EQ(fs::status(dir / "landscape-0003.obj").permissions(),
+              fs::perms(0644)) << "not the mode of an ordinary new file under umask 022";
 }
 
 TEST_F(atomicFile, aNumberedSetWithAFailingPartWritesNoneOfIt)

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "pngDecode.h"
+#include "atomicFile.h"
 #include "screenshot.h"
 
 namespace fs = std::filesystem;
