@@ -1,7 +1,8 @@
 // The cost of one whole 400 x 400 frame (renderScene, swap included) in each
 // drawing mode, depth and viewpoint, against an empty frame (clear + swap) as
-// the floor; the preparation of a landscape; triangles drawn per frame and
-// the process's resident memory as counters.
+// the floor, and a frame with one quad over the window beside it; the
+// preparation of a landscape, and the time from a new landscape to its first
+// picture; triangles drawn per frame and the process's resident memory as counters.
 #include <benchmark/benchmark.h>
 
 #include <GL/gl.h>
@@ -87,6 +88,31 @@ void emptyFrame(benchmark::State& state)
     }
 }
 
+// A frame whose only drawing is one unlit quad over the whole window: the
+// least any frame that covers the window costs on this GL, for comparison.
+void coveredFrame(benchmark::State& state)
+{
+    glPushAttrib(GL_ENABLE_BIT);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    for (auto _ : state) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glRectf(-1, -1, 1, 1);
+        SDL_GL_SwapBuffers();
+    }
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopAttrib();
+}
+
 void frame(benchmark::State& state, int depth, mode m, view v, float pixelError)
 {
     viewer.fractal.pixelError = pixelError;
@@ -114,6 +140,22 @@ void prepare(benchmark::State& state, int depth, mode m)
     state.counters["residentMB"] = residentMegabytes();
 }
 
+// From a key press for a new landscape to its first picture on screen: the
+// generation, the preparation and the first frame, which builds the pieces it draws.
+void answer(benchmark::State& state, int depth, mode m)
+{
+    useDepth(depth);
+    useMode(m);
+    useView(view::start);
+    viewer.updateWorld(0);
+    muted quiet;
+    for (auto _ : state) {
+        viewer.fractal.generateTerrain();
+        viewer.renderScene();
+    }
+    state.counters["residentMB"] = residentMegabytes();
+}
+
 const char* name(mode m) { return m == mode::bezier ? "bezier" : m == mode::triangles ? "triangles" : "wireframe"; }
 const char* name(view v)
 {
@@ -126,6 +168,7 @@ void registerAll()
         b->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
     };
     inMillis(benchmark::RegisterBenchmark("emptyFrame", emptyFrame));
+    inMillis(benchmark::RegisterBenchmark("coveredFrame", coveredFrame));
     const mode modes[] = {mode::bezier, mode::triangles, mode::wire};
     for (view v : {view::player, view::plan})
         for (mode m : modes)
@@ -148,6 +191,9 @@ void registerAll()
         for (mode m : {mode::bezier, mode::triangles})
             inMillis(benchmark::RegisterBenchmark(
                 ("prepare/" + std::to_string(depth) + "/" + name(m)).c_str(), prepare, depth, m));
+    for (mode m : modes)
+        inMillis(benchmark::RegisterBenchmark((std::string("answer/10/") + name(m)).c_str(), answer,
+                                              10, m));
 }
 }
 

@@ -71,7 +71,8 @@ patchSample bezierPatch::at(float u, float v) const
 // The basis is tabulated once per lattice size and the sum is taken one
 // direction at a time (order^3 work instead of order^4), one component at a
 // time with the samples innermost, so the compiler can vectorise the loops.
-void bezierPatch::lattice(int steps, patchSample* out, std::ptrdiff_t rowStride) const
+void bezierPatch::lattice(int steps, patchSample* out, std::ptrdiff_t rowStride, int rows,
+                          int columns) const
 {
     const std::size_t n = std::size_t(order), samples = std::size_t(steps) + 1;
     // [control index][sample]: Bernstein values and slopes at s / steps.
@@ -154,8 +155,10 @@ void bezierPatch::lattice(int steps, patchSample* out, std::ptrdiff_t rowStride)
             }
         }
     }
-    for (std::size_t t = 0; t < samples; t++)
-        for (std::size_t s = 0; s < samples; s++) {
+    const std::size_t rowsOut = rows < 0 ? samples : std::size_t(rows);
+    const std::size_t columnsOut = columns < 0 ? samples : std::size_t(columns);
+    for (std::size_t t = 0; t < rowsOut; t++)
+        for (std::size_t s = 0; s < columnsOut; s++) {
             double position[3], du[3], dv[3];
             for (std::size_t k = 0; k < 3; k++) {
                 const std::size_t at = (k * samples + t) * samples + s;

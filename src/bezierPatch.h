@@ -27,8 +27,10 @@ public:
     patchSample at(float u, float v) const;
 
     // The (steps + 1)^2 samples at u = b / steps, v = a / steps, written to
-    // out[a * rowStride + b] (a along v, b along u).
-    void lattice(int steps, patchSample* out, std::ptrdiff_t rowStride) const;
+    // out[a * rowStride + b] (a along v, b along u); only a < rows and
+    // b < columns where those are given.
+    void lattice(int steps, patchSample* out, std::ptrdiff_t rowStride, int rows = -1,
+                 int columns = -1) const;
 
     // Bernstein values B(k, order - 1)(t) for k = 0..order-1, and their derivatives.
     static void basis(int order, double t, double* values, double* derivatives);

@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <thread>
+
+#include "parallelRows.h"
 
 namespace {
 const float gridOrigin = 50.0f;   // the grid spans -50..+50 whatever the depth
@@ -11,7 +14,7 @@ const float gridSize = 100.0f;
 }
 
 heightField::heightField()
-    : nextRandom(processRandom), levels(0), replayed(0), replaying(false)
+    : nextRandom(processRandom), levels(0), replayed(0), available(0), replaying(false)
 {
     setDepth(defaultDepth);
 }
@@ -40,10 +43,40 @@ std::size_t heightField::integersPerGeneration() const
 
 void heightField::generate()
 {
+    const std::size_t count = integersPerGeneration();
     drawn.clear();
-    drawn.reserve(integersPerGeneration());
+    if (count < drawnAheadFrom || std::thread::hardware_concurrency() < 2) {
+        drawn.reserve(count);
+        replaying = false;
+        displace();
+        return;
+    }
+    // The integers do not depend on the heights: a helper thread draws them,
+    // in the order one thread would, while this one displaces with those
+    // already drawn, as a replay that waits for them.
+    drawn.resize(count);
+    std::atomic<std::size_t> ready{0};
+    std::thread drawer([&] {
+        const std::size_t batch = 4096;
+        for (std::size_t k = 0; k < count; k++) {
+            drawn[k] = std::uint16_t(nextRandom());
+            if ((k + 1) % batch == 0 || k + 1 == count)
+                ready.store(k + 1, std::memory_order_release);
+        }
+    });
+    drawnSoFar = &ready;
+    replaying = true;
+    replayed = 0;
+    available = 0;
+    try {
+        displace();
+    } catch (...) {
+        drawer.join();
+        throw;
+    }
     replaying = false;
-    displace();
+    drawnSoFar = nullptr;
+    drawer.join();
 }
 
 void heightField::reshape()
@@ -54,6 +87,7 @@ void heightField::reshape()
     }
     replaying = true;
     replayed = 0;
+    available = 0;
     displace();
     replaying = false;
 }
@@ -78,11 +112,26 @@ void heightField::resetGrid()
 
 int heightField::nextInteger()
 {
-    if (replaying)
+    if (replaying) {
+        if (replayed == available)
+            available = awaitDrawn();
         return drawn[replayed++];
+    }
     int r = nextRandom();
     drawn.push_back(std::uint16_t(r));
     return r;
+}
+
+// How many integers can be replayed: all of them, or, while a generation's
+// helper thread is drawing, those drawn so far, once there is at least one more.
+std::size_t heightField::awaitDrawn() const
+{
+    if (!drawnSoFar)
+        return drawn.size();
+    std::size_t ready;
+    while ((ready = drawnSoFar->load(std::memory_order_acquire)) <= replayed)
+        std::this_thread::yield();
+    return ready;
 }
 
 float heightField::offset(float range)
@@ -141,11 +190,12 @@ void heightField::displaceEdge(int ti, int tj, int oi, int oj, int ai, int aj, i
 void heightField::makeNormals()
 {
     const int last = cells();
-    for (int i = 0; i < last; i++)
+    parallelRows(last, last >= 128, [&](int i) {
         for (int j = 0; j < last; j++) {
             normals[i][j][0].normal(vertices[i][j], vertices[i + 1][j], vertices[i][j + 1]);
             normals[i][j][1].normal(vertices[i + 1][j + 1], vertices[i][j + 1], vertices[i + 1][j]);
         }
+    });
 }
 
 float heightField::lowest() const

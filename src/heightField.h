@@ -5,6 +5,7 @@
 #define HEIGHTFIELD_H
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -76,12 +77,18 @@ public:
     static float steppedDisplacement(float displacement, int steps);
 
 private:
+    // From this many integers (depth 8) a generation draws them on a helper thread.
+    static const std::size_t drawnAheadFrom = 5 * ((std::size_t(1) << 16) - 1) / 3;
+
     int levels;
     std::vector<std::uint16_t> drawn;
     std::size_t replayed;
+    std::size_t available;   // drawn[..available) may be replayed without waiting
+    const std::atomic<std::size_t>* drawnSoFar = nullptr;   // set while a helper draws
     bool replaying;
 
     int nextInteger();
+    std::size_t awaitDrawn() const;
     float offset(float range);
     int wrap(int index) const;
     void displaceEdge(int ti, int tj, int oi, int oj, int ai, int aj, int bi, int bj, float range,

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "parallelRows.h"
+
 namespace {
 // Largest height difference between the chunk's points and the coarse
 // surface through every step-th of them, split along the grid's diagonals
@@ -69,7 +71,8 @@ void terrainLod::build(const float* positions, std::size_t stride, int side)
     auto at = [&](int i, int j) {
         return &positions[(std::size_t(i) * std::size_t(side) + std::size_t(j)) * stride];
     };
-    for (int ci = 0; ci < perSide; ci++)
+    // Each chunk's box and errors are its own: rows of chunks go in parallel.
+    parallelRows(perSide, side >= 257, [&](int ci) {
         for (int cj = 0; cj < perSide; cj++) {
             chunk& c = chunkList[std::size_t(ci * perSide + cj)];
             c.i0 = ci * span;
@@ -96,6 +99,7 @@ void terrainLod::build(const float* positions, std::size_t stride, int side)
             c.skirts = (ci > 0 ? 1 : 0) | (ci < perSide - 1 ? 2 : 0) | (cj > 0 ? 4 : 0) |
                        (cj < perSide - 1 ? 8 : 0);
         }
+    });
     // A gap between neighbours is at most the sum of their errors: each skirt
     // reaches its own error plus the largest any neighbour can have.
     for (int ci = 0; ci < perSide; ci++)

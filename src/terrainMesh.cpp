@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "parallelRows.h"
+
 namespace {
 const std::uint8_t blue[4] = {0, 0, 255, 255};
 const std::uint8_t green[4] = {0, 255, 0, 255};
@@ -68,14 +70,19 @@ void terrainMesh::evaluateSurface(const heightField& field, int singlePatchDepth
     }
     side = n;
     lattice.assign(std::size_t(side) * std::size_t(side), patchSample());
+    // Neighbouring tiles share their edge samples: each tile writes its own
+    // first row and column, the last tile of a row or column its far edge too,
+    // so no sample is written twice and rows of tiles can go in parallel.
     const int tiles = field.cells() / tileCells;
-    for (int ti = 0; ti < tiles; ti++)
+    parallelRows(tiles, tiles >= 16, [&](int ti) {
         for (int tj = 0; tj < tiles; tj++) {
             const int i0 = ti * tileCells, j0 = tj * tileCells;
             bezierPatch tile(grid + std::ptrdiff_t(i0) * n + j0, tileCells + 1, 1, n);
             tile.lattice(tileCells, &lattice[std::size_t(i0) * std::size_t(side) + std::size_t(j0)],
-                         side);
+                         side, ti == tiles - 1 ? tileCells + 1 : tileCells,
+                         tj == tiles - 1 ? tileCells + 1 : tileCells);
         }
+    });
 }
 
 void terrainMesh::buildFlat(const heightField& field, int i0, int j0, int span, int step,
@@ -132,9 +139,16 @@ void terrainMesh::buildFlatShared(const heightField& field, int i0, int j0, int 
 {
     const int n = span / step;
     const std::uint32_t row = std::uint32_t(n + 1), setB = row * row;
-    out.vertices.assign(std::size_t(2 * setB), meshVertex());
+    const std::size_t sides = skirtWalks(0, 0, n, outlines ? 0 : skirts).size();
+    out.vertices.clear();
     out.triangles.clear();
     out.lines.clear();
+    out.vertices.reserve(std::size_t(2 * setB) + sides * std::size_t(n + 1));
+    out.vertices.resize(std::size_t(2 * setB));
+    if (outlines)
+        out.lines.reserve(std::size_t(10 * n * n));
+    else
+        out.triangles.reserve(std::size_t(6 * n * n) + sides * std::size_t(6 * n));
     out.flatShaded = true;
     auto point = [&](int m, int k) -> const vertexVector& {
         return field.vertices[i0 + m * step][j0 + k * step];
@@ -142,9 +156,14 @@ void terrainMesh::buildFlatShared(const heightField& field, int i0, int j0, int 
     const vertexVector up(0, 1, 0);
     auto set = [&](std::uint32_t index, const vertexVector& p, const vertexVector& normal,
                    const std::uint8_t* colour) {
-        std::vector<meshVertex> one;
-        push(one, p, normal, colour);
-        out.vertices[index] = one[0];
+        meshVertex& v = out.vertices[index];
+        v.position[0] = p.x;
+        v.position[1] = p.y;
+        v.position[2] = p.z;
+        v.normal[0] = normal.x;
+        v.normal[1] = normal.y;
+        v.normal[2] = normal.z;
+        std::copy(colour, colour + 4, v.colour);
     };
     for (int m = 0; m <= n; m++)
         for (int k = 0; k <= n; k++) {
@@ -200,15 +219,17 @@ void terrainMesh::buildSmooth(const std::vector<patchSample>& lattice, int side,
 {
     const int n = span / step;
     const std::uint32_t row = std::uint32_t(n + 1);
+    const std::size_t sides = skirtWalks(0, 0, n, skirts).size();
     out.vertices.clear();
     out.triangles.clear();
+    out.vertices.reserve(std::size_t(row * row) + sides * std::size_t(n + 1));
+    out.triangles.reserve(std::size_t(6 * n * n) + sides * std::size_t(6 * n));
     for (int m = 0; m <= n; m++)
         for (int k = 0; k <= n; k++) {
             const patchSample& s =
                 lattice[std::size_t(i0 + m * step) * std::size_t(side) + std::size_t(j0 + k * step)];
             push(out.vertices, s.position, s.normal, green);
         }
-    out.triangles.reserve(std::size_t(n) * std::size_t(n) * 6);
     for (std::uint32_t a = 0; a < std::uint32_t(n); a++)
         for (std::uint32_t b = 0; b < std::uint32_t(n); b++) {
             const std::uint32_t p = a * row + b;

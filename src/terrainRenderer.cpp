@@ -34,6 +34,7 @@ void terrainRenderer::draw(const scene& s)
     }
     triangles = 0;
     chunks = 0;
+    compiled = 0;
     perLevel.fill(0);
     if (s.sea)
         drawSea();
@@ -84,6 +85,23 @@ void terrainRenderer::drawSea()
     glEnd();
 }
 
+// Enables and points GL's arrays at the piece's interleaved vertices; the
+// caller pushes and pops the client array state around it.
+void terrainRenderer::pointArrays(const meshPiece& piece, bool normals, bool colours)
+{
+    const meshVertex& first = piece.vertices[0];
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, sizeof(meshVertex), first.position);
+    if (normals) {
+        glEnableClientState(GL_NORMAL_ARRAY);
+        glNormalPointer(GL_FLOAT, sizeof(meshVertex), first.normal);
+    }
+    if (colours) {
+        glEnableClientState(GL_COLOR_ARRAY);
+        glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(meshVertex), first.colour);
+    }
+}
+
 // The whole landscape in one piece, straight from its arrays: small enough
 // to send each frame, and nothing is left in GL when the landscape changes.
 // Afterwards the current colour and normal are the last triangle's, as
@@ -94,16 +112,7 @@ void terrainRenderer::drawWhole(terrainMesh& mesh, meshPiece& piece, bool outlin
         return;
     const bool flat = piece.triangles.empty();
     glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glVertexPointer(3, GL_FLOAT, sizeof(meshVertex), piece.vertices[0].position);
-        if (!outline) {
-            glEnableClientState(GL_NORMAL_ARRAY);
-            glNormalPointer(GL_FLOAT, sizeof(meshVertex), piece.vertices[0].normal);
-        }
-        if (flat) {
-            glEnableClientState(GL_COLOR_ARRAY);
-            glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(meshVertex), piece.vertices[0].colour);
-        }
+        pointArrays(piece, !outline, flat);
         if (outline)
             glDrawElements(GL_LINES, GLsizei(piece.surfaceTriangles * 6), GL_UNSIGNED_INT,
                            mesh.outlinePattern(piece.surfaceTriangles).data());
@@ -142,12 +151,16 @@ void terrainRenderer::drawChunks(const scene& s, int kind, bool outline)
         const float* colour = v == oneColour ? levelColour(c.level) : nullptr;
         // A piece seen in one frame only (a new landscape, a passing view) is
         // not worth compiling: drawn from its arrays the first time, compiled
-        // the second, its arrays released then.
-        if (!piece.handles[v] && piece.draws == 0) {
+        // the second, its arrays released then. Compiling costs about a
+        // millisecond a piece, so a frame compiles a few and leaves the rest
+        // to the frames after it.
+        if (!piece.handles[v] && (piece.draws == 0 || compiled >= std::size_t(compilesPerFrame))) {
             piece.draws++;
             drawArrays(piece, v, colour);
             continue;
         }
+        if (!piece.handles[v])
+            compiled++;
         drawPiece(s.mesh, piece, v, colour);
         release(piece);
     }
@@ -166,18 +179,9 @@ void terrainRenderer::drawArrays(const meshPiece& piece, variant v, const float*
 {
     const bool outline = v == outlines;
     glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glVertexPointer(3, GL_FLOAT, sizeof(meshVertex), piece.vertices[0].position);
-        if (!outline) {
-            glEnableClientState(GL_NORMAL_ARRAY);
-            glNormalPointer(GL_FLOAT, sizeof(meshVertex), piece.vertices[0].normal);
-        }
-        if (v == oneColour) {
+        pointArrays(piece, !outline, v != oneColour && piece.flatShaded);
+        if (v == oneColour)
             glColor3fv(colour);
-        } else if (piece.flatShaded) {
-            glEnableClientState(GL_COLOR_ARRAY);
-            glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(meshVertex), piece.vertices[0].colour);
-        }
         if (!piece.lines.empty())
             glDrawElements(GL_LINES, GLsizei(piece.lines.size()), GL_UNSIGNED_INT, piece.lines.data());
         else
@@ -203,16 +207,7 @@ void terrainRenderer::compile(terrainMesh& mesh, meshPiece& piece, variant v, co
     const bool perVertexColour = v != oneColour && (piece.triangles.empty() || piece.flatShaded);
     const GLuint list = glGenLists(1);
     glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glVertexPointer(3, GL_FLOAT, sizeof(meshVertex), piece.vertices[0].position);
-        if (!outline) {
-            glEnableClientState(GL_NORMAL_ARRAY);
-            glNormalPointer(GL_FLOAT, sizeof(meshVertex), piece.vertices[0].normal);
-        }
-        if (perVertexColour) {
-            glEnableClientState(GL_COLOR_ARRAY);
-            glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(meshVertex), piece.vertices[0].colour);
-        }
+        pointArrays(piece, !outline, perVertexColour);
         glNewList(list, GL_COMPILE);
         if (colour)
             glColor3fv(colour);

@@ -14,6 +14,8 @@
 class terrainRenderer {
 public:
     enum drawMode { bezierSurface, litTriangles, wireOutlines };
+    // Chunk pieces compiled into display lists per frame, at most.
+    static const int compilesPerFrame = 64;
 
     struct scene {
         const heightField& field;
@@ -33,6 +35,8 @@ public:
 
     std::size_t trianglesDrawn() const { return triangles; }
     std::size_t chunksDrawn() const { return chunks; }
+    // Chunk pieces the last frame compiled into display lists.
+    std::size_t piecesCompiled() const { return compiled; }
     const std::array<std::size_t, terrainLod::levels>& chunksPerLevel() const { return perLevel; }
     // The colour that marks a level when the levels are shown.
     static const float* levelColour(int level);
@@ -40,6 +44,7 @@ public:
 private:
     std::size_t triangles = 0;
     std::size_t chunks = 0;
+    std::size_t compiled = 0;
     std::array<std::size_t, terrainLod::levels> perLevel{};
     bool levelsShown = false;
 
@@ -53,6 +58,7 @@ private:
     void drawPiece(terrainMesh& mesh, meshPiece& piece, variant v, const float* colour = nullptr);
     void compile(terrainMesh& mesh, meshPiece& piece, variant v, const float* colour);
     void drawArrays(const meshPiece& piece, variant v, const float* colour);
+    static void pointArrays(const meshPiece& piece, bool normals, bool colours);
     static void release(meshPiece& piece);
     static lodCamera currentCamera();
 };

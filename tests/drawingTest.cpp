@@ -385,6 +385,37 @@ TEST_F(levelOfDetail, noCracksFromALowViewpointNorFromAbove)
         }
 }
 
+// A new landscape's pieces are drawn from their arrays first and compiled a
+// few per frame after that, so no one frame pays for compiling them all; the
+// picture is the same whichever way a piece is drawn.
+TEST_F(levelOfDetail, compilingIsSpreadOverFramesWithoutChangingThePicture)
+{
+    for (mode m : {mode::triangles, mode::bezier}) {
+        SCOPED_TRACE(modeName(m));
+        setMode(m);
+        grow(10);
+        const picture first = prepared();
+        const terrainRenderer& r = app->fractal.renderer;
+        const std::size_t chunks = r.chunksDrawn();
+        ASSERT_GT(chunks, std::size_t(terrainRenderer::compilesPerFrame));
+        EXPECT_EQ(r.piecesCompiled(), 0u) << "the first frame draws from arrays";
+        std::size_t compiledInAll = 0;
+        for (int frame = 1; compiledInAll < chunks && frame < 100; frame++) {
+            const picture later = prepared();
+            ASSERT_EQ(r.chunksDrawn(), chunks);
+            EXPECT_EQ(r.piecesCompiled(),
+                      std::min(chunks - compiledInAll, std::size_t(terrainRenderer::compilesPerFrame)))
+                << "frame " << frame;
+            compiledInAll += r.piecesCompiled();
+            ASSERT_EQ(later.rgb, first.rgb) << "frame " << frame;
+            ASSERT_EQ(later.depth, first.depth) << "frame " << frame;
+        }
+        EXPECT_EQ(compiledInAll, chunks);
+        prepared();
+        EXPECT_EQ(r.piecesCompiled(), 0u) << "nothing is left to compile";
+    }
+}
+
 // Looking away from the landscape, no chunk is drawn; looking at one corner
 // from close by, only some are.
 TEST_F(levelOfDetail, chunksOutsideTheViewAreNotDrawn)

@@ -191,6 +191,39 @@ TEST(heightField, reshapeWithNothingToReplayGrowsANewLandscape)
     EXPECT_EQ(heightsOf(land), heightsOf(landscape(3, counting)));
 }
 
+// From depth 8 a helper thread draws the integers while the heights grow, and
+// the normals go two rows at a time: the landscape must still be the one a
+// single thread gives, integer for integer and bit for bit.
+TEST(heightField, largeGenerationsOnTwoThreadsEqualTheSerialOne)
+{
+    for (int depth : {8, 10}) {
+        SCOPED_TRACE(testing::Message() << "depth " << depth);
+        heightField land = landscape(depth, counting);
+        const std::vector<std::uint16_t>& drawn = land.drawnIntegers();
+        ASSERT_EQ(drawn.size(), land.integersPerGeneration());
+        for (std::size_t k = 0; k < drawn.size(); k++)
+            ASSERT_EQ(drawn[k], (unsigned(k) * 7919u) % 32768u) << "integer " << k;
+
+        const std::vector<float> grown = heightsOf(land);
+        land.reshape();   // one thread, replaying the integers already drawn
+        ASSERT_EQ(heightsOf(land), grown);
+
+        const int last = land.cells();
+        for (int i = 0; i < last; i++)
+            for (int j = 0; j < last; j++) {
+                vertexVector first, second;
+                first.normal(land.vertices[i][j], land.vertices[i + 1][j], land.vertices[i][j + 1]);
+                second.normal(land.vertices[i + 1][j + 1], land.vertices[i][j + 1],
+                              land.vertices[i + 1][j]);
+                const vertexVector& a = land.normals[i][j][0];
+                const vertexVector& b = land.normals[i][j][1];
+                ASSERT_TRUE(a.x == first.x && a.y == first.y && a.z == first.z &&
+                            b.x == second.x && b.y == second.y && b.z == second.z)
+                    << "cell " << i << ", " << j;
+            }
+    }
+}
+
 TEST(heightField, normalsOfTheLargestGridAreUnitAndPointUp)
 {
     heightField land = landscape(10, counting);

@@ -102,6 +102,24 @@ TEST(terrainLod, errorsOfAFlatGridAreZeroAndOfASpikeIsItsHeightWhereItIsDropped)
     }
 }
 
+// 257 points: 8 x 8 chunks, measured two rows of chunks at a time. Each chunk
+// has a spike of its own height on an odd point, so each must report its own.
+TEST(terrainLod, everyChunkOfALargeGridReportsItsOwnError)
+{
+    auto spike = [](int ci, int cj) { return 1.0f + 0.25f * float(ci * 8 + cj); };
+    const lattice l(257, [&](int i, int j) {
+        return i % 32 == 9 && j % 32 == 21 ? spike(i / 32, j / 32) : 0.0f;
+    });
+    const terrainLod lod = built(l);
+    ASSERT_EQ(lod.chunksPerSide(), 8);
+    for (const auto& c : lod.chunks()) {
+        SCOPED_TRACE(::testing::Message() << "chunk at " << c.i0 << ", " << c.j0);
+        EXPECT_EQ(c.error[0], 0);
+        for (int level = 1; level < terrainLod::levels; level++)
+            EXPECT_EQ(c.error[level], spike(c.i0 / 32, c.j0 / 32)) << "level " << level;
+    }
+}
+
 TEST(terrainLod, frustumKeepsBoxesInFrontAndDropsThoseBehindOrAside)
 {
     const double eye[3] = {0, 10, -100}, target[3] = {0, 10, 0};

@@ -179,6 +179,42 @@ TEST(terrainMesh, smoothPieceIndexesTheLatticeAsTheMeshStripsDo)
     }
 }
 
+// Neighbouring tiles evaluate their shared edge samples with different
+// slopes: the surface takes each from the tile it starts, the last tile of a
+// row or column keeps its far edge. Depth 8 evaluates rows of tiles on two
+// threads, so this also shows that no sample is left to a race.
+TEST(terrainMesh, tiledSurfaceTakesEachSharedSampleFromTheTileItStarts)
+{
+    heightField field;
+    field.setDepth(8);
+    field.resetGrid();
+    for (int i = 0; i < field.points(); i++)
+        for (int j = 0; j < field.points(); j++)
+            field.vertices[i][j].y = float((i * 7 + j * 13) % 11) - float((i * j) % 5);
+    std::vector<patchSample> lattice;
+    int side = 0;
+    terrainMesh::evaluateSurface(field, 4, 16, lattice, side);
+    ASSERT_EQ(side, 257);
+
+    const int tiles = 16, n = field.points();
+    std::vector<patchSample> own(17 * 17);
+    for (int ti = 0; ti < tiles; ti++)
+        for (int tj = 0; tj < tiles; tj++) {
+            bezierPatch(field.vertices[ti * 16] + tj * 16, 17, 1, n).lattice(16, own.data(), 17);
+            for (int a = 0; a <= 16; a++)
+                for (int b = 0; b <= 16; b++) {
+                    if ((a == 16 && ti < tiles - 1) || (b == 16 && tj < tiles - 1))
+                        continue;   // the next tile's
+                    const patchSample& got =
+                        lattice[std::size_t(ti * 16 + a) * std::size_t(side) + std::size_t(tj * 16 + b)];
+                    const patchSample& want = own[std::size_t(a * 17 + b)];
+                    ASSERT_TRUE(std::equal(got.position, got.position + 3, want.position) &&
+                                std::equal(got.normal, got.normal + 3, want.normal))
+                        << "tile " << ti << ", " << tj << ", sample " << a << ", " << b;
+                }
+        }
+}
+
 TEST(terrainMesh, chunkPiecesAreBuiltOnceAndTheOldestDroppedOverBudget)
 {
     heightField field = roughField();
