@@ -14,6 +14,7 @@
 #include <iterator>
 
 #include "atomicFile.h"
+#include "pngWriter.h"
 
 namespace {
 const char* const rangeKey = "Height range";
@@ -39,14 +40,6 @@ std::string floatText(float value)
 }
 
 // ---- writing ----
-
-void writeError(png_structp png, png_const_charp message)
-{
-    *static_cast<std::string*>(png_get_error_ptr(png)) = message;
-    png_longjmp(png, 1);
-}
-
-void ignoreWarning(png_structp, png_const_charp) {}
 
 struct textChunk {
     std::string key;
@@ -82,39 +75,6 @@ std::vector<png_text> pngText(const std::vector<textChunk>& chunks)
     return text;
 }
 
-// Everything is prepared by the caller and not changed after the setjmp, so a
-// libpng error that jumps back skips no destructor and reads no stale local.
-bool encodePng(int side, const std::vector<unsigned char>& bigEndian, std::vector<png_text>& text,
-               std::FILE* file, std::string& reason)
-{
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &reason, writeError, ignoreWarning);
-    if (!png) {
-        reason = "out of memory";
-        return false;
-    }
-    png_infop info = png_create_info_struct(png);
-    if (!info) {
-        png_destroy_write_struct(&png, nullptr);
-        reason = "out of memory";
-        return false;
-    }
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, png_uint_32(side), png_uint_32(side), 16, PNG_COLOR_TYPE_GRAY,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_text(png, info, text.data(), int(text.size()));
-    png_write_info(png, info);
-    const std::size_t rowBytes = std::size_t(side) * 2;
-    for (int row = 0; row < side; row++)
-        png_write_row(png, &bigEndian[std::size_t(row) * rowBytes]);
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return true;
-}
-
 // ---- reading ----
 
 // The file's bytes, read by libpng through readBytes; problem holds the first
@@ -132,6 +92,8 @@ void readError(png_structp png, png_const_charp message)
         source->problem = std::string("damaged PNG data (") + message + ")";
     png_longjmp(png, 1);
 }
+
+void ignoreWarning(png_structp, png_const_charp) {}
 
 void readBytes(png_structp png, png_bytep out, png_size_t count)
 {
@@ -339,9 +301,12 @@ bool writeHeightmapPng(const heightField& field, std::optional<unsigned> seed, s
         bigEndian[2 * k] = (unsigned char)(samples[k] >> 8);
         bigEndian[2 * k + 1] = (unsigned char)(samples[k] & 0xFF);
     }
+    const int side = field.points();
+    std::vector<const unsigned char*> rows;
+    for (int row = 0; row < side; row++)
+        rows.push_back(&bigEndian[std::size_t(row) * std::size_t(side) * 2]);
     std::vector<textChunk> chunks = describe(field, seed);
-    std::vector<png_text> text = pngText(chunks);
-    return encodePng(field.points(), bigEndian, text, file, reason);
+    return writePng(file, {side, side, 16, PNG_COLOR_TYPE_GRAY}, rows, pngText(chunks), reason);
 }
 
 bool writeHeightmapRaw(const heightField& field, std::FILE* file, std::string& reason)

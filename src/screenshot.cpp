@@ -2,53 +2,20 @@
 #include "screenshot.h"
 
 #include <GL/glu.h>
-#include <png.h>
 
-#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 
 #include "atomicFile.h"
+#include "pngWriter.h"
 
 namespace {
-void pngError(png_structp png, png_const_charp message)
-{
-    auto* reason = static_cast<std::string*>(png_get_error_ptr(png));
-    *reason = message;
-    png_longjmp(png, 1);
-}
-
-void pngWarning(png_structp, png_const_charp) {}
-
-// Plain pointers only from here to the setjmp: a longjmp skips destructors.
 bool encode(const rgbImage& image, FILE* file, std::string& reason)
 {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &reason, pngError, pngWarning);
-    if (!png) {
-        reason = "out of memory";
-        return false;
-    }
-    png_infop info = png_create_info_struct(png);
-    if (!info) {
-        png_destroy_write_struct(&png, nullptr);
-        reason = "out of memory";
-        return false;
-    }
-    // setjmp alone as the condition: the C rules allow it in no larger expression.
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
+    std::vector<const unsigned char*> rows;
     for (int y = 0; y < image.height; y++)
-        png_write_row(png, image.at(0, y));
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return true;
+        rows.push_back(image.at(0, y));
+    return writePng(file, {image.width, image.height, 8, PNG_COLOR_TYPE_RGB}, rows, {}, reason);
 }
 
 contentWriter pngWriter(const rgbImage& image)

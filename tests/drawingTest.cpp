@@ -392,8 +392,7 @@ TEST_F(levelOfDetail, compilingIsSpreadOverFramesWithoutChangingThePicture)
 {
     for (mode m : {mode::triangles, mode::bezier}) {
         SCOPED_TRACE(modeName(m));
-        setMode(m);
-        grow(10);
+        setMode(m);   // nothing of this mode drawn yet on the fixture's depth-10 landscape
         const picture first = prepared();
         const terrainRenderer& r = app->fractal.renderer;
         const std::size_t chunks = r.chunksDrawn();
