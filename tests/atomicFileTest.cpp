@@ -14,6 +14,7 @@
 #include <string>
 
 #include "atomicFile.h"
+#include "tempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -41,30 +42,9 @@ std::string contents(const fs::path& path)
 
 class atomicFile : public testing::Test {
 protected:
-    fs::path dir, previous;
+    tempFolder dir{"atomicFileTest", tempFolder::enter};
 
-    void SetUp() override
-    {
-        char name[] = "/tmp/atomicFileTest.XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        dir = name;
-        previous = fs::current_path();
-        fs::current_path(dir);
-    }
-
-    void TearDown() override
-    {
-        fs::current_path(previous);
-        fs::remove_all(dir);
-    }
-
-    std::set<std::string> names() const
-    {
-        std::set<std::string> found;
-        for (const auto& entry : fs::directory_iterator(dir))
-            found.insert(entry.path().filename().string());
-        return found;
-    }
+    std::set<std::string> names() const { return dir.names(); }
 
     void make(const std::string& name, const std::string& words) { std::ofstream(dir / name) << words; }
 };

@@ -392,7 +392,13 @@ TEST_F(levelOfDetail, compilingIsSpreadOverFramesWithoutChangingThePicture)
 {
     for (mode m : {mode::triangles, mode::bezier}) {
         SCOPED_TRACE(modeName(m));
-        setMode(m);   // nothing of this mode drawn yet on the fixture's depth-10 landscape
+        setMode(m);   // no piece of this mode built yet on the fixture's depth-10 landscape
+        // A frame facing away draws no piece but leaves the state a frame of
+        // this mode leaves for the next (the sea takes the current normal).
+        app->player.teleport(vertexVector(-70, 20, -70, 0), 2.356f, 0);
+        prepared();
+        ASSERT_EQ(app->fractal.renderer.chunksDrawn(), 0u);
+        lowViewpoint();
         const picture first = prepared();
         const terrainRenderer& r = app->fractal.renderer;
         const std::size_t chunks = r.chunksDrawn();

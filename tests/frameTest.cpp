@@ -2,6 +2,7 @@
 // itself: state queries, the matrices, and pixels read back from the window.
 #include "application.h"
 #include "glContext.h"
+#include "keyEvents.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -323,9 +324,7 @@ TEST_F(Frame, switchingBackShowsPawnsCurrentView)
     }
     states[SDLK_UP] = states[SDLK_LEFT] = states[SDLK_PAGEUP] = 0;
 
-    SDL_Event tab = {};
-    tab.type = SDL_KEYDOWN;
-    tab.key.keysym.sym = SDLK_TAB;
+    SDL_Event tab = keyEvent(SDLK_TAB);
     app->processKeys(&tab.key);
     frame();
 
@@ -374,9 +373,7 @@ TEST_F(Frame, gridAxesInPlanView)
         EXPECT_EQ(hidden.count(isRed), 0);
     }
 
-    SDL_Event f10 = {};
-    f10.type = SDL_KEYDOWN;
-    f10.key.keysym.sym = SDLK_F10;
+    SDL_Event f10 = keyEvent(SDLK_F10);
     app->processKeys(&f10.key);
     frame();
     Picture shown;
@@ -437,9 +434,7 @@ TEST_F(Frame, lightingFlagDecidesShading)
     EXPECT_GT(notPlainColoured(Picture()), 0) << "lit, the terrain and sea are shaded";
 
     // F5 takes effect in the frame of the same pass.
-    SDL_Event f5 = {};
-    f5.type = SDL_KEYDOWN;
-    f5.key.keysym.sym = SDLK_F5;
+    SDL_Event f5 = keyEvent(SDLK_F5);
     app->processKeys(&f5.key);
     frame();
     EXPECT_EQ(notPlainColoured(Picture()), 0) << "unlit, only plain green and blue remain";

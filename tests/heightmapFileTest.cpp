@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "heightmapFile.h"
+#include "tempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -84,16 +85,7 @@ std::map<std::string, std::string> textChunks(const std::string& png)
 
 class heightmapFile : public testing::Test {
 protected:
-    fs::path dir;
-
-    void SetUp() override
-    {
-        char name[] = "/tmp/heightmapFileTest.XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        dir = name;
-    }
-
-    void TearDown() override { fs::remove_all(dir); }
+    tempFolder dir{"heightmapFileTest"};
 
     std::string path(const std::string& name) const { return (dir / name).string(); }
 

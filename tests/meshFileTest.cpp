@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "meshFile.h"
+#include "tempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -77,16 +78,7 @@ heightField grown(int depth, unsigned seed)
 
 class meshFile : public testing::Test {
 protected:
-    fs::path dir;
-
-    void SetUp() override
-    {
-        char name[] = "/tmp/meshFileTest.XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        dir = name;
-    }
-
-    void TearDown() override { fs::remove_all(dir); }
+    tempFolder dir{"meshFileTest"};
 
     objMesh written(const heightField& land)
     {

@@ -2,6 +2,7 @@
 // which keys move which parameter, the console line and caption after each
 // press, the limits, and that decay and displacement reshape the same landscape.
 #include "application.h"
+#include "keyEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -24,12 +25,7 @@ protected:
     // Presses the key; returns what it printed.
     std::string press(SDLKey sym, SDLMod mod = KMOD_NONE)
     {
-        SDL_Event event = {};
-        event.type = SDL_KEYDOWN;
-        event.key.type = SDL_KEYDOWN;
-        event.key.state = SDL_PRESSED;
-        event.key.keysym.sym = sym;
-        event.key.keysym.mod = mod;
+        SDL_Event event = keyEvent(sym, mod);
         testing::internal::CaptureStdout();
         app.processKeys(&event.key);
         return testing::internal::GetCapturedStdout();

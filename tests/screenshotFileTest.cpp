@@ -17,6 +17,7 @@
 #include "pngDecode.h"
 #include "atomicFile.h"
 #include "screenshot.h"
+#include "tempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -38,34 +39,10 @@ std::string contents(const fs::path& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-std::set<std::string> namesIn(const fs::path& dir)
-{
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir))
-        names.insert(entry.path().filename().string());
-    return names;
-}
-
 // Each test works in a fresh folder of its own, also as the working directory.
 class screenshotFile : public testing::Test {
 protected:
-    fs::path dir;
-    fs::path previous;
-
-    void SetUp() override
-    {
-        char name[] = "/tmp/screenshotFileTest.XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        dir = name;
-        previous = fs::current_path();
-        fs::current_path(dir);
-    }
-
-    void TearDown() override
-    {
-        fs::current_path(previous);
-        fs::remove_all(dir);
-    }
+    tempFolder dir{"screenshotFileTest", tempFolder::enter};
 };
 
 TEST_F(screenshotFile, savedImageDecodesToTheSamePixels)
@@ -79,7 +56,7 @@ TEST_F(screenshotFile, savedImageDecodesToTheSamePixels)
     EXPECT_EQ(png.width, 3);
     EXPECT_EQ(png.height, 2);
     EXPECT_EQ(png.rgb, image.pixels);
-    EXPECT_EQ(namesIn(dir), std::set<std::string>{"a.png"});   // no temporary left
+    EXPECT_EQ(dir.names(), std::set<std::string>{"a.png"});   // no temporary left
 }
 
 mode_t permissionsOf(const std::string& path)
@@ -132,7 +109,7 @@ TEST_P(unwritablePath, failsNamingThePathAndLeavesNoFile)
     EXPECT_FALSE(savePng(smallImage(), target.string(), error));
     EXPECT_NE(error.find("'" + target.string() + "'"), std::string::npos) << error;
     EXPECT_EQ(error.find('\n'), std::string::npos);
-    EXPECT_EQ(namesIn(dir), std::set<std::string>{"taken.png"});
+    EXPECT_EQ(dir.names(), std::set<std::string>{"taken.png"});
     EXPECT_TRUE(fs::is_empty(dir / "taken.png"));
 }
 
@@ -148,7 +125,7 @@ TEST_F(screenshotFile, numberedNamesStartAtOneAndCountUp)
     EXPECT_EQ(saveNumberedPng(smallImage(), "terrain", error), "terrain-0002.png") << error;
     EXPECT_TRUE(decodePng("terrain-0001.png").ok);
     EXPECT_TRUE(decodePng("terrain-0002.png").ok);
-    EXPECT_EQ(namesIn(dir), (std::set<std::string>{"terrain-0001.png", "terrain-0002.png"}));
+    EXPECT_EQ(dir.names(), (std::set<std::string>{"terrain-0001.png", "terrain-0002.png"}));
 }
 
 TEST_F(screenshotFile, numberedSavesSkipTakenNamesAndNeverOverwrite)
@@ -162,7 +139,7 @@ TEST_F(screenshotFile, numberedSavesSkipTakenNamesAndNeverOverwrite)
     EXPECT_EQ(contents("terrain-0001.png"), "mine");
     EXPECT_EQ(contents("terrain-0003.png"), "also mine");
     EXPECT_TRUE(fs::is_empty("terrain-0004.png"));
-    EXPECT_EQ(namesIn(dir).size(), 5u);
+    EXPECT_EQ(dir.names().size(), 5u);
 }
 
 TEST_F(screenshotFile, numberedSaveIntoAMissingFolderFails)
@@ -170,7 +147,7 @@ TEST_F(screenshotFile, numberedSaveIntoAMissingFolderFails)
     std::string error;
     EXPECT_EQ(saveNumberedPng(smallImage(), (dir / "missing" / "terrain").string(), error), "");
     EXPECT_NE(error.find("missing/terrain-0001.png"), std::string::npos) << error;
-    EXPECT_EQ(namesIn(dir).size(), 0u);
+    EXPECT_EQ(dir.names().size(), 0u);
 }
 
 // Stands in for link() on a file system without hard links, failing with the
@@ -218,7 +195,7 @@ TEST_P(withoutHardLinks, numberedSavesStillTakeTheFirstFreeNameAndNeverOverwrite
     decodedPng png = decodePng("terrain-0004.png");
     ASSERT_TRUE(png.ok) << png.error;
     EXPECT_EQ(png.rgb, smallImage().pixels);
-    EXPECT_EQ(namesIn(dir), (std::set<std::string>{"terrain-0001.png", "terrain-0002.png",
+    EXPECT_EQ(dir.names(), (std::set<std::string>{"terrain-0001.png", "terrain-0002.png",
                                                    "terrain-0003.png", "terrain-0004.png"}));
 }
 
@@ -241,6 +218,6 @@ TEST_F(screenshotFile, otherLinkFailuresAreReportedAndLeaveNothing)
     hardLink = ::link;
     EXPECT_EQ(saved, "");
     EXPECT_EQ(error, std::string("cannot write 'terrain-0001.png': ") + std::strerror(EIO));
-    EXPECT_TRUE(namesIn(dir).empty());
+    EXPECT_TRUE(dir.names().empty());
 }
 }

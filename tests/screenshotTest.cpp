@@ -17,6 +17,7 @@
 #include "glContext.h"
 #include "pngDecode.h"
 #include "screenshot.h"
+#include "tempFolder.h"
 
 namespace {
 const int size = 400;
@@ -230,10 +231,7 @@ TEST_F(applicationScreenshot, aRequestIsFulfilledOnceOnly)
 // A picture GL could not give back is not saved as a black one.
 TEST_F(applicationScreenshot, aFailedReadBackSavesNothingAndIsReported)
 {
-    char folder[] = "/tmp/screenshotTest.XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(folder);
+    tempFolder folder("screenshotTest", tempFolder::enter);
     std::string named, reported;
     {
         incompleteFramebuffer unreadable;
@@ -248,9 +246,7 @@ TEST_F(applicationScreenshot, aFailedReadBackSavesNothingAndIsReported)
         reported = testing::internal::GetCapturedStderr();
     }
     EXPECT_NE(access(path.c_str(), F_OK), 0);
-    EXPECT_NE(access("terrain-0001.png", F_OK), 0);
-    std::filesystem::current_path(previous);
-    EXPECT_EQ(rmdir(folder), 0) << "the folder should be empty";
+    EXPECT_TRUE(folder.names().empty()) << "no numbered file, no temporary";
     EXPECT_NE(named.find("cannot read the picture back"), std::string::npos) << named;
     EXPECT_EQ(reported, "fractal-terrain: " + named + "\n");
 }
@@ -258,10 +254,7 @@ TEST_F(applicationScreenshot, aFailedReadBackSavesNothingAndIsReported)
 // Each F12 press saves a file, even several pressed within one frame.
 TEST_F(applicationScreenshot, everyNumberedRequestSavesItsOwnFile)
 {
-    char folder[] = "/tmp/screenshotTest.XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(folder);
+    tempFolder folder("screenshotTest", tempFolder::enter);
     testing::internal::CaptureStdout();
     for (int n = 0; n < 3; n++)
         app().requestNumberedScreenshot();
@@ -269,14 +262,10 @@ TEST_F(applicationScreenshot, everyNumberedRequestSavesItsOwnFile)
     app().renderScene();
     std::string out = testing::internal::GetCapturedStdout();
     app().renderScene();
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator("."))
-        names.insert(entry.path().filename().string());
-    std::filesystem::current_path(previous);
-    std::filesystem::remove_all(folder);
 
     EXPECT_EQ(out, "Saved terrain-0001.png\nSaved terrain-0002.png\nSaved terrain-0003.png\n");
-    EXPECT_EQ(names, (std::set<std::string>{"terrain-0001.png", "terrain-0002.png", "terrain-0003.png"}));
+    EXPECT_EQ(folder.names(),
+              (std::set<std::string>{"terrain-0001.png", "terrain-0002.png", "terrain-0003.png"}));
     EXPECT_EQ(app().screenshotError(), "");
     EXPECT_TRUE(decodePng(path).ok);
 }

@@ -2,6 +2,7 @@
 // through a key-state array of the test's own; no window and no GL context
 // (GL calls made without a current context are ignored by the dispatcher).
 #include "application.h"
+#include "keyEvents.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -51,22 +52,13 @@ protected:
 
     void press(SDLKey sym, SDLMod mod = KMOD_NONE)
     {
-        SDL_Event event = {};
-        event.type = SDL_KEYDOWN;
-        event.key.type = SDL_KEYDOWN;
-        event.key.state = SDL_PRESSED;
-        event.key.keysym.sym = sym;
-        event.key.keysym.mod = mod;
+        SDL_Event event = keyEvent(sym, mod);
         app.processKeys(&event.key);
     }
 
     void moveMouse(Sint16 xrel, Sint16 yrel)
     {
-        SDL_Event event = {};
-        event.type = SDL_MOUSEMOTION;
-        event.motion.type = SDL_MOUSEMOTION;
-        event.motion.xrel = xrel;
-        event.motion.yrel = yrel;
+        SDL_Event event = motionEvent(xrel, yrel);
         app.processMotion(&event.motion);
     }
 
@@ -517,27 +509,13 @@ protected:
 
     void queueKey(SDLKey sym, Uint8 type = SDL_KEYDOWN)
     {
-        SDL_Event event = {};
-        event.type = type;
-        event.key.type = type;
-        event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-        event.key.keysym.sym = sym;
+        SDL_Event event = keyEvent(sym, KMOD_NONE, type);
         ASSERT_EQ(SDL_PushEvent(&event), 0) << "SDL's queue is full";
-    }
-
-    static SDL_Event motion(Sint16 xrel, Sint16 yrel)
-    {
-        SDL_Event event = {};
-        event.type = SDL_MOUSEMOTION;
-        event.motion.type = SDL_MOUSEMOTION;
-        event.motion.xrel = xrel;
-        event.motion.yrel = yrel;
-        return event;
     }
 
     void queueMotion(Sint16 xrel, Sint16 yrel)
     {
-        SDL_Event event = motion(xrel, yrel);
+        SDL_Event event = motionEvent(xrel, yrel);
         ASSERT_EQ(SDL_PushEvent(&event), 0) << "SDL's queue is full";
     }
 
@@ -587,7 +565,7 @@ TEST_F(QueuedEvents, oneCallHandlesEveryQueuedEvent)
 TEST_F(QueuedEvents, motionFilterSumsMotionOutsideTheQueue)
 {
     for (int n = 0; n < 1000; n++) {
-        SDL_Event event = motion(Sint16(n % 2 ? 3 : -1), 2);
+        SDL_Event event = motionEvent(Sint16(n % 2 ? 3 : -1), 2);
         EXPECT_EQ(application::motionFilter(&event), 0);
     }
     SDL_Event key = {};
