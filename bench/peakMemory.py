@@ -1,14 +1,18 @@
 #!/usr/bin/env python3
-"""Peak resident memory of the viewer drawing a few frames at each depth.
+"""Peak resident memory of the viewer drawing frames at each depth.
 
 Prints one line per depth and its growth over the default depth 4, measured
-in the same run. Needs a display (scripts/bench provides one).
+in the same run. Each viewer draws enough frames for every piece in view to
+be compiled (a frame compiles a few), so the peak is the steady one.
+Needs a display (scripts/bench provides one).
 Usage: peakMemory.py VIEWER [DEPTH ...]
 """
 
 import resource
 import subprocess
 import sys
+
+FRAMES = 24   # 1024 chunks at depth 10, at most 64 compiled a frame
 
 
 def peakKilobytes(viewer, depth):
@@ -17,7 +21,7 @@ def peakKilobytes(viewer, depth):
              "subprocess.run(sys.argv[1:], stdout=subprocess.DEVNULL, check=True)\n"
              "print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)\n")
     result = subprocess.run([sys.executable, "-c", probe, viewer, "--seed", "1",
-                             "--depth", str(depth), "--frames", "3"],
+                             "--depth", str(depth), "--frames", str(FRAMES)],
                             capture_output=True, text=True, check=True)
     return int(result.stdout.strip())
 
