@@ -120,7 +120,11 @@ void frame(benchmark::State& state, int depth, mode m, view v, float pixelError)
     useMode(m);
     useView(v);
     viewer.updateWorld(0);   // lighting as the loop leaves it before each frame
-    viewer.renderScene();    // the first frame of a mode also prepares and compiles
+    // The first frames of a mode prepare it and compile its pieces, a few a
+    // frame: the steady frame comes once a frame compiles nothing more.
+    do
+        viewer.renderScene();
+    while (viewer.fractal.renderer.piecesCompiled() > 0);
     for (auto _ : state)
         viewer.renderScene();
     state.counters["triangles"] = double(viewer.fractal.renderer.trianglesDrawn());
