@@ -1,7 +1,7 @@
 // parallelRows: runs a job over rows 0..count-1, on two threads where the
 // work is large enough to pay for one (the caller says) and the machine has
 // two cores: the first half here, the second on a helper thread. The job must
-// touch nothing that another row's job writes.
+// touch nothing that another row's job writes, and must not throw.
 #ifndef PARALLELROWS_H
 #define PARALLELROWS_H
 
