@@ -162,7 +162,7 @@ void cFractal::prepareMode(bool smooth)
 // against. Without a context the query leaves the limit at 0 and nothing is loaded.
 void cFractal::makeBezier()
 {
-    if (depth() > singlePatchDepth)
+    if (depth() > terrainMesh::singlePatchDepth)
         return;
     const int n = points();
     GLint maxOrder = 0;

@@ -63,10 +63,6 @@ public:
     bool changeDecay(int steps);
     bool changeDisplacement(int steps);
 
-    // The largest landscape drawn as one Bezier patch; larger ones are tiled.
-    static const int singlePatchDepth = 4;
-    static const int patchCells = 16;    // cells per side of one tile
-
 private:
     std::string sourceName;
     unsigned int firstSeed = 0;

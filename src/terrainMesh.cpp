@@ -57,8 +57,8 @@ std::vector<sideWalk> skirtWalks(int i0, int j0, int span, int skirts)
 }
 }
 
-void terrainMesh::evaluateSurface(const heightField& field, int singlePatchDepth, int tileCells,
-                                  std::vector<patchSample>& lattice, int& side)
+void terrainMesh::evaluateSurface(const heightField& field, std::vector<patchSample>& lattice,
+                                  int& side)
 {
     const int n = field.points();
     const vertexVector* grid = field.vertices[0];
@@ -295,7 +295,7 @@ void terrainMesh::prepareFlat(const heightField& field)
 
 void terrainMesh::prepareSmooth(const heightField& field)
 {
-    evaluateSurface(field, 4, 16, lattice, latticeSide);
+    evaluateSurface(field, lattice, latticeSide);
     if (!lod)
         buildSmooth(lattice, latticeSide, 0, 0, latticeSide - 1, 1, 0, 0, smooth);
     smoothDone = true;

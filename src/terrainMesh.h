@@ -68,6 +68,9 @@ public:
     // on, by chunks at a level of detail (terrainLod).
     static const int lodStartDepth = 7;
     static const int bezierSteps = 30;   // single-patch lattice: 31 x 31 samples
+    // The largest landscape drawn as one Bezier patch; larger ones are tiled.
+    static const int singlePatchDepth = 4;
+    static const int tileCells = 16;     // cells per side of one tile
 
     // The evaluated Bezier surface: latticeSide^2 samples, [a * latticeSide + b].
     std::vector<patchSample> lattice;
@@ -90,8 +93,8 @@ public:
     // Samples the field's Bezier surface: one patch through all points at
     // depth <= singlePatchDepth on a 31 x 31 lattice, else one patch per
     // tileCells x tileCells block sampled at every grid point.
-    static void evaluateSurface(const heightField& field, int singlePatchDepth, int tileCells,
-                                std::vector<patchSample>& lattice, int& side);
+    static void evaluateSurface(const heightField& field, std::vector<patchSample>& lattice,
+                                int& side);
 
     // Flat triangles of the cells (i0 + step * m, j0 + step * n), m, n < span / step:
     // each coarse cell's corners are grid points step apart. At step 1 the

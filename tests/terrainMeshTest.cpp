@@ -193,7 +193,7 @@ TEST(terrainMesh, tiledSurfaceTakesEachSharedSampleFromTheTileItStarts)
             field.vertices[i][j].y = float((i * 7 + j * 13) % 11) - float((i * j) % 5);
     std::vector<patchSample> lattice;
     int side = 0;
-    terrainMesh::evaluateSurface(field, 4, 16, lattice, side);
+    terrainMesh::evaluateSurface(field, lattice, side);
     ASSERT_EQ(side, 257);
 
     const int tiles = 16, n = field.points();
