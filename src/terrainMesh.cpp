@@ -36,23 +36,30 @@ void push(std::vector<meshVertex>& to, const vertexVector& p, const vertexVector
     push(to, position, normal, colour, drop);
 }
 
-// The grid points along one side of a region, every step, for its skirt.
+// One side of a piece of n x n cells that gets a skirt: its points (m(t), k(t)),
+// t = 0..n, in the piece's own rows and columns.
 struct sideWalk {
-    int side;
     int i, j, di, dj;
+    int m(int t) const { return i + di * t; }
+    int k(int t) const { return j + dj * t; }
+    // The point's vertex in a piece whose rows hold `row` vertices.
+    std::uint32_t index(int t, std::uint32_t row) const
+    {
+        return std::uint32_t(m(t)) * row + std::uint32_t(k(t));
+    }
 };
 
-std::vector<sideWalk> skirtWalks(int i0, int j0, int span, int skirts)
+std::vector<sideWalk> skirtWalks(int n, int skirts)
 {
     std::vector<sideWalk> walks;
     if (skirts & skirtLowI)
-        walks.push_back({skirtLowI, i0, j0, 0, 1});
+        walks.push_back({0, 0, 0, 1});
     if (skirts & skirtHighI)
-        walks.push_back({skirtHighI, i0 + span, j0, 0, 1});
+        walks.push_back({n, 0, 0, 1});
     if (skirts & skirtLowJ)
-        walks.push_back({skirtLowJ, i0, j0, 1, 0});
+        walks.push_back({0, 0, 1, 0});
     if (skirts & skirtHighJ)
-        walks.push_back({skirtHighJ, i0, j0 + span, 1, 0});
+        walks.push_back({0, n, 1, 0});
     return walks;
 }
 }
@@ -85,28 +92,20 @@ void terrainMesh::evaluateSurface(const heightField& field, std::vector<patchSam
     });
 }
 
-void terrainMesh::buildFlat(const heightField& field, int i0, int j0, int span, int step,
-                            int skirts, float skirtDepth, meshPiece& out)
+void terrainMesh::buildFlat(const heightField& field, meshPiece& out)
 {
-    const int n = span / step;
+    const int n = field.cells();
     out.vertices.clear();
     out.triangles.clear();
-    out.vertices.reserve(std::size_t(n) * std::size_t(n) * 6 + (skirts ? std::size_t(4 * n * 6) : 0));
-    for (int m = 0; m < n; m++)
-        for (int k = 0; k < n; k++) {
-            const int i = i0 + m * step, j = j0 + k * step;
+    out.vertices.reserve(std::size_t(n) * std::size_t(n) * 6);
+    for (int i = 0; i < n; i++)
+        for (int j = 0; j < n; j++) {
             const vertexVector& a = field.vertices[i][j];
-            const vertexVector& b = field.vertices[i + step][j];
-            const vertexVector& c = field.vertices[i][j + step];
-            const vertexVector& d = field.vertices[i + step][j + step];
-            vertexVector first, second;
-            if (step == 1) {
-                first = field.normals[i][j][0];
-                second = field.normals[i][j][1];
-            } else {
-                first.normal(a, b, c);
-                second.normal(d, c, b);
-            }
+            const vertexVector& b = field.vertices[i + 1][j];
+            const vertexVector& c = field.vertices[i][j + 1];
+            const vertexVector& d = field.vertices[i + 1][j + 1];
+            const vertexVector& first = field.normals[i][j][0];
+            const vertexVector& second = field.normals[i][j][1];
             const std::uint8_t* colour = triangleColour(a, b, c);
             push(out.vertices, a, first, colour);
             push(out.vertices, b, first, colour);
@@ -117,21 +116,7 @@ void terrainMesh::buildFlat(const heightField& field, int i0, int j0, int span, 
             push(out.vertices, b, second, colour);
         }
     out.surfaceTriangles = out.vertices.size() / 3;
-    const vertexVector up(0, 1, 0);
-    for (const sideWalk& w : skirtWalks(i0, j0, span, skirts))
-        for (int k = 0; k < n; k++) {
-            const vertexVector& p = field.vertices[w.i + w.di * k * step][w.j + w.dj * k * step];
-            const vertexVector& q =
-                field.vertices[w.i + w.di * (k + 1) * step][w.j + w.dj * (k + 1) * step];
-            const std::uint8_t* colour = triangleColour(p, q, q);
-            push(out.vertices, p, up, colour);
-            push(out.vertices, q, up, colour);
-            push(out.vertices, q, up, colour, skirtDepth);
-            push(out.vertices, p, up, colour);
-            push(out.vertices, q, up, colour, skirtDepth);
-            push(out.vertices, p, up, colour, skirtDepth);
-        }
-    out.allTriangles = out.vertices.size() / 3;
+    out.allTriangles = out.surfaceTriangles;
 }
 
 void terrainMesh::buildFlatShared(const heightField& field, int i0, int j0, int span, int step,
@@ -139,7 +124,7 @@ void terrainMesh::buildFlatShared(const heightField& field, int i0, int j0, int 
 {
     const int n = span / step;
     const std::uint32_t row = std::uint32_t(n + 1), setB = row * row;
-    const std::size_t sides = skirtWalks(0, 0, n, outlines ? 0 : skirts).size();
+    const std::size_t sides = skirtWalks(n, outlines ? 0 : skirts).size();
     out.vertices.clear();
     out.triangles.clear();
     out.lines.clear();
@@ -196,18 +181,17 @@ void terrainMesh::buildFlatShared(const heightField& field, int i0, int j0, int 
     out.allTriangles = out.triangles.size() / 3;
     if (outlines)
         return;
-    for (const sideWalk& w : skirtWalks(0, 0, n, skirts)) {
+    for (const sideWalk& w : skirtWalks(n, skirts)) {
         const std::uint32_t bottom = std::uint32_t(out.vertices.size());
-        for (int k = 0; k <= n; k++) {
-            const vertexVector& p = point(w.i + w.di * k, w.j + w.dj * k);
-            const vertexVector& q = point(w.i + w.di * std::min(k + 1, n), w.j + w.dj * std::min(k + 1, n));
+        for (int t = 0; t <= n; t++) {
+            const int next = std::min(t + 1, n);
+            const vertexVector& p = point(w.m(t), w.k(t));
+            const vertexVector& q = point(w.m(next), w.k(next));
             push(out.vertices, p, up, triangleColour(p, q, q), skirtDepth);
         }
-        for (int k = 0; k < n; k++) {
-            const std::uint32_t p = std::uint32_t((w.i + w.di * k) * int(row) + w.j + w.dj * k);
-            const std::uint32_t q =
-                std::uint32_t((w.i + w.di * (k + 1)) * int(row) + w.j + w.dj * (k + 1));
-            const std::uint32_t pb = bottom + std::uint32_t(k), qb = pb + 1;
+        for (int t = 0; t < n; t++) {
+            const std::uint32_t p = w.index(t, row), q = w.index(t + 1, row);
+            const std::uint32_t pb = bottom + std::uint32_t(t), qb = pb + 1;
             out.triangles.insert(out.triangles.end(), {p, q, pb, q, qb, pb});
         }
     }
@@ -219,7 +203,7 @@ void terrainMesh::buildSmooth(const std::vector<patchSample>& lattice, int side,
 {
     const int n = span / step;
     const std::uint32_t row = std::uint32_t(n + 1);
-    const std::size_t sides = skirtWalks(0, 0, n, skirts).size();
+    const std::size_t sides = skirtWalks(n, skirts).size();
     out.vertices.clear();
     out.triangles.clear();
     out.vertices.reserve(std::size_t(row * row) + sides * std::size_t(n + 1));
@@ -237,19 +221,17 @@ void terrainMesh::buildSmooth(const std::vector<patchSample>& lattice, int side,
         }
     out.surfaceTriangles = out.triangles.size() / 3;
     out.allTriangles = out.surfaceTriangles;
-    for (const sideWalk& w : skirtWalks(0, 0, n, skirts)) {
+    for (const sideWalk& w : skirtWalks(n, skirts)) {
         // Bottom copies of this side's samples follow the vertices so far.
         const std::uint32_t bottom = std::uint32_t(out.vertices.size());
-        for (int k = 0; k <= n; k++) {
-            meshVertex v = out.vertices[std::size_t((w.i + w.di * k) * int(row) + w.j + w.dj * k)];
+        for (int t = 0; t <= n; t++) {
+            meshVertex v = out.vertices[w.index(t, row)];
             v.position[1] -= skirtDepth;
             out.vertices.push_back(v);
         }
-        for (int k = 0; k < n; k++) {
-            const std::uint32_t p = std::uint32_t((w.i + w.di * k) * int(row) + w.j + w.dj * k);
-            const std::uint32_t q =
-                std::uint32_t((w.i + w.di * (k + 1)) * int(row) + w.j + w.dj * (k + 1));
-            const std::uint32_t pb = bottom + std::uint32_t(k), qb = pb + 1;
+        for (int t = 0; t < n; t++) {
+            const std::uint32_t p = w.index(t, row), q = w.index(t + 1, row);
+            const std::uint32_t pb = bottom + std::uint32_t(t), qb = pb + 1;
             out.triangles.insert(out.triangles.end(), {p, q, qb, p, qb, pb});
         }
     }
@@ -289,7 +271,7 @@ void terrainMesh::reset(const heightField& field)
 void terrainMesh::prepareFlat(const heightField& field)
 {
     if (!lod)
-        buildFlat(field, 0, 0, field.cells(), 1, 0, 0, flat);
+        buildFlat(field, flat);
     flatDone = true;
 }
 

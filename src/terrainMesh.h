@@ -96,12 +96,12 @@ public:
     static void evaluateSurface(const heightField& field, std::vector<patchSample>& lattice,
                                 int& side);
 
-    // Flat triangles of the cells (i0 + step * m, j0 + step * n), m, n < span / step:
-    // each coarse cell's corners are grid points step apart. At step 1 the
-    // stored normals are used, otherwise each coarse triangle's own.
-    static void buildFlat(const heightField& field, int i0, int j0, int span, int step,
-                          int skirts, float skirtDepth, meshPiece& out);
-    // The same cells as a flat-shaded chunk piece, or its outlines.
+    // The whole landscape's flat triangles, with the stored normals.
+    static void buildFlat(const heightField& field, meshPiece& out);
+    // The flat triangles of the cells (i0 + step * m, j0 + step * n),
+    // m, n < span / step, as a flat-shaded chunk piece or its outlines: each
+    // coarse cell's corners are grid points step apart. At step 1 the stored
+    // normals are used, otherwise each coarse triangle's own.
     static void buildFlatShared(const heightField& field, int i0, int j0, int span, int step,
                                 int skirts, float skirtDepth, bool outlines, meshPiece& out);
     // Smooth triangles over lattice samples, with the same region meaning.

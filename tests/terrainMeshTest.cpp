@@ -64,7 +64,7 @@ TEST(terrainMesh, wholeFlatPieceFollowsTheGridsTrianglesWithTheirNormalsAndColou
 {
     heightField field = roughField();
     meshPiece piece;
-    terrainMesh::buildFlat(field, 0, 0, field.cells(), 1, 0, 0, piece);
+    terrainMesh::buildFlat(field, piece);
     ASSERT_EQ(piece.vertices.size(), std::size_t(6 * 8 * 8));
     EXPECT_TRUE(piece.triangles.empty());
     std::size_t k = 0;
@@ -96,7 +96,7 @@ TEST(terrainMesh, sharedChunkPieceHoldsTheSameTrianglesWithNormalAndColourLast)
 {
     heightField field = roughField();
     meshPiece whole, chunk;
-    terrainMesh::buildFlat(field, 0, 0, 8, 1, 0, 0, whole);
+    terrainMesh::buildFlat(field, whole);
     terrainMesh::buildFlatShared(field, 0, 0, 8, 1, 0, 0, false, chunk);
     ASSERT_EQ(chunk.surfaceTriangles, whole.surfaceTriangles);
     ASSERT_EQ(chunk.triangleCount(), whole.triangleCount());
