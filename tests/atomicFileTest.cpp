@@ -34,12 +34,6 @@ bool failHalfWay(std::FILE* file, std::string& reason)
     return false;
 }
 
-std::string contents(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 class atomicFile : public testing::Test {
 protected:
     tempFolder dir{"atomicFileTest", tempFolder::enter};
@@ -47,6 +41,25 @@ protected:
     std::set<std::string> names() const { return dir.names(); }
 
     void make(const std::string& name, const std::string& words) { std::ofstream(dir / name) << words; }
+
+    // Numbers 1 and 2 each taken by one part of somebody else's set.
+    void takeNumbersOneAndTwo()
+    {
+        make("landscape-0001.obj", "theirs 1");
+        make("landscape-0002.png", "theirs 2");
+    }
+
+    // The set was written whole as number 3, and the other files left as they were.
+    void expectTheThirdSetBesideTheirs(const std::vector<std::string>& saved, const std::string& error)
+    {
+        ASSERT_EQ(saved, (std::vector<std::string>{"landscape-0003.png", "landscape-0003.obj"})) << error;
+        EXPECT_EQ(contents(dir / "landscape-0003.png"), "png");
+        EXPECT_EQ(contents(dir / "landscape-0003.obj"), "obj");
+        EXPECT_EQ(contents(dir / "landscape-0001.obj"), "theirs 1");
+        EXPECT_EQ(contents(dir / "landscape-0002.png"), "theirs 2");
+        EXPECT_EQ(names(), (std::set<std::string>{"landscape-0001.obj", "landscape-0002.png",
+                                                  "landscape-0003.obj", "landscape-0003.png"}));
+    }
 };
 
 TEST_F(atomicFile, aFailedWriteLeavesTheOldFileAndNothingElse)
@@ -66,18 +79,11 @@ TEST_F(atomicFile, aFailedWriteLeavesTheOldFileAndNothingElse)
 // the set goes to 3, and the files of 1 and 2 stay as they were.
 TEST_F(atomicFile, aNumberedSetTakesTheFirstNumberFreeForAllItsParts)
 {
-    make("landscape-0001.obj", "theirs 1");
-    make("landscape-0002.png", "theirs 2");
+    takeNumbersOneAndTwo();
     std::string error;
     std::vector<std::string> saved =
         writeNumberedFiles("landscape", {{".png", text("png")}, {".obj", text("obj")}}, error);
-    ASSERT_EQ(saved, (std::vector<std::string>{"landscape-0003.png", "landscape-0003.obj"})) << error;
-    EXPECT_EQ(contents(dir / "landscape-0003.png"), "png");
-    EXPECT_EQ(contents(dir / "landscape-0003.obj"), "obj");
-    EXPECT_EQ(contents(dir / "landscape-0001.obj"), "theirs 1");
-    EXPECT_EQ(contents(dir / "landscape-0002.png"), "theirs 2");
-    EXPECT_EQ(names(), (std::set<std::string>{"landscape-0001.obj", "landscape-0002.png",
-                                              "landscape-0003.obj", "landscape-0003.png"}));
+    expectTheThirdSetBesideTheirs(saved, error);
 }
 
 // The same where the file system has no hard links: names are claimed by
@@ -85,8 +91,7 @@ TEST_F(atomicFile, aNumberedSetTakesTheFirstNumberFreeForAllItsParts)
 // get the permissions of any new file.
 TEST_F(atomicFile, aNumberedSetWithoutHardLinksStillTakesTheFirstNumberFreeForAll)
 {
-    make("landscape-0001.obj", "theirs 1");
-    make("landscape-0002.png", "theirs 2");
+    takeNumbersOneAndTwo();
     hardLink = [](const char*, const char*) {
         errno = EPERM;
         return -1;
@@ -97,13 +102,7 @@ TEST_F(atomicFile, aNumberedSetWithoutHardLinksStillTakesTheFirstNumberFreeForAl
         writeNumberedFiles("landscape", {{".png", text("png")}, {".obj", text("obj")}}, error);
     umask(mask);
     hardLink = ::link;
-    ASSERT_EQ(saved, (std::vector<std::string>{"landscape-0003.png", "landscape-0003.obj"})) << error;
-    EXPECT_EQ(contents(dir / "landscape-0003.png"), "png");
-    EXPECT_EQ(contents(dir / "landscape-0003.obj"), "obj");
-    EXPECT_EQ(contents(dir / "landscape-0001.obj"), "theirs 1");
-    EXPECT_EQ(contents(dir / "landscape-0002.png"), "theirs 2");
-    EXPECT_EQ(names(), (std::set<std::string>{"landscape-0001.obj", "landscape-0002.png",
-                                              "landscape-0003.obj", "landscape-0003.png"}));
+    expectTheThirdSetBesideTheirs(saved, error);
     EXPECT_EQ(fs::status(dir / "landscape-0003.obj").permissions(),
               fs::perms(0644)) << "not the mode of an ordinary new file under umask 022";
 }

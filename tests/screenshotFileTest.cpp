@@ -33,12 +33,6 @@ rgbImage smallImage()
     return image;
 }
 
-std::string contents(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // Each test works in a fresh folder of its own, also as the working directory.
 class screenshotFile : public testing::Test {
 protected:

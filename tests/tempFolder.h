@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -53,5 +55,12 @@ private:
     std::filesystem::path folder;
     std::filesystem::path previous;
 };
+
+// Everything a file holds, byte for byte; empty if it cannot be read.
+inline std::string contents(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 #endif
