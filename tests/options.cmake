@@ -3,7 +3,7 @@
 terrain_test(optionsTest optionsTest.cpp)
 target_compile_definitions(optionsTest PRIVATE EXPECTED_VERSION="${PROJECT_VERSION}")
 
-terrain_test(screenshotFileTest screenshotFileTest.cpp)
+terrain_test(screenshotFileTest screenshotFileTest.cpp LINKS terrain_files)
 target_link_libraries(screenshotFileTest PRIVATE PNG::PNG)
 
 terrain_test(screenshotTest screenshotTest.cpp)

@@ -16,7 +16,7 @@
 
 #include "pngDecode.h"
 #include "atomicFile.h"
-#include "screenshot.h"
+#include "pictureFile.h"
 #include "tempFolder.h"
 
 namespace fs = std::filesystem;

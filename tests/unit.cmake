@@ -1,11 +1,11 @@
 # Unit tests: pure logic, no window.
-terrain_test(vertexVectorTest vertexVectorTest.cpp)
+terrain_test(vertexVectorTest vertexVectorTest.cpp LINKS terrain)
 terrain_test(fractalTest fractalTest.cpp)
-terrain_test(heightFieldTest heightFieldTest.cpp)
+terrain_test(heightFieldTest heightFieldTest.cpp LINKS terrain)
 terrain_test(pawnTest pawnTest.cpp)
 terrain_test(cameraTest cameraTest.cpp)
 # Landscape files: heightmaps (PNG, raw), OBJ meshes and whole-or-nothing
 # writing, no window.
-terrain_test(heightmapFileTest heightmapFileTest.cpp)
-terrain_test(meshFileTest meshFileTest.cpp)
-terrain_test(atomicFileTest atomicFileTest.cpp)
+terrain_test(heightmapFileTest heightmapFileTest.cpp LINKS terrain_files)
+terrain_test(meshFileTest meshFileTest.cpp LINKS terrain_files)
+terrain_test(atomicFileTest atomicFileTest.cpp LINKS terrain_files)

@@ -1,29 +1,10 @@
-// screenshot: GL read-back and PNG files written whole or not at all.
+// screenshot: the picture read back from GL, to be saved by pictureFile.
 #include "screenshot.h"
 
 #include <GL/glu.h>
 
-#include <cstdio>
 #include <cstring>
-
-#include "atomicFile.h"
-#include "pngWriter.h"
-
-namespace {
-bool encode(const rgbImage& image, FILE* file, std::string& reason)
-{
-    std::vector<const unsigned char*> rows;
-    for (int y = 0; y < image.height; y++)
-        rows.push_back(image.at(0, y));
-    return writePng(file, {image.width, image.height, 8, PNG_COLOR_TYPE_RGB}, rows, {}, reason);
-}
-
-contentWriter pngWriter(const rgbImage& image)
-{
-    return [&image](FILE* file, std::string& reason) { return encode(image, file, reason); };
-}
-
-}
+#include <vector>
 
 bool readPicture(int width, int height, rgbImage& image, std::string& error)
 {
@@ -59,15 +40,4 @@ bool readPicture(int width, int height, rgbImage& image, std::string& error)
         std::memcpy(&image.pixels[size_t(y) * rowBytes], &bottomUp[size_t(height - 1 - y) * rowBytes],
                     rowBytes);
     return true;
-}
-
-bool savePng(const rgbImage& image, const std::string& path, std::string& error)
-{
-    return writeWholeFile(path, pngWriter(image), error);
-}
-
-std::string saveNumberedPng(const rgbImage& image, const std::string& prefix, std::string& error)
-{
-    std::vector<std::string> saved = writeNumberedFiles(prefix, {{".png", pngWriter(image)}}, error);
-    return saved.empty() ? "" : saved[0];
 }

@@ -1,9 +1,6 @@
-// screenshot: reads the picture back from GL and saves it as a PNG file,
-// never leaving a half-written file under the final name.
-#ifndef SCREENSHOT_H
-#define SCREENSHOT_H
-
-#include <GL/gl.h>
+// pictureFile: 8-bit RGB pictures saved as PNG files, written whole or not at all.
+#ifndef PICTUREFILE_H
+#define PICTUREFILE_H
 
 #include <string>
 #include <vector>
@@ -16,13 +13,6 @@ struct rgbImage {
 
     const unsigned char* at(int x, int y) const { return &pixels[(size_t(y) * width + x) * 3]; }
 };
-
-// Reads width x height pixels from the colour buffer being drawn into (the
-// back buffer, or the framebuffer object the windowing library draws through),
-// so called before the swap it gets the finished frame. The read buffer and
-// pack alignment are put back afterwards. When GL reports an error for the
-// read, returns false with a one-line reason and leaves image empty.
-bool readPicture(int width, int height, rgbImage& image, std::string& error);
 
 // Writes the image to path through a temporary file beside it, renamed over
 // path only once complete. On failure returns false with a one-line reason

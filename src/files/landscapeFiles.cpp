@@ -8,49 +8,49 @@
 #include "atomicFile.h"
 #include "meshFile.h"
 
-bool describedLandscape(const options& chosen, heightField& land, std::optional<unsigned>& seed,
+bool describedLandscape(const landscapeRecipe& recipe, heightField& land, std::optional<unsigned>& seed,
                         std::string& error)
 {
-    land.decay = chosen.decay;
-    land.displacement = chosen.displacement;
-    if (!chosen.heightmap.empty()) {
+    land.decay = recipe.decay;
+    land.displacement = recipe.displacement;
+    if (!recipe.heightmap.empty()) {
         heightmap file;
-        if (!loadHeightmap(chosen.heightmap, chosen.heights, file, error))
+        if (!loadHeightmap(recipe.heightmap, recipe.heights, file, error))
             return false;
         land.setHeights(file.depth, file.heights);
         seed.reset();
         return true;
     }
-    seed = chosen.seeded ? chosen.seed : unsigned(std::time(nullptr));
-    land.setDepth(chosen.depth);
+    seed = recipe.seed ? *recipe.seed : unsigned(std::time(nullptr));
+    land.setDepth(recipe.depth);
     std::srand(*seed);
     land.generate();
     return true;
 }
 
-int runExport(const options& chosen)
+int runExport(const landscapeRecipe& recipe, const exportTargets& targets)
 {
     heightField land;
     std::optional<unsigned> seed;
     std::string error;
-    if (!describedLandscape(chosen, land, seed, error)) {
+    if (!describedLandscape(recipe, land, seed, error)) {
         std::fprintf(stderr, "fractal-terrain: %s\n", error.c_str());
         return 2;
     }
     std::string written;
-    if (!chosen.exportHeightmap.empty()) {
-        if (!saveHeightmap(land, seed, chosen.exportHeightmap, error)) {
+    if (!targets.heightmap.empty()) {
+        if (!saveHeightmap(land, seed, targets.heightmap, error)) {
             std::fprintf(stderr, "fractal-terrain: %s\n", error.c_str());
             return 1;
         }
-        written = chosen.exportHeightmap;
+        written = targets.heightmap;
     }
-    if (!chosen.exportMesh.empty()) {
-        if (!saveMesh(land, chosen.exportMesh, error)) {
+    if (!targets.mesh.empty()) {
+        if (!saveMesh(land, targets.mesh, error)) {
             std::fprintf(stderr, "fractal-terrain: %s\n", error.c_str());
             return 1;
         }
-        written += (written.empty() ? "" : " and ") + chosen.exportMesh;
+        written += (written.empty() ? "" : " and ") + targets.mesh;
     }
     std::printf("Wrote %s\n", written.c_str());
     return 0;

@@ -271,3 +271,16 @@ std::string versionText()
 {
     return std::string("fractal-terrain ") + FRACTAL_TERRAIN_VERSION + "\n";
 }
+
+landscapeRecipe options::recipe() const
+{
+    landscapeRecipe r;
+    r.heightmap = heightmap;
+    r.heights = heights;
+    if (seeded)
+        r.seed = seed;
+    r.depth = depth;
+    r.decay = decay;
+    r.displacement = displacement;
+    return r;
+}

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "heightmapFile.h"
+#include "landscapeFiles.h"
 
 struct options {
     bool help = false;
@@ -25,6 +26,10 @@ struct options {
 
     // True when the files are written and the program ends without a window.
     bool exporting() const { return !exportHeightmap.empty() || !exportMesh.empty(); }
+
+    // The landscape these options describe, and the files an export writes.
+    landscapeRecipe recipe() const;
+    exportTargets targets() const { return {exportHeightmap, exportMesh}; }
 
     // True when the program ends by itself rather than on Escape.
     bool finite() const { return frames > 0 || !screenshot.empty(); }
