@@ -32,6 +32,7 @@ void heightField::setDepth(int depth)
     vertices.resize(points());
     normals.resize(points());
     drawn.clear();
+    grown = false;
 }
 
 const char* heightField::generatorName(generatorKind kind)
@@ -59,6 +60,13 @@ std::size_t heightField::integersPerGeneration() const
     // Five per working call; 4^k calls of side 2^(depth - k) cells, k = 0..depth-1.
     std::size_t calls = ((std::size_t(1) << (2 * levels)) - 1) / 3;
     return 5 * calls;
+}
+
+std::optional<heightField::generatorKind> heightField::grownBy() const
+{
+    if (!grown)
+        return std::nullopt;
+    return drawnFor;
 }
 
 bool heightField::replayable() const
@@ -125,6 +133,7 @@ void heightField::displace()
         diamondSquareLevels();
     else
         deform(levels, 0, 0, displacement, decay);
+    grown = true;
     makeNormals();
 }
 

@@ -26,6 +26,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,9 @@ public:
     // True when reshape() can replay: the last generation, at this depth, with
     // this generator, drew every integer. Otherwise reshape() grows a new landscape.
     bool replayable() const;
+    // The generator that grew the heights held; none for heights set by
+    // setHeights() or not grown since setDepth().
+    std::optional<generatorKind> grownBy() const;
     // How many integers one generation draws at the current depth with the current generator.
     std::size_t integersPerGeneration() const;
     // The integers the last generate() drew, in order.
@@ -119,6 +123,7 @@ private:
     const std::atomic<std::size_t>* drawnSoFar = nullptr;   // set while a helper draws
     bool replaying;
     generatorKind drawnFor = midpoint;   // the generator whose integers drawn holds
+    bool grown = false;                  // the heights are drawnFor's
 
     int nextInteger();
     std::size_t awaitDrawn() const;
