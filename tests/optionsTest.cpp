@@ -194,7 +194,7 @@ TEST(options, usageNamesEveryOptionAndEndsInANewline)
     for (const char* name : {"--seed N", "--frames N", "--screenshot FILE.png", "--mouse-sensitivity X",
                              "--depth N", "--decay D", "--displacement D", "--help", "--version", "F12",
                              "--export-heightmap FILE", "--export-mesh FILE.obj", "--heightmap FILE.png",
-                             "--height-range LOW:HIGH", "E the landscape", "--generator G"})
+                             "--height-range LOW:HIGH", "E the landscape", "--generator G", "M switches"})
         EXPECT_NE(usage.find(name), std::string::npos) << name;
     EXPECT_EQ(usage.rfind("Usage: fractal-terrain", 0), 0u);
     EXPECT_EQ(usage.back(), '\n');

@@ -271,7 +271,8 @@ std::string usageText()
            "\n"
            "While running, F12 saves the picture as terrain-NNNN.png in the current folder,\n"
            "E the landscape as landscape-NNNN.png and landscape-NNNN.obj;\n"
-           "+ and - change N, [ and ] the decay, < and > the displacement.\n";
+           "+ and - change N, [ and ] the decay, < and > the displacement;\n"
+           "M switches between the generators.\n";
 }
 
 std::string versionText()
