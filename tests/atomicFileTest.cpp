@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <set>
 #include <string>
 
@@ -32,6 +33,13 @@ bool failHalfWay(std::FILE* file, std::string& reason)
     std::fputs("half", file);
     reason = "encoder gave up";
     return false;
+}
+
+// Writes part of the contents, then runs out of memory.
+bool runOutOfMemoryHalfWay(std::FILE* file, std::string&)
+{
+    std::fputs("half", file);
+    throw std::bad_alloc();
 }
 
 class atomicFile : public testing::Test {
@@ -115,6 +123,21 @@ TEST_F(atomicFile, aNumberedSetWithAFailingPartWritesNoneOfIt)
     EXPECT_TRUE(saved.empty());
     EXPECT_EQ(error, "cannot write 'landscape-0001.obj': encoder gave up");
     EXPECT_TRUE(names().empty());
+}
+
+// Out of memory while encoding: the exception reaches the caller (who ends the
+// program), and no temporary file is left beside the target.
+TEST_F(atomicFile, aWriterThatThrowsLeavesNoTemporaryFile)
+{
+    make("land.png", "old");
+    std::string error;
+    EXPECT_THROW(writeWholeFile("land.png", runOutOfMemoryHalfWay, error), std::bad_alloc);
+    EXPECT_EQ(names(), std::set<std::string>{"land.png"});
+    EXPECT_EQ(contents(dir / "land.png"), "old");
+    EXPECT_THROW(writeNumberedFiles("landscape", {{".png", text("png")}, {".obj", runOutOfMemoryHalfWay}},
+                                    error),
+                 std::bad_alloc);
+    EXPECT_EQ(names(), std::set<std::string>{"land.png"});
 }
 
 TEST_F(atomicFile, anUnwritableFolderIsNamedWithTheSystemsReason)

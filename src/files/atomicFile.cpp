@@ -59,7 +59,15 @@ std::string writeTemporary(const std::string& stem, const contentWriter& write, 
         return "";
     }
     errno = 0;
-    bool written = write(file, reason);
+    bool written = false;
+    try {
+        written = write(file, reason);
+    } catch (...) {
+        // Out of memory or threads while encoding: no half-written file stays behind.
+        std::fclose(file);
+        unlink(name.c_str());
+        throw;
+    }
     if (written && std::ferror(file)) {
         written = false;
         reason = std::strerror(errno ? errno : EIO);
@@ -152,7 +160,12 @@ std::vector<std::string> writeNumberedFiles(const std::string& prefix,
     std::vector<std::string> temporaries;
     std::string reason;
     for (const numberedPart& part : parts) {
-        temporaries.push_back(writeTemporary(prefix, part.write, reason));
+        try {
+            temporaries.push_back(writeTemporary(prefix, part.write, reason));
+        } catch (...) {
+            removeAll(temporaries);   // the parts already written, before passing it on
+            throw;
+        }
         if (temporaries.back().empty()) {
             error = cannotWrite(numberedName(prefix, 1, part.suffix), reason);
             removeAll(temporaries);

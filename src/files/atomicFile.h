@@ -14,7 +14,8 @@ typedef std::function<bool(std::FILE* file, std::string& reason)> contentWriter;
 
 // Writes path through a temporary file beside it, renamed over path only once
 // complete and flushed. On failure returns false with error set to
-// "cannot write '<path>': <reason>", and no file is left behind.
+// "cannot write '<path>': <reason>", and no file is left behind; an exception
+// from write (out of memory) is passed on, also leaving nothing behind.
 bool writeWholeFile(const std::string& path, const contentWriter& write, std::string& error);
 
 // One file of a numbered set: prefix-NNNN<suffix>, written by write.
@@ -26,7 +27,8 @@ struct numberedPart {
 // Writes every part under prefix-NNNN<suffix> with the first number from 0001
 // on that is free for all of them, never replacing an existing file (even one
 // created by another program meanwhile). Returns the names used, in the order
-// of parts, or nothing with error set and nothing left on disk.
+// of parts, or nothing with error set and nothing left on disk (nor when a
+// part's writer throws: the exception is passed on).
 std::vector<std::string> writeNumberedFiles(const std::string& prefix,
                                             const std::vector<numberedPart>& parts,
                                             std::string& error);

@@ -5,9 +5,11 @@ Usage: test_export.py --binary PATH [unittest arguments]
 """
 
 import os
+import resource
 import shutil
 import socket
 import struct
+import subprocess
 import tempfile
 import unittest
 import zlib
@@ -107,6 +109,34 @@ class NoWindow(TempDirTestCase):
         for suffix in (".png", ".obj", ".r16"):
             self.assertEqual(self.read("a" + suffix), self.read("b" + suffix), suffix)
         self.assertEqual(len(self.read("a.r16")), 65 * 65 * 2)
+
+    def test_running_out_of_memory_ends_with_one_line_and_leaves_no_file(self):
+        """Under a shrinking address-space limit a depth-10 export either writes
+        both files whole, or ends with status 1 and one line, leaving nothing."""
+        with open(harness.BINARY, "rb") as f:
+            if b"__asan_init" in f.read():
+                self.skipTest("the sanitizer reserves more address space than any limit allows")
+        failures = 0
+        for megabytes in range(150, 60, -8):
+            limit = megabytes << 20
+            result = subprocess.run(
+                [harness.BINARY, "--seed", "3", "--depth", "10", "--export-heightmap", "d.png",
+                 "--export-mesh", "d.obj"], cwd=self.dir, env=envWithoutDisplay(),
+                stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=60,
+                preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_AS, (limit, limit)))
+            if result.returncode == 0:
+                self.assertEqual(filesUnder(self.dir), ["d.obj", "d.png"])
+                for name in ("d.obj", "d.png"):
+                    os.remove(self.path(name))
+                continue
+            failures += 1
+            self.assertEqual(result.returncode, 1, "%d MB: %s" % (megabytes, result.stderr))
+            lines = result.stderr.splitlines()
+            self.assertEqual(len(lines), 1, result.stderr)
+            self.assertRegex(lines[0], r"^fractal-terrain: (out of memory|out of system resources \(.+\)|"
+                                       r"cannot write 'd\.(png|obj)': .+)$")
+            self.assertEqual(filesUnder(self.dir), [], "%d MB left files behind" % megabytes)
+        self.assertGreater(failures, 0, "no limit was tight enough to fail")
 
     def test_a_heightmap_converts_to_a_mesh_without_a_window(self):
         self.write("grey.png", pngFile(9, 9))
