@@ -6,6 +6,7 @@ Usage: test_export.py --binary PATH [unittest arguments]
 
 import os
 import resource
+import signal
 import shutil
 import socket
 import struct
@@ -238,6 +239,35 @@ class WithWindow(TempDirTestCase):
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertEqual(self.read("same.png"), self.read("landscape-0002.png"))
         self.assertEqual(viewer.stderr(), "")
+
+    def test_a_pair_being_written_is_finished_when_the_viewer_ends(self):
+        """E at depth 10 writes beside the view; Escape or SIGTERM right after it
+        still leave one whole pair and no temporary file."""
+        for ending in ("Escape", "SIGTERM"):
+            with self.subTest(ending=ending):
+                for name in os.listdir(self.dir):
+                    os.remove(self.path(name))
+                viewer = self.start("--seed", "6", "--depth", "10")
+                count = harness.settledOutputLineCount(viewer)
+                # F12's line comes with the next frame, so E has been taken by then.
+                viewer.key("e", "F12")
+                self.assertTrue(viewer.waitForOutputLines(count + 1), viewer.stdout())
+                self.assertEqual(viewer.outLines[count], "Saved terrain-0001.png\n")
+                if ending == "Escape":
+                    viewer.key("Escape")
+                    self.assertEqual(viewer.waitForExit(), 0, viewer.stderr())
+                else:
+                    viewer.process.send_signal(signal.SIGTERM)
+                    self.assertEqual(viewer.waitForExit(), -signal.SIGTERM, viewer.stderr())
+                self.assertEqual(viewer.outLines[-1], "Saved landscape-0001.png and landscape-0001.obj\n")
+                self.assertEqual(sorted(os.listdir(self.dir)),
+                                 ["landscape-0001.obj", "landscape-0001.png", "terrain-0001.png"])
+                picture = pngPicture(self.path("landscape-0001.png"))
+                self.assertEqual((picture.width, picture.height), (1025, 1025))
+                with open(self.path("landscape-0001.obj")) as obj:
+                    faces = sum(1 for line in obj if line.startswith("f "))
+                self.assertEqual(faces, 1024 * 1024 * 2)
+                self.assertEqual(viewer.stderr(), "")
 
     def test_a_loaded_heightmap_is_named_and_return_grows_a_new_landscape(self):
         runViewer(["--seed", "8", "--depth", "5", "--export-heightmap", "h.png"], envWithoutDisplay(), cwd=self.dir)
