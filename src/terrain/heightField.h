@@ -45,6 +45,7 @@ public:
     // sets the spacing to match and resets every point and normal.
     void setDepth(int depth);
     // A new landscape: grid reset, displacement with fresh integers, normals.
+    // Out of memory or threads it throws, with nothing left to replay.
     void generate();
     // The same landscape again under the current decay and displacement: the
     // integers the last generate() drew are replayed in the same order.
@@ -87,6 +88,7 @@ private:
     const std::atomic<std::size_t>* drawnSoFar = nullptr;   // set while a helper draws
     bool replaying;
 
+    void endDrawing();
     int nextInteger();
     std::size_t awaitDrawn() const;
     float offset(float range);
