@@ -149,4 +149,40 @@ TEST_F(atomicFile, anUnwritableFolderIsNamedWithTheSystemsReason)
     EXPECT_EQ(error, "cannot write 'missing/landscape-0001.png': No such file or directory");
     EXPECT_TRUE(names().empty());
 }
+struct readCase {
+    const char* name;
+    std::string path;        // made by the fixture where it is one of its own
+    std::size_t limit;
+    bool read;
+    std::string problem;
+};
+
+class readWhole : public atomicFile, public testing::WithParamInterface<readCase> {};
+
+// What is checked is the open file, and what is read stops at the limit: a
+// file that claims a size of 0 (as /proc's do) is refused all the same.
+TEST_P(readWhole, readsRegularFilesUpToTheLimitAndNothingElse)
+{
+    const readCase& c = GetParam();
+    make("hundred", std::string(100, 'h'));
+    ASSERT_EQ(mkdir("folder", 0700), 0);
+    ASSERT_EQ(mkfifo("fifo", 0600), 0);   // opening it must not wait for a writer
+    std::string bytes = "old", problem;
+    EXPECT_EQ(readWholeFile(c.path, c.limit, bytes, problem), c.read) << problem;
+    EXPECT_EQ(problem, c.problem);
+    if (c.read)
+        EXPECT_EQ(bytes, std::string(100, 'h'));
+    else
+        EXPECT_TRUE(bytes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    atomicFile, readWhole,
+    testing::Values(readCase{"atTheLimit", "hundred", 100, true, ""},
+                    readCase{"overTheLimit", "hundred", 99, false, tooLarge},
+                    readCase{"sizeZeroButLarger", "/proc/self/maps", 100, false, tooLarge},
+                    readCase{"missing", "nothing", 100, false, "No such file or directory"},
+                    readCase{"folder", "folder", 100, false, "not a regular file"},
+                    readCase{"fifo", "fifo", 100, false, "not a regular file"}),
+    [](const testing::TestParamInfo<readCase>& info) { return info.param.name; });
 }

@@ -1,5 +1,6 @@
 // atomicFile: files written whole or not at all, under a given name or under
-// the first free numbered name, never replacing a file that is already there.
+// the first free numbered name, never replacing a file that is already there;
+// and files read whole, within a size limit.
 #ifndef ATOMICFILE_H
 #define ATOMICFILE_H
 
@@ -32,6 +33,16 @@ struct numberedPart {
 std::vector<std::string> writeNumberedFiles(const std::string& prefix,
                                             const std::vector<numberedPart>& parts,
                                             std::string& error);
+
+// readWholeFile's problem for a file over the limit.
+extern const char* const tooLarge;
+
+// Reads the regular file at path into bytes, at most limit bytes of it: the
+// open file itself is checked (fstat), and a file over the limit, even one
+// that grows while read or claims a size of 0, is refused with problem set to
+// tooLarge. Otherwise false with problem the system's reason, or "not a
+// regular file" (a folder, a device, a FIFO, which is not waited on).
+bool readWholeFile(const std::string& path, std::size_t limit, std::string& bytes, std::string& problem);
 
 // The call that gives a finished numbered file its name: ::link, unless a
 // test stands in for a file system without hard links.
