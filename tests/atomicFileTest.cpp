@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <set>
 #include <string>
 
@@ -32,6 +33,13 @@ bool failHalfWay(std::FILE* file, std::string& reason)
     std::fputs("half", file);
     reason = "encoder gave up";
     return false;
+}
+
+// Writes part of the contents, then runs out of memory.
+bool runOutOfMemoryHalfWay(std::FILE* file, std::string&)
+{
+    std::fputs("half", file);
+    throw std::bad_alloc();
 }
 
 class atomicFile : public testing::Test {
@@ -117,6 +125,21 @@ TEST_F(atomicFile, aNumberedSetWithAFailingPartWritesNoneOfIt)
     EXPECT_TRUE(names().empty());
 }
 
+// Out of memory while encoding: the exception reaches the caller (who ends the
+// program), and no temporary file is left beside the target.
+TEST_F(atomicFile, aWriterThatThrowsLeavesNoTemporaryFile)
+{
+    make("land.png", "old");
+    std::string error;
+    EXPECT_THROW(writeWholeFile("land.png", runOutOfMemoryHalfWay, error), std::bad_alloc);
+    EXPECT_EQ(names(), std::set<std::string>{"land.png"});
+    EXPECT_EQ(contents(dir / "land.png"), "old");
+    EXPECT_THROW(writeNumberedFiles("landscape", {{".png", text("png")}, {".obj", runOutOfMemoryHalfWay}},
+                                    error),
+                 std::bad_alloc);
+    EXPECT_EQ(names(), std::set<std::string>{"land.png"});
+}
+
 TEST_F(atomicFile, anUnwritableFolderIsNamedWithTheSystemsReason)
 {
     std::string error;
@@ -126,4 +149,40 @@ TEST_F(atomicFile, anUnwritableFolderIsNamedWithTheSystemsReason)
     EXPECT_EQ(error, "cannot write 'missing/landscape-0001.png': No such file or directory");
     EXPECT_TRUE(names().empty());
 }
+struct readCase {
+    const char* name;
+    std::string path;        // made by the fixture where it is one of its own
+    std::size_t limit;
+    bool read;
+    std::string problem;
+};
+
+class readWhole : public atomicFile, public testing::WithParamInterface<readCase> {};
+
+// What is checked is the open file, and what is read stops at the limit: a
+// file that claims a size of 0 (as /proc's do) is refused all the same.
+TEST_P(readWhole, readsRegularFilesUpToTheLimitAndNothingElse)
+{
+    const readCase& c = GetParam();
+    make("hundred", std::string(100, 'h'));
+    ASSERT_EQ(mkdir("folder", 0700), 0);
+    ASSERT_EQ(mkfifo("fifo", 0600), 0);   // opening it must not wait for a writer
+    std::string bytes = "old", problem;
+    EXPECT_EQ(readWholeFile(c.path, c.limit, bytes, problem), c.read) << problem;
+    EXPECT_EQ(problem, c.problem);
+    if (c.read)
+        EXPECT_EQ(bytes, std::string(100, 'h'));
+    else
+        EXPECT_TRUE(bytes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    atomicFile, readWhole,
+    testing::Values(readCase{"atTheLimit", "hundred", 100, true, ""},
+                    readCase{"overTheLimit", "hundred", 99, false, tooLarge},
+                    readCase{"sizeZeroButLarger", "/proc/self/maps", 100, false, tooLarge},
+                    readCase{"missing", "nothing", 100, false, "No such file or directory"},
+                    readCase{"folder", "folder", 100, false, "not a regular file"},
+                    readCase{"fifo", "fifo", 100, false, "not a regular file"}),
+    [](const testing::TestParamInfo<readCase>& info) { return info.param.name; });
 }

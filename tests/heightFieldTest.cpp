@@ -6,7 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <fstream>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -298,4 +303,81 @@ TEST(heightField, displacementStepsByTensWithinItsLimits)
     EXPECT_EQ(d, 100);
 }
 
+// Under a tightening address-space limit a depth-10 generation fails at one
+// step or another (the integers' buffer, the drawing thread, the normals'
+// threads). Whichever step fails, nothing half drawn is left to replay, and
+// once memory is back the same height field grows as a fresh one. Run in a
+// fresh copy of this program, so that no memory or thread stack kept from an
+// earlier test lets it pass the limit.
+enum limitOutcome { sound = 0, neverFailed = 1, leftIntegers = 2, grewWrong = 3, threw = 4 };
+
+limitOutcome generateUnderLimits()
+{
+    heightField land;
+    land.setDepth(10);
+    land.decay = 0.5f;
+    land.displacement = 100;
+    land.nextRandom = counting;
+    rlimit original;
+    getrlimit(RLIMIT_AS, &original);
+    int failures = 0;
+    for (long megabytes = 1; megabytes <= 256; megabytes += 2) {
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        rlimit tight = original;
+        tight.rlim_cur = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(megabytes) << 20);
+        setrlimit(RLIMIT_AS, &tight);
+        bool failed = false;
+        try {
+            integersTaken = 0;
+            land.generate();
+        } catch (const std::exception&) {
+            failed = true;
+        }
+        setrlimit(RLIMIT_AS, &original);
+        if (!failed)
+            break;
+        failures++;
+        if (!land.drawnIntegers().empty())
+            return leftIntegers;
+    }
+    if (failures == 0)
+        return neverFailed;
+    try {
+        integersTaken = 0;
+        land.reshape();   // whatever the last attempt left: a whole landscape now
+        if (land.drawnIntegers().size() != land.integersPerGeneration() ||
+            heightsOf(land) != heightsOf(landscape(10, counting)))
+            return grewWrong;
+    } catch (const std::exception&) {
+        return threw;
+    }
+    return sound;
+}
+
+TEST(heightField, aGenerationThatRunsOutOfMemoryLeavesNothingToReplay)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's reserved address space leaves no room for a limit";
+#else
+    if (std::getenv("HEIGHTFIELD_UNDER_LIMITS"))
+        std::_Exit(generateUnderLimits());
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        setenv("HEIGHTFIELD_UNDER_LIMITS", "1", 1);
+        execl("/proc/self/exe", "heightFieldTest",
+              "--gtest_filter=heightField.aGenerationThatRunsOutOfMemoryLeavesNothingToReplay",
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
+    const char* meaning[] = {"sound", "no limit was tight enough to fail",
+                             "a failed generation left integers to replay",
+                             "the next generation differs from a fresh one", "the next generation threw"};
+    EXPECT_EQ(WEXITSTATUS(status), sound) << meaning[WEXITSTATUS(status) % 5];
+#endif
+}
 }

@@ -204,6 +204,54 @@ TEST_F(ParameterKeys, returnKeepsTheParameters)
     EXPECT_NE(heights(), before);
 }
 
+// A heightmap file's landscape has no integers to replay: the keys keep it.
+class LoadedLandscapeKeys : public ParameterKeys {
+protected:
+    std::vector<float> file;
+
+    void SetUp() override
+    {
+        heightmap loaded;
+        loaded.depth = 2;
+        for (int k = 0; k < 25; k++)
+            loaded.heights.push_back(float(k % 7) * 3.25f - 4.0f);
+        file = loaded.heights;
+        testing::internal::CaptureStdout();
+        app.fractal.initFractal(1234, loaded, "hills.png", 0.5f, 100.0f);
+        testing::internal::GetCapturedStdout();
+    }
+
+    std::vector<float> scaledFile(float factor) const
+    {
+        std::vector<float> h(file);
+        for (float& v : h)
+            v *= factor;
+        return h;
+    }
+};
+
+TEST_F(LoadedLandscapeKeys, decayChangesNothingAndSaysWhy)
+{
+    EXPECT_EQ(press(SDLK_RIGHTBRACKET), "Decay applies to grown landscapes only: press Return to grow one\n");
+    EXPECT_EQ(press(SDLK_LEFTBRACKET), "Decay applies to grown landscapes only: press Return to grow one\n");
+    EXPECT_EQ(heights(), file);
+    EXPECT_EQ(app.fractal.decay, 0.5f);
+    EXPECT_EQ(app.caption(), "fractal-terrain - hills.png, N 2");
+}
+
+TEST_F(LoadedLandscapeKeys, displacementScalesTheFilesHeightsAndComesBackExactly)
+{
+    EXPECT_EQ(press(SDLK_PERIOD), "N: 2,Decay: 0.5, Displacement: 110\n");
+    EXPECT_EQ(heights(), scaledFile(1.1f));
+    EXPECT_EQ(app.caption(), "fractal-terrain - hills.png, N 2");
+    for (int k = 0; k < 11; k++)
+        press(SDLK_COMMA);   // 110 -> 0: flat
+    EXPECT_EQ(heights(), std::vector<float>(25, 0.0f));
+    for (int k = 0; k < 10; k++)
+        press(SDLK_PERIOD);   // back to 100
+    EXPECT_EQ(heights(), file) << "the file's own heights again, not a random landscape";
+    EXPECT_EQ(app.fractal.loadedFrom(), "hills.png");
+}
 
 // M switches generator both ways, each time a new landscape of that generator
 // named on the console and, when not midpoint, in the caption; the decay key

@@ -13,6 +13,11 @@ if(E2E_PYTHON)
     add_test(NAME reliability.input_storm
              COMMAND ${E2E_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/input_storm.py
                      --binary $<TARGET_FILE:fractal-terrain> --seconds 45)
-    set_tests_properties(reliability.memory reliability.input_storm
+    # The same over a depth-8 landscape: helper threads, chunks, display lists
+    # and E's writer thread all in play.
+    add_test(NAME reliability.input_storm_depth8
+             COMMAND ${E2E_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/input_storm.py
+                     --binary $<TARGET_FILE:fractal-terrain> --seconds 30 --depth 8)
+    set_tests_properties(reliability.memory reliability.input_storm reliability.input_storm_depth8
                          PROPERTIES TIMEOUT 300 LABELS e2e)
 endif()

@@ -97,9 +97,17 @@ void application::runFinite()
     }
     if (!captureError.empty()) {
         std::fprintf(stderr, "fractal-terrain: %s\n", captureError.c_str());
-        std::exit(1);
+        quit(1);
     }
-    std::exit(0);
+    quit(0);
+}
+
+// Files being written are finished first: ending never leaves a pair half made.
+void application::quit(int status)
+{
+    exports.finish();
+    reportExports();
+    std::exit(status);
 }
 
 // A bad heightmap is a bad input: one line and status 2, before any window.
@@ -142,8 +150,12 @@ void application::drainEvents()
 
 void application::runPass()
 {
-    if (int number = pendingExitSignal())
+    if (int number = pendingExitSignal()) {
+        exports.finish();
+        reportExports();
         endBySignal(number);
+    }
+    reportExports();
     takeEvents();
     Uint32 now = SDL_GetTicks();
     int elapsed = elapsedMillis(previousTick, now);
@@ -319,14 +331,16 @@ void application::requestScreenshot(const std::string& path)
 
 void application::requestNumberedScreenshot() { numberedWanted++; }
 
-void application::exportLandscape()
+void application::exportLandscape() { exports.save(fractal, fractal.knownSeed()); }
+
+void application::reportExports()
 {
-    std::string error;
-    std::vector<std::string> saved = saveNumberedLandscape(fractal, fractal.knownSeed(), error);
-    if (saved.empty())
-        std::fprintf(stderr, "fractal-terrain: %s\n", error.c_str());
-    else
-        std::cout << "Saved " << saved[0] << " and " << saved[1] << "\n" << std::flush;
+    for (const landscapeWriter::outcome& pair : exports.finished()) {
+        if (pair.saved.empty())
+            std::fprintf(stderr, "fractal-terrain: %s\n", pair.error.c_str());
+        else
+            std::cout << "Saved " << pair.saved[0] << " and " << pair.saved[1] << "\n" << std::flush;
+    }
 }
 
 // Read from the buffer just drawn, before the swap: the frame is complete there,
@@ -395,7 +409,7 @@ void application::processKeys(SDL_KeyboardEvent* event)
     switch (event->keysym.sym) {
     case SDLK_TAB:    usePlanCam = !usePlanCam; break;
     case SDLK_RETURN: fractal.generateTerrain(); showParameters(true); break;
-    case SDLK_ESCAPE: std::exit(0);
+    case SDLK_ESCAPE: quit(0);
     case SDLK_1:      lights[0].toggle(); break;
     case SDLK_2:      lights[1].toggle(); break;
     case SDLK_3:      lights[2].toggle(); break;

@@ -9,6 +9,7 @@
 
 #include "camera.h"
 #include "fractal4.h"
+#include "landscapeWriter.h"
 #include "light.h"
 #include "options.h"
 #include "pawn.h"
@@ -71,8 +72,13 @@ public:
     // Has the next renderScene save its picture as terrain-NNNN.png (F12),
     // once for each request; a failure is reported on standard error.
     void requestNumberedScreenshot();
-    // Writes landscape-NNNN.png and .obj of the landscape shown (E).
+    // Has landscape-NNNN.png and .obj of the landscape shown written beside
+    // the loop (E); a line says so once they are complete.
     void exportLandscape();
+    // Prints a line for each pair of files finished since the last pass.
+    void reportExports();
+    // Ends the process with status, once every pair asked for is written.
+    [[noreturn]] void quit(int status);
     const std::string& screenshotError() const { return captureError; }
 
 private:
@@ -83,6 +89,7 @@ private:
     std::string captureError;
     int numberedWanted;                // F12 presses not saved yet: several may come in one pass
     heightmap terrainFile;             // --heightmap, read before the window opens
+    landscapeWriter exports;           // E's files, written beside the loop
 
     void loadTerrainFile();
     void openWindow();

@@ -4,24 +4,29 @@
 #include <SDL.h>
 #include <X11/Xlib.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
 
 namespace {
-volatile std::sig_atomic_t caughtSignal = 0;
+// A signal may be handled on any thread, the helpers that grow and write
+// landscapes included: only a lock-free atomic is both safe in a handler and
+// seen by the main thread.
+std::atomic<int> caughtSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free, "the signal flag must be lock-free");
 
 // Only notes the signal; the main loop ends the program between two passes.
 extern "C" void noteSignal(int number)
 {
-    if (caughtSignal != 0) {
+    int none = 0;
+    if (!caughtSignal.compare_exchange_strong(none, number)) {
         // A second signal while the first is handled: end now, as the default would.
         std::signal(number, SIG_DFL);
         std::raise(number);
         return;
     }
-    caughtSignal = number;
 }
 
 // Must not return: Xlib ends the process itself if it does.
@@ -49,7 +54,7 @@ void watchExitSignals()
     }
 }
 
-int pendingExitSignal() { return caughtSignal; }
+int pendingExitSignal() { return caughtSignal.load(); }
 
 void endBySignal(int number)
 {

@@ -1,11 +1,15 @@
 // fractal-terrain: walk and float over a random fractal landscape.
 #include <cstdio>
+#include <exception>
+#include <new>
+#include <system_error>
 
 #include "application.h"
 #include "landscapeFiles.h"
 #include "options.h"
 
-int main(int argc, char** argv)
+namespace {
+int run(int argc, char** argv)
 {
     // Checked before any window opens, so a mistyped option costs nothing.
     parsedOptions parsed = parseOptions(argc, argv);
@@ -25,4 +29,23 @@ int main(int argc, char** argv)
         return runExport(parsed.values.recipe(), parsed.values.targets());   // no window, no display needed
     application app;
     app.main(parsed.values);   // ends the process itself: Escape, or the end of a finite run
+}
+}
+
+// Running out of memory or threads (a depth-10 landscape under a tight limit)
+// ends the program with one line and status 1, not an abort; the file writers
+// have removed their temporary files by then.
+int main(int argc, char** argv)
+{
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "fractal-terrain: out of memory\n");
+    } catch (const std::system_error& failure) {
+        // A thread or lock the system would not give: its reason alone says little.
+        std::fprintf(stderr, "fractal-terrain: out of system resources (%s)\n", failure.what());
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "fractal-terrain: %s\n", failure.what());
+    }
+    return 1;
 }

@@ -40,6 +40,8 @@ void cFractal::initFractal(unsigned int seed, const heightmap& file, const std::
     std::srand(seed);
     printKeyHelp();
     setHeights(file.depth, file.heights);
+    fileHeights = file.heights;
+    fileDisplacement = displacement;
     sourceName = name;
     firstOfSeed = false;
     std::cout << "Loaded " << name << ": N: " << depth() << ", heights from " << lowest() << " to "
@@ -74,6 +76,7 @@ void cFractal::printParameters()
 void cFractal::generateTerrain()
 {
     sourceName.clear();
+    fileHeights = {};
     firstOfSeed = false;   // the generator has moved on from the seed
     printParameters();
     generate();
@@ -111,6 +114,10 @@ bool cFractal::changeDepth(int steps)
 
 bool cFractal::changeDecay(int steps)
 {
+    if (!sourceName.empty()) {
+        std::cout << "Decay applies to grown landscapes only: press Return to grow one\n" << std::flush;
+        return false;
+    }
     return reshapeWith("Decay", decay, steppedDecay(decay, steps), steps);
 }
 
@@ -134,8 +141,24 @@ bool cFractal::reshapeWith(const char* name, float& parameter, float wanted, int
         return false;
     }
     parameter = wanted;
-    reshapeTerrain();
+    if (!sourceName.empty())
+        scaleLoadedHeights();
+    else
+        reshapeTerrain();
     return true;
+}
+
+// The file's landscape at the current displacement; at a displacement of 0
+// when loaded there is nothing to scale from, so it stays as loaded.
+void cFractal::scaleLoadedHeights()
+{
+    printParameters();
+    const float factor = fileDisplacement > 0 ? displacement / fileDisplacement : 1.0f;
+    std::vector<float> scaled(fileHeights);
+    for (float& h : scaled)
+        h *= factor;
+    setHeights(depth(), scaled);
+    prepareDrawing();
 }
 
 // Everything drawn is rebuilt here, so that a frame only replays it.

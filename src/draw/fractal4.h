@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "heightField.h"
 #include "heightmapFile.h"
@@ -59,6 +60,10 @@ public:
     // The parameter keys. Each returns true when the value changed: depth grows
     // a new landscape, decay and displacement reshape the current one, and the
     // parameter line is printed. At a limit nothing changes and one line says so.
+    // While a heightmap file's landscape is shown there is nothing to replay:
+    // displacement scales the file's heights by displacement / the displacement
+    // at loading (from the file's own heights each time, so any number of
+    // presses and back gives them exactly), and decay changes nothing and says so.
     bool changeDepth(int steps);
     bool changeDecay(int steps);
     bool changeDisplacement(int steps);
@@ -68,6 +73,8 @@ public:
 
 private:
     std::string sourceName;
+    std::vector<float> fileHeights;    // the loaded file's heights, while it is shown
+    float fileDisplacement = 0;        // the displacement they were loaded at
     unsigned int firstSeed = 0;
     bool firstOfSeed = false;
 
@@ -76,6 +83,7 @@ private:
     void printParameters();
     void printLimit(const char* name, float value, int steps);
     void reshapeTerrain();
+    void scaleLoadedHeights();
     bool reshapeWith(const char* name, float& parameter, float wanted, int steps);
 };
 

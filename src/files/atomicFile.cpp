@@ -2,8 +2,10 @@
 #include "atomicFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -59,7 +61,15 @@ std::string writeTemporary(const std::string& stem, const contentWriter& write, 
         return "";
     }
     errno = 0;
-    bool written = write(file, reason);
+    bool written = false;
+    try {
+        written = write(file, reason);
+    } catch (...) {
+        // Out of memory or threads while encoding: no half-written file stays behind.
+        std::fclose(file);
+        unlink(name.c_str());
+        throw;
+    }
     if (written && std::ferror(file)) {
         written = false;
         reason = std::strerror(errno ? errno : EIO);
@@ -152,7 +162,12 @@ std::vector<std::string> writeNumberedFiles(const std::string& prefix,
     std::vector<std::string> temporaries;
     std::string reason;
     for (const numberedPart& part : parts) {
-        temporaries.push_back(writeTemporary(prefix, part.write, reason));
+        try {
+            temporaries.push_back(writeTemporary(prefix, part.write, reason));
+        } catch (...) {
+            removeAll(temporaries);   // the parts already written, before passing it on
+            throw;
+        }
         if (temporaries.back().empty()) {
             error = cannotWrite(numberedName(prefix, 1, part.suffix), reason);
             removeAll(temporaries);
@@ -188,4 +203,48 @@ std::vector<std::string> writeNumberedFiles(const std::string& prefix,
                             "every number is taken");
     removeAll(temporaries);   // the saved names keep their own links to the contents
     return saved;
+}
+
+const char* const tooLarge = "too large";
+
+bool readWholeFile(const std::string& path, std::size_t limit, std::string& bytes, std::string& problem)
+{
+    bytes.clear();
+    // Non-blocking, so that opening a FIFO does not wait for a writer.
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        problem = std::strerror(errno);
+        return false;
+    }
+    struct stat status;
+    bool ok = fstat(fd, &status) == 0;
+    if (!ok)
+        problem = std::strerror(errno);
+    else if (!S_ISREG(status.st_mode)) {
+        problem = "not a regular file";
+        ok = false;
+    }
+    if (ok)
+        bytes.reserve(std::min<std::size_t>(std::size_t(status.st_size), limit));
+    char buffer[1 << 16];
+    while (ok) {
+        ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            problem = std::strerror(errno);
+            ok = false;
+        } else if (got == 0) {
+            break;
+        } else if (bytes.size() + std::size_t(got) > limit) {
+            problem = tooLarge;
+            ok = false;
+        } else {
+            bytes.append(buffer, std::size_t(got));
+        }
+    }
+    close(fd);
+    if (!ok)
+        bytes.clear();
+    return ok;
 }

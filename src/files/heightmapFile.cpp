@@ -2,7 +2,6 @@
 #include "heightmapFile.h"
 
 #include <png.h>
-#include <sys/stat.h>
 
 #include <cctype>
 #include <cerrno>
@@ -10,8 +9,6 @@
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "atomicFile.h"
 #include "pngWriter.h"
@@ -212,35 +209,6 @@ std::string decodePng(pngSource& source, decodedHeightmap& image)
     return source.problem;
 }
 
-// The whole file, or "" with problem set.
-bool readWholeFile(const std::string& path, std::string& bytes, std::string& problem)
-{
-    struct stat status;
-    if (stat(path.c_str(), &status) != 0) {
-        problem = std::strerror(errno);
-        return false;
-    }
-    if (!S_ISREG(status.st_mode)) {
-        problem = "not a regular file";
-        return false;
-    }
-    if (std::size_t(status.st_size) > largestFile) {
-        problem = "larger than 64 MiB, too large for a heightmap";
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        problem = std::strerror(errno);
-        return false;
-    }
-    bytes.assign(std::istreambuf_iterator<char>(in), {});
-    if (in.bad()) {
-        problem = std::strerror(errno);
-        return false;
-    }
-    return true;
-}
-
 void toHeights(const decodedHeightmap& image, const heightRange& range, heightmap& result)
 {
     const int n = int(image.side);
@@ -353,8 +321,12 @@ bool loadHeightmap(const std::string& path, const std::optional<heightRange>& ch
     decodedHeightmap image;
     heightRange range = chosen.value_or(heightRange());
     pngSource source{&bytes, 0, ""};
-    if (readWholeFile(path, bytes, problem))
+    if (!readWholeFile(path, largestFile, bytes, problem)) {
+        if (problem == tooLarge)
+            problem = "larger than 64 MiB, too large for a heightmap";
+    } else {
         problem = decodePng(source, image);
+    }
     if (problem.empty() && image.hasRange && !chosen && !parseHeightRange(image.rangeText, range))
         problem = "a bad height range '" + image.rangeText + "' in the file";
     if (!problem.empty()) {

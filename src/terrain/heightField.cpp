@@ -90,27 +90,38 @@ void heightField::generate()
     // already drawn, as a replay that waits for them.
     drawn.resize(count);
     std::atomic<std::size_t> ready{0};
-    std::thread drawer([&] {
-        const std::size_t batch = 4096;
-        for (std::size_t k = 0; k < count; k++) {
-            drawn[k] = std::uint16_t(nextRandom());
-            if ((k + 1) % batch == 0 || k + 1 == count)
-                ready.store(k + 1, std::memory_order_release);
-        }
-    });
-    drawnSoFar = &ready;
-    replaying = true;
-    replayed = 0;
-    available = 0;
+    std::thread drawer;
     try {
+        drawer = std::thread([&] {
+            const std::size_t batch = 4096;
+            for (std::size_t k = 0; k < count; k++) {
+                drawn[k] = std::uint16_t(nextRandom());
+                if ((k + 1) % batch == 0 || k + 1 == count)
+                    ready.store(k + 1, std::memory_order_release);
+            }
+        });
+        drawnSoFar = &ready;
+        replaying = true;
+        replayed = 0;
+        available = 0;
         displace();
     } catch (...) {
-        drawer.join();
+        // No thread or memory: nothing half drawn may be replayed later, and
+        // nothing may point at this call's counter once it has returned.
+        if (drawer.joinable())
+            drawer.join();
+        endDrawing();
+        drawn.clear();
         throw;
     }
+    drawer.join();
+    endDrawing();
+}
+
+void heightField::endDrawing()
+{
     replaying = false;
     drawnSoFar = nullptr;
-    drawer.join();
 }
 
 void heightField::reshape()
@@ -128,6 +139,7 @@ void heightField::reshape()
 
 void heightField::displace()
 {
+    grown = false;   // until every point is set
     resetGrid();
     if (generator == diamondSquare)
         diamondSquareLevels();

@@ -70,6 +70,7 @@ public:
     // sets the spacing to match and resets every point and normal.
     void setDepth(int depth);
     // A new landscape: grid reset, displacement with fresh integers, normals.
+    // Out of memory or threads it throws, with nothing left to replay.
     void generate();
     // The same landscape again under the current decay and displacement: the
     // integers the last generate() drew are replayed in the same order.
@@ -125,6 +126,7 @@ private:
     generatorKind drawnFor = midpoint;   // the generator whose integers drawn holds
     bool grown = false;                  // the heights are drawnFor's
 
+    void endDrawing();
     int nextInteger();
     std::size_t awaitDrawn() const;
     float offset(float range);

@@ -5,14 +5,19 @@ and window close requests, in a random but replayable order; never Escape.
 Afterwards the viewer must still be running, draw a changed picture for Tab
 and end with status 0 on Escape.
 
-    input_storm.py --binary build/fractal-terrain [--seconds 600] [--seed N]
+    input_storm.py --binary build/fractal-terrain [--seconds 600] [--seed N] [--depth N]
+                   [--core-dir DIR]
 
-The seed is printed; STORM_SEED or --seed replays a storm.
+The seed is printed; STORM_SEED or --seed replays a storm. --depth runs it over
+a larger landscape (helper threads, chunks, display lists, the E writer);
+--core-dir keeps the viewer's core dump there, should it crash.
 """
 
 import argparse
 import os
 import random
+import resource
+import shutil
 import sys
 import tempfile
 import time
@@ -31,6 +36,8 @@ UNBOUND = ("q", "r", "y", "u", "o", "p", "b", "n", "0", "4", "9", "F3", "F4", "F
 
 SECONDS = 45.0
 SEED = None
+DEPTH = None
+CORE_DIR = None
 
 # xdotool runs one chain of commands per call; a chain is a short burst of input.
 ACTIONS_PER_CHAIN = 12
@@ -117,11 +124,21 @@ class InputStormTest(unittest.TestCase):
         workDir = tempfile.TemporaryDirectory(prefix="terrain-storm-")
         self.addCleanup(workDir.cleanup)
         self.workDir = workDir.name
+        if CORE_DIR:
+            self.addCleanup(self.keepCoreDumps)
         self.server = harness.XServer()
         self.addCleanup(self.server.stop)
-        self.viewer = harness.Viewer(self.server, cwd=workDir.name)
+        args = ("--depth", str(DEPTH)) if DEPTH else ()
+        self.viewer = harness.Viewer(self.server, args, cwd=workDir.name)
         self.addCleanup(self.viewer.kill)
         self.viewer.waitForFirstFrames()
+
+    def keepCoreDumps(self):
+        for name in os.listdir(self.workDir):
+            if name.startswith("core"):
+                kept = os.path.join(CORE_DIR, "%s-seed%d-depth%s" % (name, SEED, DEPTH or 4))
+                shutil.copy(os.path.join(self.workDir, name), kept)
+                print("core dump kept as %s" % kept, flush=True)
 
     def test_viewer_survives_the_storm_and_still_answers(self):
         viewer = self.viewer
@@ -130,9 +147,9 @@ class InputStormTest(unittest.TestCase):
         started = time.monotonic()
         storm.run(SECONDS)
         took = time.monotonic() - started
-        print("storm seed %d: %.1f s, %d X events (%d key, %d motion, %d close requests); "
+        print("storm seed %d, depth %s: %.1f s, %d X events (%d key, %d motion, %d close requests); "
               "%d Return, %d F12, %d E, %d M"
-              % (SEED, took, storm.events, storm.keyEvents, storm.motions, storm.closeRequests,
+              % (SEED, DEPTH or 4, took, storm.events, storm.keyEvents, storm.motions, storm.closeRequests,
                  storm.presses.get("Return", 0), storm.presses.get("F12", 0), storm.presses.get("e", 0),
                  storm.presses.get("m", 0)),
               flush=True)
@@ -182,13 +199,20 @@ class InputStormTest(unittest.TestCase):
 
 
 def main():
-    global SECONDS, SEED
+    global SECONDS, SEED, DEPTH, CORE_DIR
     parser = argparse.ArgumentParser()
     parser.add_argument("--binary", required=True)
     parser.add_argument("--seconds", type=float, default=SECONDS, help="how long the storm lasts")
     parser.add_argument("--seed", type=int, default=None,
                         help="replay a storm (default: STORM_SEED, else a new seed)")
+    parser.add_argument("--depth", type=int, default=None, help="the viewer's --depth")
+    parser.add_argument("--core-dir", default=None, help="keep a crashing viewer's core dump here")
     args, rest = parser.parse_known_args()
+    DEPTH = args.depth
+    if args.core_dir:
+        CORE_DIR = os.path.abspath(args.core_dir)
+        os.makedirs(CORE_DIR, exist_ok=True)
+        resource.setrlimit(resource.RLIMIT_CORE, (resource.RLIM_INFINITY, resource.RLIM_INFINITY))
     harness.BINARY = os.path.abspath(args.binary)
     SECONDS = args.seconds
     if args.seed is not None:

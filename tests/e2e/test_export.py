@@ -5,9 +5,12 @@ Usage: test_export.py --binary PATH [unittest arguments]
 """
 
 import os
+import resource
+import signal
 import shutil
 import socket
 import struct
+import subprocess
 import tempfile
 import unittest
 import zlib
@@ -119,6 +122,34 @@ class NoWindow(TempDirTestCase):
         for suffix in (".png", ".obj", ".r16"):
             self.assertEqual(self.read("a" + suffix), self.read("b" + suffix), suffix)
         self.assertEqual(len(self.read("a.r16")), 65 * 65 * 2)
+
+    def test_running_out_of_memory_ends_with_one_line_and_leaves_no_file(self):
+        """Under a shrinking address-space limit a depth-10 export either writes
+        both files whole, or ends with status 1 and one line, leaving nothing."""
+        with open(harness.BINARY, "rb") as f:
+            if b"__asan_init" in f.read():
+                self.skipTest("the sanitizer reserves more address space than any limit allows")
+        failures = 0
+        for megabytes in range(150, 60, -8):
+            limit = megabytes << 20
+            result = subprocess.run(
+                [harness.BINARY, "--seed", "3", "--depth", "10", "--export-heightmap", "d.png",
+                 "--export-mesh", "d.obj"], cwd=self.dir, env=envWithoutDisplay(),
+                stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=60,
+                preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_AS, (limit, limit)))
+            if result.returncode == 0:
+                self.assertEqual(filesUnder(self.dir), ["d.obj", "d.png"])
+                for name in ("d.obj", "d.png"):
+                    os.remove(self.path(name))
+                continue
+            failures += 1
+            self.assertEqual(result.returncode, 1, "%d MB: %s" % (megabytes, result.stderr))
+            lines = result.stderr.splitlines()
+            self.assertEqual(len(lines), 1, result.stderr)
+            self.assertRegex(lines[0], r"^fractal-terrain: (out of memory|out of system resources \(.+\)|"
+                                       r"cannot write 'd\.(png|obj)': .+)$")
+            self.assertEqual(filesUnder(self.dir), [], "%d MB left files behind" % megabytes)
+        self.assertGreater(failures, 0, "no limit was tight enough to fail")
 
     def test_a_heightmap_converts_to_a_mesh_without_a_window(self):
         self.write("grey.png", pngFile(9, 9))
@@ -248,6 +279,35 @@ class WithWindow(TempDirTestCase):
         self.assertNotIn("Seed", second)
         self.assertNotIn("Generator", second)
         self.assertEqual(viewer.stderr(), "")
+
+    def test_a_pair_being_written_is_finished_when_the_viewer_ends(self):
+        """E at depth 10 writes beside the view; Escape or SIGTERM right after it
+        still leave one whole pair and no temporary file."""
+        for ending in ("Escape", "SIGTERM"):
+            with self.subTest(ending=ending):
+                for name in os.listdir(self.dir):
+                    os.remove(self.path(name))
+                viewer = self.start("--seed", "6", "--depth", "10")
+                count = harness.settledOutputLineCount(viewer)
+                # F12's line comes with the next frame, so E has been taken by then.
+                viewer.key("e", "F12")
+                self.assertTrue(viewer.waitForOutputLines(count + 1), viewer.stdout())
+                self.assertEqual(viewer.outLines[count], "Saved terrain-0001.png\n")
+                if ending == "Escape":
+                    viewer.key("Escape")
+                    self.assertEqual(viewer.waitForExit(), 0, viewer.stderr())
+                else:
+                    viewer.process.send_signal(signal.SIGTERM)
+                    self.assertEqual(viewer.waitForExit(), -signal.SIGTERM, viewer.stderr())
+                self.assertEqual(viewer.outLines[-1], "Saved landscape-0001.png and landscape-0001.obj\n")
+                self.assertEqual(sorted(os.listdir(self.dir)),
+                                 ["landscape-0001.obj", "landscape-0001.png", "terrain-0001.png"])
+                picture = pngPicture(self.path("landscape-0001.png"))
+                self.assertEqual((picture.width, picture.height), (1025, 1025))
+                with open(self.path("landscape-0001.obj")) as obj:
+                    faces = sum(1 for line in obj if line.startswith("f "))
+                self.assertEqual(faces, 1024 * 1024 * 2)
+                self.assertEqual(viewer.stderr(), "")
 
     def test_a_loaded_heightmap_is_named_and_return_grows_a_new_landscape(self):
         runViewer(["--seed", "8", "--depth", "5", "--export-heightmap", "h.png"], envWithoutDisplay(), cwd=self.dir)

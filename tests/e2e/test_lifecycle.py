@@ -104,6 +104,22 @@ class LifecycleTest(harness.ViewerTestCase):
         self.viewer.assertRunning()
         self.assertEndsBySignal(self.viewer, signal.SIGTERM)
 
+    def test_signals_during_large_landscapes_on_helper_threads_end_the_viewer(self):
+        # At depth 10 helper threads draw integers and normals for each new
+        # landscape; a signal that the kernel hands to one of them still ends
+        # the viewer by that signal.
+        self.viewer.kill()
+        for number in (signal.SIGTERM, signal.SIGINT):
+            viewer = harness.Viewer(self.server, ("--depth", "10"))
+            self.addCleanup(viewer.kill)
+            viewer.waitForFirstFrames()
+            for _ in range(3):
+                viewer.key("Return")
+            viewer.process.send_signal(number)
+            status = viewer.waitForExit(ENDING_TIMEOUT * 3)
+            self.assertEqual(status, -number, viewer.stderr())
+            self.assertEqual(viewer.stderr(), "")
+
     def test_sigint_ignored_at_start_stays_ignored(self):
         # A background job of a non-interactive shell, or nohup, starts it so.
         self.viewer.kill()

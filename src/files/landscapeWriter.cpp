@@ -1,0 +1,85 @@
+// landscapeWriter: numbered pairs written in order on one helper thread.
+#include "landscapeWriter.h"
+
+#include <exception>
+#include <new>
+
+#include "landscapeFiles.h"
+
+landscapeWriter::~landscapeWriter()
+{
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        stopping = true;
+    }
+    work.notify_all();
+    if (worker.joinable())
+        worker.join();
+}
+
+void landscapeWriter::save(const heightField& land, std::optional<unsigned> seed)
+{
+    request copy{land, seed};   // taken here, so later changes of the landscape don't reach the files
+    std::lock_guard<std::mutex> guard(lock);
+    queue.push_back(std::move(copy));
+    if (!worker.joinable())
+        worker = std::thread(&landscapeWriter::run, this);
+    work.notify_one();
+}
+
+std::vector<landscapeWriter::outcome> landscapeWriter::finished()
+{
+    std::lock_guard<std::mutex> guard(lock);
+    std::vector<outcome> taken;
+    taken.swap(results);
+    return taken;
+}
+
+bool landscapeWriter::busy()
+{
+    std::lock_guard<std::mutex> guard(lock);
+    return writing || !queue.empty();
+}
+
+void landscapeWriter::finish()
+{
+    std::unique_lock<std::mutex> guard(lock);
+    done.wait(guard, [this] { return !writing && queue.empty(); });
+}
+
+// Takes the requests one at a time; the queue empties before the thread stops.
+void landscapeWriter::run()
+{
+    std::unique_lock<std::mutex> guard(lock);
+    for (;;) {
+        work.wait(guard, [this] { return stopping || !queue.empty(); });
+        if (queue.empty())
+            return;
+        request next = std::move(queue.front());
+        queue.pop_front();
+        writing = true;
+        guard.unlock();
+        outcome result = write(next);
+        guard.lock();
+        results.push_back(std::move(result));
+        writing = false;
+        done.notify_all();
+    }
+}
+
+// A failure, out of memory included, is reported like any other: the thread
+// must not throw, and the files have removed their temporaries.
+landscapeWriter::outcome landscapeWriter::write(const request& r)
+{
+    outcome result;
+    try {
+        result.saved = saveNumberedLandscape(r.land, r.seed, result.error);
+    } catch (const std::bad_alloc&) {
+        result.saved.clear();
+        result.error = "cannot save the landscape: out of memory";
+    } catch (const std::exception& failure) {
+        result.saved.clear();
+        result.error = std::string("cannot save the landscape: ") + failure.what();
+    }
+    return result;
+}

@@ -1,0 +1,60 @@
+// landscapeWriter: saves numbered landscape pairs (E) on a helper thread, from
+// a copy of the heights taken when asked, so the view keeps drawing while a
+// large landscape is written. Pairs are written one after another, each under
+// the first number free for both of its files, so two quick requests give two
+// whole pairs, never a mixed one.
+#ifndef LANDSCAPEWRITER_H
+#define LANDSCAPEWRITER_H
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "heightField.h"
+
+class landscapeWriter {
+public:
+    // What became of one request: the names written, or the reason nothing was.
+    struct outcome {
+        std::vector<std::string> saved;
+        std::string error;
+    };
+
+    landscapeWriter() = default;
+    landscapeWriter(const landscapeWriter&) = delete;
+    landscapeWriter& operator=(const landscapeWriter&) = delete;
+    // Finishes every pair asked for before it goes.
+    ~landscapeWriter();
+
+    // Queues landscape-NNNN.png and .obj of the landscape as it is now.
+    void save(const heightField& land, std::optional<unsigned> seed);
+    // The requests finished since the last call, in the order they were made.
+    std::vector<outcome> finished();
+    // True while a request is queued or being written.
+    bool busy();
+    // Waits until every request made so far is written (or has failed).
+    void finish();
+
+private:
+    struct request {
+        heightField land;
+        std::optional<unsigned> seed;
+    };
+    std::mutex lock;
+    std::condition_variable work;   // a request came, or the writer is to stop
+    std::condition_variable done;   // a request was finished
+    std::deque<request> queue;
+    std::vector<outcome> results;
+    bool writing = false;
+    bool stopping = false;
+    std::thread worker;
+
+    void run();
+    static outcome write(const request& r);
+};
+
+#endif

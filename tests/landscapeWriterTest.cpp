@@ -1,0 +1,102 @@
+// landscapeWriter: numbered pairs written beside the caller, each from the
+// landscape as it was when asked for, in order, whole, and finished before the
+// writer goes.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <set>
+#include <string>
+
+#include "heightmapFile.h"
+#include "landscapeWriter.h"
+#include "tempFolder.h"
+
+namespace {
+class landscapeWriterTest : public testing::Test {
+protected:
+    tempFolder dir{"landscapeWriterTest", tempFolder::enter};
+    heightField land;
+
+    void SetUp() override
+    {
+        land.decay = 0.5f;
+        land.displacement = 100;
+        land.setDepth(8);
+        std::srand(5);
+        land.generate();
+    }
+
+    // The heights in the PNG of a pair, against the landscape they should hold.
+    void expectHeights(const std::string& png, const heightField& expected)
+    {
+        heightmap file;
+        std::string error;
+        ASSERT_TRUE(loadHeightmap(png, std::nullopt, file, error)) << error;
+        ASSERT_EQ(file.depth, expected.depth());
+        const float step = (expected.highest() - expected.lowest()) / 65535.0f;
+        const int n = expected.points();
+        for (int i = 0; i < n; i += 7)
+            for (int j = 0; j < n; j += 5)
+                ASSERT_NEAR(file.heights[std::size_t(i * n + j)], expected.height(i, j), step) << i << "," << j;
+    }
+};
+
+// The second request is made while the first may still be writing, and the
+// landscape changes right after each: every pair holds its own snapshot.
+TEST_F(landscapeWriterTest, quickRequestsGiveWholePairsOfTheirOwnLandscapesInOrder)
+{
+    landscapeWriter writer;
+    const heightField first = land;
+    writer.save(land, 5u);
+    land.displacement = 300;
+    land.reshape();
+    const heightField second = land;
+    writer.save(land, std::nullopt);
+    land.setDepth(2);   // what the view does next must not reach the files
+    writer.finish();
+    EXPECT_FALSE(writer.busy());
+
+    std::vector<landscapeWriter::outcome> outcomes = writer.finished();
+    ASSERT_EQ(outcomes.size(), 2u);
+    EXPECT_EQ(outcomes[0].saved, (std::vector<std::string>{"landscape-0001.png", "landscape-0001.obj"}))
+        << outcomes[0].error;
+    EXPECT_EQ(outcomes[1].saved, (std::vector<std::string>{"landscape-0002.png", "landscape-0002.obj"}))
+        << outcomes[1].error;
+    EXPECT_TRUE(writer.finished().empty()) << "each outcome is reported once";
+    EXPECT_EQ(dir.names(), (std::set<std::string>{"landscape-0001.obj", "landscape-0001.png",
+                                                  "landscape-0002.obj", "landscape-0002.png"}));
+    expectHeights("landscape-0001.png", first);
+    expectHeights("landscape-0002.png", second);
+}
+
+TEST_F(landscapeWriterTest, aWriterThatGoesFinishesWhatWasAskedFirst)
+{
+    {
+        landscapeWriter writer;
+        writer.save(land, 5u);
+    }
+    EXPECT_EQ(dir.names(), (std::set<std::string>{"landscape-0001.obj", "landscape-0001.png"}));
+    expectHeights("landscape-0001.png", land);
+}
+
+// The working folder is gone (removed under the viewer): nothing can be made there.
+TEST_F(landscapeWriterTest, aPairThatCannotBeWrittenIsReportedAndLeavesNothing)
+{
+    ASSERT_EQ(mkdir("gone", 0700), 0);
+    ASSERT_EQ(chdir("gone"), 0);
+    ASSERT_EQ(rmdir("../gone"), 0);
+    landscapeWriter writer;
+    writer.save(land, 5u);
+    writer.finish();
+    ASSERT_EQ(chdir(dir.path().c_str()), 0);
+    std::vector<landscapeWriter::outcome> outcomes = writer.finished();
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_TRUE(outcomes[0].saved.empty());
+    EXPECT_EQ(outcomes[0].error, "cannot write 'landscape-0001.png': No such file or directory");
+    EXPECT_TRUE(dir.names().empty());
+}
+}
