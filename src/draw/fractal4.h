@@ -1,7 +1,7 @@
 // cFractal: the landscape as the rest of the program sees it: a height field
 // (heightField) grown by midpoint displacement or diamond-square, the
-// generation parameters and generator the keys change, and its drawing as a Bezier surface, lit triangles or wire
-// outlines over a blue sea plane.
+// generation parameters and generator the keys change, and its drawing as a
+// Bezier surface, lit triangles or wire outlines over a blue sea plane.
 #ifndef FRACTAL4_H
 #define FRACTAL4_H
 

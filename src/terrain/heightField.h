@@ -3,8 +3,8 @@
 // two generators, and two unit normals per grid cell.
 //
 // Both generators start from a grid of heights 0 and draw one 15-bit integer
-// x per point they set, turned into the offset (x / 32767) * r - r / 2; the
-// range r starts at the displacement and is multiplied by the decay (in
+// x each time they set a point, turned into the offset (x / 32767) * r - r / 2;
+// the range r starts at the displacement and is multiplied by the decay (in
 // float) before each level's first offset. What defines a landscape is the
 // order of those draws:
 // - midpoint: the recursive scheme of deform(), depth first, five integers
