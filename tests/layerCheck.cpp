@@ -14,6 +14,8 @@
 int main()
 {
     heightField land;
+    land.decay = 0.5f;
+    land.displacement = 100;
     land.setDepth(7);
     std::srand(7);
     land.generate();
