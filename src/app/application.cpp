@@ -2,13 +2,17 @@
 
 #include <GL/gl.h>
 #include <GL/glu.h>
+#include <SDL_syswm.h>
+#include <poll.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "exitWatch.h"
 #include "landscapeFiles.h"
@@ -21,10 +25,45 @@ const int windowSize = 400;   // pixels, square
 // turns the view by about its 45-degree (0.785 rad) field of view.
 const double mouseRadiansPerPixel = 0.002;
 
+// The frame rate while things move when the driver offers no swap control.
+const int defaultFramesPerSecond = 60;
+
+// An idle viewer sleeps on its X connection, which wakes it at the first
+// input; this bounds the sleep all the same, for a signal or a wake-up that
+// did not come through the connection.
+const int idleWaitMillis = 100;
+// Without a connection to sleep on it looks for input this often: short enough
+// that the first key acts within a frame, long enough to cost little.
+const int idlePollMillis = 10;
+
+// For each light: the keys for +x, -x, +z, -z; the first of each pair wins.
+const SDLKey lightKeys[3][4] = {
+    {SDLK_a, SDLK_d, SDLK_w, SDLK_s},
+    {SDLK_f, SDLK_h, SDLK_t, SDLK_g},
+    {SDLK_j, SDLK_l, SDLK_i, SDLK_k},
+};
+
+// Every key that acts for as long as it is held (steerPawn, steerLights).
+const SDLKey heldKeys[] = {
+    SDLK_UP, SDLK_DOWN, SDLK_LEFT, SDLK_RIGHT, SDLK_PAGEUP, SDLK_PAGEDOWN, SDLK_z, SDLK_x,
+    SDLK_SPACE, SDLK_c, SDLK_a, SDLK_d, SDLK_w, SDLK_s, SDLK_f, SDLK_h, SDLK_t, SDLK_g,
+    SDLK_j, SDLK_l, SDLK_i, SDLK_k,
+};
+
 // Mouse motion that motionFilter has summed since the last takeEvents.
 struct {
     double x = 0, y = 0;
 } filteredMotion;
+
+// The X connection's file descriptor, readable when input comes; -1 without one.
+int displayConnection()
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWMInfo(&info) <= 0 || info.subsystem != SDL_SYSWM_X11)
+        return -1;
+    return ConnectionNumber(info.info.x11.display);
+}
 
 // Start-up cannot go on without SDL or a window: say which step failed and why.
 void fail(const char* step, const std::string& reason)
@@ -64,8 +103,90 @@ void application::main(const options& chosen)
     start(chosen);
     if (chosen.finite())
         runFinite();
-    for (;;)
+    runEndless();
+}
+
+// Draws only while something moves, at most one frame per frame period; a
+// still picture waits for input. The wait is not counted as elapsed time, so
+// the pawn does not jump when it ends.
+void application::runEndless()
+{
+    chooseFramePeriod();
+    for (;;) {
+        frameStarted = paceClock::now();
         runPass();
+        if (somethingMoves()) {
+            waitForFramePeriod();
+        } else {
+            waitForInput();
+            previousTick = SDL_GetTicks();
+        }
+    }
+}
+
+// Swap control paces the frames at the display's rate; finite runs draw
+// uncapped as ever, and --max-fps asks for its own cap instead.
+void application::askForSwapControl()
+{
+    if (!settings.finite() && settings.maxFps < 0)
+        SDL_GL_SetAttribute(SDL_GL_SWAP_CONTROL, 1);
+}
+
+void application::chooseFramePeriod()
+{
+    int rate = settings.maxFps;
+    if (rate < 0) {
+        int swapControl = 0;
+        bool paced = SDL_GL_GetAttribute(SDL_GL_SWAP_CONTROL, &swapControl) == 0 && swapControl > 0;
+        rate = paced ? 0 : defaultFramesPerSecond;
+    }
+    framePeriod = rate > 0 ? std::chrono::duration_cast<paceClock::duration>(
+                                 std::chrono::duration<double>(1.0 / rate))
+                           : paceClock::duration::zero();
+}
+
+bool application::somethingMoves() const
+{
+    if (inputTaken || fractal.renderer.piecesCompiled() > 0)
+        return true;
+    for (SDLKey key : heldKeys)
+        if (held(key))
+            return true;
+    return false;
+}
+
+// Sleeps until input arrives or a signal asks to end.
+void application::waitForInput()
+{
+    int connection = displayConnection();
+    while (!inputArrived(true) && !pendingExitSignal()) {
+        if (connection < 0) {
+            SDL_Delay(idlePollMillis);
+            continue;
+        }
+        pollfd readable = {connection, POLLIN, 0};
+        poll(&readable, 1, idleWaitMillis);
+    }
+}
+
+// Sleeps out the rest of this frame's period; a key (any queued event) ends
+// the wait at once, mouse motion does not: a fast mouse must not undo the cap.
+void application::waitForFramePeriod()
+{
+    paceClock::time_point due = frameStarted + framePeriod;
+    while (paceClock::now() < due && !inputArrived(false) && !pendingExitSignal())
+        std::this_thread::sleep_for(std::min<paceClock::duration>(due - paceClock::now(),
+                                                                  std::chrono::milliseconds(1)));
+}
+
+// Motion never reaches the queue (motionFilter sums it), so it is asked for apart.
+bool application::inputArrived(bool motionCounts) const
+{
+    SDL_PumpEvents();
+    SDL_Event event;
+    if (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_ALLEVENTS) > 0)
+        return true;
+    return motionCounts && (filteredMotion.x != 0 || filteredMotion.y != 0);
 }
 
 void application::start(const options& chosen)
@@ -127,6 +248,7 @@ void application::openWindow()
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 5);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    askForSwapControl();
     if (!SDL_SetVideoMode(windowSize, windowSize, 0, SDL_OPENGL | SDL_ANYFORMAT))
         fail("SDL_SetVideoMode", SDL_GetError());
 }
@@ -159,8 +281,11 @@ void application::takeEvents()
 {
     SDL_PumpEvents();
     SDL_Event event;
-    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_ALLEVENTS) > 0)
+    inputTaken = filteredMotion.x != 0 || filteredMotion.y != 0;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_ALLEVENTS) > 0) {
         handleEvent(event);
+        inputTaken = true;
+    }
     player.mouseDX += float(filteredMotion.x);
     player.mouseDY += float(filteredMotion.y);
     filteredMotion.x = filteredMotion.y = 0;
@@ -373,6 +498,8 @@ void application::renderWorld()
     grid.render();
     glColor3f(0, 1, 0);
     fractal.render();
+    if (usePlanCam)
+        marker.render(player.position, player.facing);
 }
 
 void application::updateLighting()
@@ -496,14 +623,8 @@ void application::steerPawn(int elapsed, float moveAmount)
 
 void application::steerLights(float moveAmount)
 {
-    // For each light: the keys for +x, -x, +z, -z; the first of each pair wins.
-    const SDLKey bindings[3][4] = {
-        {SDLK_a, SDLK_d, SDLK_w, SDLK_s},
-        {SDLK_f, SDLK_h, SDLK_t, SDLK_g},
-        {SDLK_j, SDLK_l, SDLK_i, SDLK_k},
-    };
     for (int n = 0; n < 3; n++) {
-        const SDLKey* k = bindings[n];
+        const SDLKey* k = lightKeys[n];
         vertexVector& motion = lights[n].motion;
         motion.x = held(k[0]) ? 1.0f : held(k[1]) ? -1.0f : 0.0f;
         motion.z = held(k[2]) ? 1.0f : held(k[3]) ? -1.0f : 0.0f;

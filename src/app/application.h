@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <string>
 
 #include "camera.h"
@@ -12,6 +13,7 @@
 #include "light.h"
 #include "options.h"
 #include "pawn.h"
+#include "planMarker.h"
 #include "shape.h"
 
 class application {
@@ -28,6 +30,7 @@ public:
     cGrid grid;
     cTriangle triangle;
     cFractal fractal;
+    planMarker marker;                 // the pawn in the plan view
     double mouseSensitivity;           // factor on the mouse look, from --mouse-sensitivity
 
     application();
@@ -59,6 +62,10 @@ public:
     // The SDL event filter, run as events arrive: sums mouse motion instead of
     // letting it into the queue. Returns 0 for motion (not queued), 1 otherwise.
     static int SDLCALL motionFilter(const SDL_Event* event);
+    // True when the next pass may show something new: input came in the last
+    // pass, a key that acts while held is down, or drawing is still catching
+    // up (pieces compiled). Otherwise the endless loop waits for input.
+    bool somethingMoves() const;
     // Milliseconds between two tick readings, correct across the 2^32 wrap.
     static int elapsedMillis(Uint32 previous, Uint32 current);
 
@@ -83,7 +90,20 @@ private:
     int numberedWanted;                // F12 presses not saved yet: several may come in one pass
     heightmap terrainFile;             // --heightmap, read before the window opens
 
+    // Pacing of the endless loop: input seen by the last takeEvents, and the
+    // shortest time between two frames while things move (zero: no cap).
+    using paceClock = std::chrono::steady_clock;
+    bool inputTaken = false;
+    paceClock::duration framePeriod{};
+    paceClock::time_point frameStarted;
+
     void loadTerrainFile();
+    void askForSwapControl();
+    void chooseFramePeriod();
+    [[noreturn]] void runEndless();
+    void waitForInput();
+    void waitForFramePeriod();
+    bool inputArrived(bool motionCounts) const;
     void openWindow();
     void captureFrame();
     [[noreturn]] void runFinite();

@@ -1,0 +1,143 @@
+"""The viewer's manners: an idle window costs nothing and wakes at once, the
+overhead view shows where the pawn is; judged on the built binary under Xvfb."""
+
+import os
+import time
+
+import harness
+
+# Over this many seconds of no input, the idle viewer's own CPU time.
+IDLE_SECONDS = 3.0
+# Far below what drawing the same frame over and over costs (a whole core or
+# more), far above what waiting costs: room for a loaded machine's noise.
+IDLE_CPU_LIMIT = 0.05
+
+
+def cpuSeconds(pid):
+    """User plus system CPU time of a process, from /proc/<pid>/stat."""
+    with open("/proc/%d/stat" % pid) as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def idleCpu(viewer, seconds=IDLE_SECONDS):
+    """The share of one core the viewer used over seconds of no input."""
+    before, started = cpuSeconds(viewer.process.pid), time.monotonic()
+    time.sleep(seconds)
+    return (cpuSeconds(viewer.process.pid) - before) / (time.monotonic() - started)
+
+
+def markerCentre(picture):
+    """The centre of the marker's pixels, or None when none shows."""
+    points = [(x, y) for y in range(picture.height) for x in range(picture.width)
+              if harness.isMarker(picture.pixel(x, y))]
+    if len(points) < 20:
+        return None
+    return (sum(x for x, _ in points) / len(points), sum(y for _, y in points) / len(points))
+
+
+def distance(a, b):
+    return ((a[0] - b[0]) ** 2 + (a[1] - b[1]) ** 2) ** 0.5
+
+
+class ViewerRun(harness.ViewerTestCase):
+    """A viewer started with the given arguments (none by default)."""
+    ARGS = ()
+
+    def setUp(self):
+        self.server = harness.XServer()
+        self.addCleanup(self.server.stop)
+        self.viewer = harness.Viewer(self.server, self.ARGS)
+        self.addCleanup(self.viewer.kill)
+        self.first = self.viewer.waitForFirstFrames()
+
+    def settle(self):
+        picture = self.viewer.waitForSteadyPicture()
+        self.assertIsNotNone(picture, "the picture never settled")
+        return picture
+
+
+class Idle(ViewerRun):
+    ARGS = ("--seed", "3")
+
+    def test_a_still_picture_costs_almost_no_cpu(self):
+        self.settle()
+        share = idleCpu(self.viewer)
+        print("idle viewer at depth 4: %.1f %% CPU" % (100 * share), flush=True)
+        self.assertLess(share, IDLE_CPU_LIMIT)
+
+    def test_a_key_after_idling_acts_and_the_viewer_idles_again(self):
+        self.settle()
+        idleCpu(self.viewer, 1.0)
+        lines = harness.settledOutputLineCount(self.viewer)
+        self.viewer.key("Return")
+        self.assertTrue(self.viewer.waitForOutputLines(lines + 1), "Return after idling printed nothing")
+        self.assertChanges(self.first, message="Return after idling drew no new landscape")
+        self.settle()
+        self.assertLess(idleCpu(self.viewer), IDLE_CPU_LIMIT, "the viewer kept drawing after the key")
+
+    def test_mouse_motion_after_idling_turns_the_view(self):
+        self.settle()
+        idleCpu(self.viewer, 1.0)
+        self.server.run("xdotool", "mousemove_relative", "--", "60", "0")
+        self.assertChanges(self.first, message="mouse motion after idling did not turn the view")
+
+
+class DeepIdle(ViewerRun):
+    ARGS = ("--seed", "3", "--depth", "10")
+
+    def test_a_still_deep_landscape_costs_almost_no_cpu(self):
+        self.settle()
+        share = idleCpu(self.viewer)
+        print("idle viewer at depth 10: %.1f %% CPU" % (100 * share), flush=True)
+        self.assertLess(share, IDLE_CPU_LIMIT)
+
+
+class PlanMarker(ViewerRun):
+    ARGS = ("--seed", "3")
+
+    def planView(self):
+        plan = self.pressAndWait("Tab", self.first, minPixels=4000)
+        plan = self.settle()
+        centre = markerCentre(plan)
+        self.assertIsNotNone(centre, "no marker in the plan view")
+        return plan, centre
+
+    def test_the_marker_shows_only_in_the_plan_view(self):
+        self.assertIsNone(markerCentre(self.first), "a marker in the player's view")
+        plan, centre = self.planView()
+        # The pawn starts at x = z = -80: right of and below the centre,
+        # +z being up the picture and +x to the left.
+        self.assertGreater(centre[0], 300)
+        self.assertGreater(centre[1], 300)
+        back = self.pressAndWait("Tab", plan, minPixels=4000)
+        self.assertIsNone(markerCentre(back), "the marker stayed in the player's view")
+
+    def test_holding_up_moves_the_marker_the_way_it_points(self):
+        plan, start = self.planView()
+        self.viewer.keyDown("Up")
+        try:
+            moved = harness.pollUntil(
+                lambda: (lambda c: c and distance(c, start) > 10)(markerCentre(self.viewer.capture())),
+                harness.CHANGE_TIMEOUT)
+        finally:
+            self.viewer.keyUp("Up")
+        self.assertTrue(moved, "holding Up did not move the marker")
+        end = markerCentre(self.settle())
+        # Facing yaw -0.785 from (-80, -80): towards the landscape's centre,
+        # which is up and to the left in the picture.
+        self.assertLess(end[0], start[0] - 5)
+        self.assertLess(end[1], start[1] - 5)
+
+    def test_a_tap_after_idling_moves_the_pawn_a_step_not_the_whole_wait(self):
+        plan, start = self.planView()
+        idleCpu(self.viewer, 3.0)
+        self.viewer.key("Up")
+        end = markerCentre(self.settle())
+        self.assertIsNotNone(end, "the marker left the picture")
+        # Three seconds of walking would be 150 world units: far off the picture.
+        self.assertLess(distance(start, end), 8, "the pawn jumped after the wait")
+
+
+if __name__ == "__main__":
+    harness.main()
