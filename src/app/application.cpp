@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <iomanip>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -266,12 +267,16 @@ void application::runPass()
 {
     if (int number = pendingExitSignal())
         endBySignal(number);
+    paceClock::time_point started = paceClock::now();
     takeEvents();
     Uint32 now = SDL_GetTicks();
     int elapsed = elapsedMillis(previousTick, now);
     previousTick = now;
     updateWorld(elapsed);
     renderScene();
+    using seconds = std::chrono::duration<double>;
+    meter.frameDrawn(seconds(started.time_since_epoch()).count(),
+                     seconds(paceClock::now().time_since_epoch()).count());
 }
 
 // All of them, not one per pass: a mouse sending more events than there are
@@ -413,9 +418,30 @@ void application::renderScene()
     renderCamera();
     lightScene();
     renderWorld();
+    drawFigures();
     if (captureWanted || numberedWanted > 0)
         captureFrame();
     SDL_GL_SwapBuffers();
+}
+
+void application::drawFigures()
+{
+    if (showFigures)
+        figures.render(figureLines(), windowWidth, windowHeight);
+}
+
+std::vector<std::string> application::figureLines() const
+{
+    std::ostringstream rate, count, state, place;
+    rate << std::fixed << std::setprecision(1) << "FPS " << meter.framesPerSecond() << "  MS "
+         << std::setprecision(2) << meter.millisPerFrame();
+    count << "TRIANGLES " << fractal.renderer.trianglesDrawn();
+    const char* mode = fractal.bezierMode ? "SMOOTH" : fractal.wireframe ? "OUTLINES" : "TRIANGLES";
+    state << "DEPTH " << fractal.depth() << "  " << mode << "  " << (usePlanCam ? "PLAN" : "PLAYER")
+          << " VIEW";
+    place << std::fixed << std::setprecision(1) << "X " << player.position.x << "  Y "
+          << player.position.y << "  Z " << player.position.z;
+    return {rate.str(), count.str(), state.str(), place.str()};
 }
 
 std::string application::caption() const
@@ -525,6 +551,7 @@ void application::processKeys(SDL_KeyboardEvent* event)
     case SDLK_3:      lights[2].toggle(); break;
     case SDLK_F1:     fractal.wireframe = !fractal.wireframe; break;
     case SDLK_F2:     fractal.bezierMode = !fractal.bezierMode; break;
+    case SDLK_F4:     showFigures = !showFigures; break;
     case SDLK_F5:     lighting = !lighting; break;
     case SDLK_F10:    grid.visible = !grid.visible; break;
     case SDLK_RALT:   player.strafeMode = !player.strafeMode; break;

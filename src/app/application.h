@@ -7,11 +7,14 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "camera.h"
 #include "fractal4.h"
+#include "frameMeter.h"
 #include "light.h"
 #include "options.h"
+#include "overlay.h"
 #include "pawn.h"
 #include "planMarker.h"
 #include "shape.h"
@@ -31,6 +34,9 @@ public:
     cTriangle triangle;
     cFractal fractal;
     planMarker marker;                 // the pawn in the plan view
+    bool showFigures = false;          // the on-screen figures (F4)
+    frameMeter meter;
+    overlay figures;
     double mouseSensitivity;           // factor on the mouse look, from --mouse-sensitivity
 
     application();
@@ -66,6 +72,9 @@ public:
     // pass, a key that acts while held is down, or drawing is still catching
     // up (pieces compiled). Otherwise the endless loop waits for input.
     bool somethingMoves() const;
+    // The on-screen figures: frame rate and time, triangles drawn, depth,
+    // drawing mode and view, the pawn's position.
+    std::vector<std::string> figureLines() const;
     // Milliseconds between two tick readings, correct across the 2^32 wrap.
     static int elapsedMillis(Uint32 previous, Uint32 current);
 
@@ -96,6 +105,7 @@ private:
     bool inputTaken = false;
     paceClock::duration framePeriod{};
     paceClock::time_point frameStarted;
+    int windowWidth = 400, windowHeight = 400;   // pixels, as the window is now
 
     void loadTerrainFile();
     void askForSwapControl();
@@ -113,6 +123,7 @@ private:
     bool held(SDLKey key) const { return keys[key] != 0; }
     void steerPawn(int elapsed, float moveAmount);
     void steerLights(float moveAmount);
+    void drawFigures();
     void lookWithMouse();
 };
 

@@ -139,5 +139,50 @@ class PlanMarker(ViewerRun):
         self.assertLess(distance(start, end), 8, "the pawn jumped after the wait")
 
 
+# The figures' panel, as the overlay lays it out at its default scale: a line
+# every 18 pixels from 4 pixels down, each 14 pixels high.
+FIGURE_LINE_TOP, FIGURE_LINE_STEP, FIGURE_LINE_HEIGHT = 4, 18, 14
+FIGURE_LINES = ("rate", "triangles", "depth", "position")
+
+
+def figureLine(picture, name, width=300):
+    """The pixels of one line of the figures, as bytes to compare."""
+    top = FIGURE_LINE_TOP + FIGURE_LINES.index(name) * FIGURE_LINE_STEP
+    return bytes(c for p in picture.pixels(0, top, width, top + FIGURE_LINE_HEIGHT) for c in p)
+
+
+def isWhite(p):
+    return min(p) > 240
+
+
+class Figures(ViewerRun):
+    ARGS = ("--seed", "3")
+
+    def test_f4_shows_the_figures_and_f4_again_hides_them(self):
+        before = self.settle()
+        shown = self.pressAndWait("F4", before, minPixels=300)
+        for name in FIGURE_LINES:
+            line = figureLine(shown, name)
+            self.assertGreater(sum(1 for i in range(0, len(line), 3) if min(line[i:i + 3]) > 240), 40,
+                               "no text on the %s line" % name)
+        self.assertEqual(before.count(isWhite, 0, 0, 200, 70), 0, "white text before F4")
+        hidden = self.pressAndWait("F4", shown, minPixels=300)
+        self.assertLess(hidden.differingPixels(before), 200, "F4 again did not hide the figures")
+
+    def test_the_triangle_count_and_depth_change_with_depth(self):
+        self.viewer.key("F4")
+        shown = self.settle()
+        lines = harness.settledOutputLineCount(self.viewer)
+        self.viewer.key("plus")
+        self.assertTrue(self.viewer.waitForOutputLines(lines + 1), "plus printed no parameter line")
+        deeper, changed = self.viewer.waitForPicture(
+            lambda p: figureLine(p, "depth") != figureLine(shown, "depth"))
+        self.assertTrue(changed, "the depth figure did not change")
+        self.assertNotEqual(figureLine(deeper, "triangles"), figureLine(shown, "triangles"),
+                            "the triangle count did not change with depth")
+        # The position is the same: the pawn did not move.
+        self.assertEqual(figureLine(deeper, "position"), figureLine(shown, "position"))
+
+
 if __name__ == "__main__":
     harness.main()
