@@ -34,7 +34,7 @@ foreach(group startup start_failures keys lifecycle parameters)
 endforeach()
 
 # The viewer's pacing, marker, on-screen display and window, one entry per class.
-foreach(group Idle DeepIdle PlanMarker Figures)
+foreach(group Idle DeepIdle PlanMarker Figures Window TooLarge)
     add_test(NAME viewer_e2e.${group}
              COMMAND ${E2E_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/test_viewer.py
                      --binary $<TARGET_FILE:fractal-terrain> ${group})

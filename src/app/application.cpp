@@ -20,8 +20,6 @@
 #include "screenshot.h"
 
 namespace {
-const int windowSize = 400;   // pixels, square
-
 // Mouse look, radians per pixel of motion: a motion across the 400-pixel window
 // turns the view by about its 45-degree (0.785 rad) field of view.
 const double mouseRadiansPerPixel = 0.002;
@@ -187,7 +185,7 @@ bool application::inputArrived(bool motionCounts) const
     SDL_Event event;
     if (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_ALLEVENTS) > 0)
         return true;
-    return motionCounts && (filteredMotion.x != 0 || filteredMotion.y != 0);
+    return motionCounts && mouseGrabbed && (filteredMotion.x != 0 || filteredMotion.y != 0);
 }
 
 void application::start(const options& chosen)
@@ -198,10 +196,10 @@ void application::start(const options& chosen)
         loadTerrainFile();
     openWindow();
     glClearColor(0, 0, 0, 0);
-    reshape(windowSize, windowSize);
+    reshape(windowWidth, windowHeight);
     myInit();
     SDL_WM_SetCaption(caption().c_str(), nullptr);
-    SDL_WarpMouse(windowSize / 2, windowSize / 2);
+    SDL_WarpMouse(Uint16(windowWidth / 2), Uint16(windowHeight / 2));
     SDL_SetEventFilter(motionFilter);
     drainEvents();
     previousTick = SDL_GetTicks();
@@ -250,8 +248,63 @@ void application::openWindow()
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     askForSwapControl();
-    if (!SDL_SetVideoMode(windowSize, windowSize, 0, SDL_OPENGL | SDL_ANYFORMAT))
+    checkFitsScreen();
+    if (!SDL_SetVideoMode(windowWidth, windowHeight, 0, SDL_OPENGL | SDL_ANYFORMAT))
         fail("SDL_SetVideoMode", SDL_GetError());
+}
+
+// --size is checked against the screen once the display is open: a window
+// larger than the screen is a bad value, refused as the parser refuses one.
+void application::checkFitsScreen()
+{
+    windowWidth = settings.width;
+    windowHeight = settings.height;
+    const SDL_VideoInfo* screen = SDL_GetVideoInfo();
+    if (!screen || screen->current_w <= 0 || screen->current_h <= 0)
+        return;
+    screenWidth = screen->current_w;
+    screenHeight = screen->current_h;
+    if (windowWidth <= screenWidth && windowHeight <= screenHeight)
+        return;
+    std::fprintf(stderr, "fractal-terrain: bad value '%dx%d' for --size: larger than the screen (%dx%d)\n",
+                 windowWidth, windowHeight, screenWidth, screenHeight);
+    std::exit(2);
+}
+
+// F11: the whole screen at its own size, and back to the window. The GL
+// context, and with it every display list and setting, lives on.
+void application::toggleFullScreen()
+{
+    if (screenWidth <= 0)
+        return;   // the screen's size is unknown
+    bool full = !fullScreen;
+    int width = full ? screenWidth : settings.width;
+    int height = full ? screenHeight : settings.height;
+    Uint32 flags = SDL_OPENGL | SDL_ANYFORMAT | (full ? SDL_FULLSCREEN : 0);
+    if (!SDL_SetVideoMode(width, height, 0, flags)) {
+        std::fprintf(stderr, "fractal-terrain: cannot switch the full screen %s: %s\n", full ? "on" : "off",
+                     SDL_GetError());
+        return;
+    }
+    fullScreen = full;
+    windowWidth = width;
+    windowHeight = height;
+    reshape(width, height);
+    applyGrab();
+}
+
+// F9: the pointer back to the desktop, mouse look paused; again, grabbed as at start.
+void application::toggleGrab()
+{
+    mouseGrabbed = !mouseGrabbed;
+    applyGrab();
+    filteredMotion.x = filteredMotion.y = 0;
+}
+
+void application::applyGrab()
+{
+    SDL_WM_GrabInput(mouseGrabbed ? SDL_GRAB_ON : SDL_GRAB_OFF);
+    SDL_ShowCursor(mouseGrabbed ? SDL_DISABLE : SDL_ENABLE);
 }
 
 // Discards everything queued during start-up, the warp's motion included.
@@ -286,13 +339,15 @@ void application::takeEvents()
 {
     SDL_PumpEvents();
     SDL_Event event;
-    inputTaken = filteredMotion.x != 0 || filteredMotion.y != 0;
+    inputTaken = mouseGrabbed && (filteredMotion.x != 0 || filteredMotion.y != 0);
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_ALLEVENTS) > 0) {
         handleEvent(event);
         inputTaken = true;
     }
-    player.mouseDX += float(filteredMotion.x);
-    player.mouseDY += float(filteredMotion.y);
+    if (mouseGrabbed) {
+        player.mouseDX += float(filteredMotion.x);
+        player.mouseDY += float(filteredMotion.y);
+    }
     filteredMotion.x = filteredMotion.y = 0;
 }
 
@@ -407,7 +462,7 @@ void application::reshape(int width, int height)
     glViewport(0, 0, width, height);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    gluPerspective(45, 1, 1, 1000);   // aspect fixed at 1 whatever the size
+    gluPerspective(45, double(width) / height, 1, 1000);
     glMatrixMode(GL_MODELVIEW);
 }
 
@@ -488,7 +543,7 @@ void application::captureFrame()
     numberedWanted = 0;
     rgbImage picture;
     std::string error;
-    bool read = readPicture(windowSize, windowSize, picture, error);
+    bool read = readPicture(windowWidth, windowHeight, picture, error);
     if (named) {
         if (read)
             savePng(picture, capturePath, error);
@@ -552,6 +607,8 @@ void application::processKeys(SDL_KeyboardEvent* event)
     case SDLK_F1:     fractal.wireframe = !fractal.wireframe; break;
     case SDLK_F2:     fractal.bezierMode = !fractal.bezierMode; break;
     case SDLK_F4:     showFigures = !showFigures; break;
+    case SDLK_F9:     toggleGrab(); break;
+    case SDLK_F11:    toggleFullScreen(); break;
     case SDLK_F5:     lighting = !lighting; break;
     case SDLK_F10:    grid.visible = !grid.visible; break;
     case SDLK_RALT:   player.strafeMode = !player.strafeMode; break;
@@ -585,6 +642,8 @@ void application::showParameters(bool changed)
 // Added up: a pass looks with all the motion of its events.
 void application::processMotion(SDL_MouseMotionEvent* event)
 {
+    if (!mouseGrabbed)
+        return;
     player.mouseDX += float(event->xrel);
     player.mouseDY += float(event->yrel);
 }

@@ -105,10 +105,17 @@ private:
     bool inputTaken = false;
     paceClock::duration framePeriod{};
     paceClock::time_point frameStarted;
-    int windowWidth = 400, windowHeight = 400;   // pixels, as the window is now
+    int windowWidth = 400, windowHeight = 400;   // pixels drawn, as --size asks
+    bool mouseGrabbed = true;          // false after F9: the pointer is the desktop's
+    bool fullScreen = false;           // F11
+    int screenWidth = 0, screenHeight = 0;       // the desktop's, once the display is open
 
     void loadTerrainFile();
     void askForSwapControl();
+    void checkFitsScreen();
+    void toggleFullScreen();
+    void toggleGrab();
+    void applyGrab();
     void chooseFramePeriod();
     [[noreturn]] void runEndless();
     void waitForInput();

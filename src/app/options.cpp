@@ -273,7 +273,7 @@ std::string usageText()
            "  --seed N               seed the terrain generator with N (0 to 4294967295)\n"
            "                         instead of the time\n"
            "  --frames N             draw N frames (N >= 1), then end as Escape does\n"
-           "  --screenshot FILE.png  save the last frame as a 400x400 PNG and end\n"
+           "  --screenshot FILE.png  save the last frame as a PNG and end\n"
            "                         (after the first frame unless --frames is given)\n"
            "  --mouse-sensitivity X  turn X times as far for the same mouse motion\n"
            "                         (0.01 to 100, default 1)\n"

@@ -184,5 +184,88 @@ class Figures(ViewerRun):
         self.assertEqual(figureLine(deeper, "position"), figureLine(shown, "position"))
 
 
+def terrainBox(picture):
+    """The bounding box (x0, y0, x1, y1) of what is neither black nor the marker."""
+    xs, ys = [], []
+    for y in range(picture.height):
+        for x in range(picture.width):
+            p = picture.pixel(x, y)
+            if harness.notBlack(p) and not harness.isMarker(p):
+                xs.append(x)
+                ys.append(y)
+    return min(xs), min(ys), max(xs) + 1, max(ys) + 1
+
+
+def pointerGrabbed(server):
+    """True when another client holds the pointer grab: ours is refused."""
+    from Xlib import X, display
+    connection = display.Display(server.display)
+    try:
+        root = connection.screen().root
+        status = root.grab_pointer(False, X.ButtonPressMask, X.GrabModeAsync, X.GrabModeAsync,
+                                   X.NONE, X.NONE, X.CurrentTime)
+        if status == X.GrabSuccess:
+            connection.ungrab_pointer(X.CurrentTime)
+            connection.sync()
+        return status == X.AlreadyGrabbed
+    finally:
+        connection.close()
+
+
+class Window(ViewerRun):
+    ARGS = ("--seed", "3", "--size", "640x480")
+
+    def planView(self):
+        self.pressAndWait("Tab", self.first, minPixels=4000)
+        return self.settle()
+
+    def test_the_window_has_the_size_asked_and_the_square_stays_square(self):
+        self.assertEqual(self.viewer.geometry(), (640, 480))
+        x0, y0, x1, y1 = terrainBox(self.planView())
+        # The +-50 square seen from 250 up with a 45 degree vertical field of
+        # view spans 0.483 of the height, in a 480-pixel window about 232 pixels.
+        self.assertAlmostEqual(y1 - y0, 232, delta=6)
+        self.assertAlmostEqual(x1 - x0, y1 - y0, delta=4, msg="the square is stretched")
+        self.assertAlmostEqual((x0 + x1) / 2, 320, delta=4)
+        self.assertAlmostEqual((y0 + y1) / 2, 240, delta=4)
+
+    def test_f11_fills_the_screen_and_f11_again_returns_to_the_window(self):
+        before = self.planView()
+        self.viewer.key("F11")
+        self.assertTrue(harness.pollUntil(lambda: self.viewer.geometry() == (1024, 768), harness.CHANGE_TIMEOUT),
+                        "F11 did not make the window fill the screen")
+        self.viewer.key("F11")
+        self.assertTrue(harness.pollUntil(lambda: self.viewer.geometry() == (640, 480), harness.CHANGE_TIMEOUT),
+                        "F11 again did not bring the window back")
+        after = self.settle()
+        self.assertLess(after.differingPixels(before), 200, "the window came back with another picture")
+
+    def test_f9_releases_the_pointer_and_pauses_mouse_look_and_f9_again_grabs(self):
+        self.assertTrue(pointerGrabbed(self.server), "the pointer is not grabbed at start")
+        self.viewer.key("F9")
+        self.assertTrue(harness.pollUntil(lambda: not pointerGrabbed(self.server), harness.CHANGE_TIMEOUT),
+                        "F9 did not release the pointer")
+        still = self.settle()
+        self.server.run("xdotool", "mousemove_relative", "--", "80", "0")
+        time.sleep(1.0)
+        self.assertLess(self.viewer.capture().differingPixels(still), 200, "mouse look did not pause")
+
+        self.viewer.key("F9")
+        self.assertTrue(harness.pollUntil(lambda: pointerGrabbed(self.server), harness.CHANGE_TIMEOUT),
+                        "F9 again did not grab the pointer")
+        self.server.run("xdotool", "mousemove_relative", "--", "80", "0")
+        self.assertChanges(still, message="mouse look did not come back")
+
+
+class TooLarge(harness.unittest.TestCase):
+    def test_a_window_larger_than_the_screen_is_refused_in_one_line(self):
+        server = harness.XServer()
+        self.addCleanup(server.stop)
+        result = server.run(harness.BINARY, "--size", "1025x700", timeout=30)
+        self.assertEqual(result.returncode, 2)
+        self.assertEqual(result.stderr, "fractal-terrain: bad value '1025x700' for --size: "
+                                        "larger than the screen (1024x768)\n")
+
+
 if __name__ == "__main__":
     harness.main()
