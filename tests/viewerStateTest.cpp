@@ -80,4 +80,42 @@ TEST_F(ViewerState, figuresFollowTheModeTheViewAndThePawn)
     EXPECT_NE(app.figureLines()[2].find("  OUTLINES  "), std::string::npos);
 }
 
+// V explains its colours when it shows them, and says where levels begin on
+// a landscape drawn whole; switching it off says nothing.
+struct legendCase {
+    const char* name;
+    int depth;
+    const char* printed;
+};
+
+class LevelLegend : public ViewerState, public testing::WithParamInterface<legendCase> {};
+
+const char* const legend =
+    "Level of detail: red full, yellow 1/2, green 1/4, cyan 1/8, blue 1/16, magenta 1/32\n";
+
+TEST_P(LevelLegend, vOnPrintsTheLegendAndVOffNothing)
+{
+    const legendCase& c = GetParam();
+    testing::internal::CaptureStdout();
+    app.fractal.initFractal(77, c.depth, 0.5f, 100);
+    testing::internal::GetCapturedStdout();
+
+    testing::internal::CaptureStdout();
+    press(SDLK_v);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), std::string(legend) + c.printed);
+    EXPECT_TRUE(app.fractal.showLod);
+    testing::internal::CaptureStdout();
+    press(SDLK_v);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_FALSE(app.fractal.showLod);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    table, LevelLegend,
+    testing::Values(legendCase{"depth4", 4, "Level of detail starts at depth 7 (N is 4 now)\n"},
+                    legendCase{"depth6", 6, "Level of detail starts at depth 7 (N is 6 now)\n"},
+                    legendCase{"depth7", 7, ""},
+                    legendCase{"depth8", 8, ""}),
+    [](const testing::TestParamInfo<legendCase>& info) { return std::string(info.param.name); });
+
 }

@@ -614,7 +614,7 @@ void application::processKeys(SDL_KeyboardEvent* event)
     case SDLK_RALT:   player.strafeMode = !player.strafeMode; break;
     case SDLK_F12:    requestNumberedScreenshot(); break;   // taken when this pass's frame is drawn
     case SDLK_e:      exportLandscape(); break;
-    case SDLK_v:      fractal.showLod = !fractal.showLod; break;
+    case SDLK_v:      toggleLevelColours(); break;
     // The announced parameter keys, on the keys a user has for + - < >: the main
     // row (unshifted too), the keypad and the extra key of European keyboards.
     case SDLK_EQUALS:
@@ -630,6 +630,20 @@ void application::processKeys(SDL_KeyboardEvent* event)
     case SDLK_GREATER:       showParameters(fractal.changeDisplacement(1)); break;
     default:          break;
     }
+}
+
+// V: each chunk in its level's colour. Switched on, it says what the colours
+// mean and, on a landscape too small to be drawn by levels, where they begin.
+void application::toggleLevelColours()
+{
+    fractal.showLod = !fractal.showLod;
+    if (!fractal.showLod)
+        return;
+    std::cout << "Level of detail: red full, yellow 1/2, green 1/4, cyan 1/8, blue 1/16, magenta 1/32\n";
+    if (fractal.depth() < terrainMesh::lodStartDepth)
+        std::cout << "Level of detail starts at depth " << terrainMesh::lodStartDepth << " (N is "
+                  << fractal.depth() << " now)\n";
+    std::cout << std::flush;
 }
 
 // The caption follows the parameters whenever a key has changed one.

@@ -131,6 +131,7 @@ private:
     void steerPawn(int elapsed, float moveAmount);
     void steerLights(float moveAmount);
     void drawFigures();
+    void toggleLevelColours();
     void lookWithMouse();
 };
 
