@@ -86,6 +86,18 @@ class Idle(ViewerRun):
 class DeepIdle(ViewerRun):
     ARGS = ("--seed", "3", "--depth", "10")
 
+    def setUp(self):
+        # Growing and preparing 1025 x 1025 points before the first picture
+        # takes seconds, and many times that on a loaded machine.
+        self.server = harness.XServer()
+        self.addCleanup(self.server.stop)
+        self.viewer = harness.Viewer(self.server, self.ARGS)
+        self.addCleanup(self.viewer.kill)
+        self.viewer.findWindow()
+        self.first, shown = self.viewer.waitForPicture(lambda p: p.fraction(harness.notBlack) > 0.05,
+                                                       timeout=4 * harness.START_TIMEOUT)
+        self.assertTrue(shown, "the window stayed black")
+
     def test_a_still_deep_landscape_costs_almost_no_cpu(self):
         self.settle()
         share = idleCpu(self.viewer)
