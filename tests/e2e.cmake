@@ -32,3 +32,11 @@ foreach(group startup start_failures keys lifecycle parameters)
     # Each test starts its own Xvfb, so these may run side by side.
     set_tests_properties(e2e.${group} PROPERTIES TIMEOUT 300 LABELS e2e)
 endforeach()
+
+# The viewer's pacing, marker, on-screen display and window, one entry per class.
+foreach(group Idle DeepIdle PlanMarker Figures Window TooLarge)
+    add_test(NAME viewer_e2e.${group}
+             COMMAND ${E2E_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/test_viewer.py
+                     --binary $<TARGET_FILE:fractal-terrain> ${group})
+    set_tests_properties(viewer_e2e.${group} PROPERTIES TIMEOUT 300 LABELS e2e)
+endforeach()

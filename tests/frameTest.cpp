@@ -222,7 +222,8 @@ TEST_F(Frame, setUpEnablesFixedState)
 
 // ---- projection ----
 
-TEST_F(Frame, reshapeKeepsAspectOneWhateverTheSize)
+// The window's own aspect: at 400 x 400 the projection is exactly as ever.
+TEST_F(Frame, reshapeFollowsTheWindowsAspect)
 {
     const double f = 1 / std::tan(22.5 * M_PI / 180);
     const int sizes[][2] = {{400, 400}, {800, 300}, {123, 456}, {1, 1}};
@@ -247,7 +248,7 @@ TEST_F(Frame, reshapeKeepsAspectOneWhateverTheSize)
         EXPECT_EQ(mode, GL_MODELVIEW);
 
         Matrix expected = {};
-        expected[0] = f;
+        expected[0] = f * size[1] / size[0];
         expected[5] = f;
         expected[10] = -1001.0 / 999;
         expected[11] = -1;

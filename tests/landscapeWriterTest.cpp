@@ -59,6 +59,7 @@ TEST_F(landscapeWriterTest, quickRequestsGiveWholePairsOfTheirOwnLandscapesInOrd
     land.setDepth(2);   // what the view does next must not reach the files
     writer.finish();
     EXPECT_FALSE(writer.busy());
+    EXPECT_FALSE(writer.quiet()) << "two outcomes wait to be reported";
 
     std::vector<landscapeWriter::outcome> outcomes = writer.finished();
     ASSERT_EQ(outcomes.size(), 2u);
@@ -67,6 +68,7 @@ TEST_F(landscapeWriterTest, quickRequestsGiveWholePairsOfTheirOwnLandscapesInOrd
     EXPECT_EQ(outcomes[1].saved, (std::vector<std::string>{"landscape-0002.png", "landscape-0002.obj"}))
         << outcomes[1].error;
     EXPECT_TRUE(writer.finished().empty()) << "each outcome is reported once";
+    EXPECT_TRUE(writer.quiet());
     EXPECT_EQ(dir.names(), (std::set<std::string>{"landscape-0001.obj", "landscape-0001.png",
                                                   "landscape-0002.obj", "landscape-0002.png"}));
     expectHeights("landscape-0001.png", first);

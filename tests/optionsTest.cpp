@@ -53,6 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
     table, goodOptions,
     testing::Values(
         goodCase{{"--help"}, true, false, false, 0, 0, ""},
+        goodCase{{"-h"}, true, false, false, 0, 0, ""},
         goodCase{{"--version"}, false, true, false, 0, 0, ""},
         goodCase{{"--seed", "42"}, false, false, true, 42, 0, ""},
         goodCase{{"--seed=42"}, false, false, true, 42, 0, ""},
@@ -93,7 +94,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         badCase{{"--bogus"}, "unknown option '--bogus'"},
         badCase{{"--bogus=3"}, "unknown option '--bogus'"},
-        badCase{{"-h"}, "unknown option '-h'"},
+        badCase{{"-x"}, "unknown option '-x'"},
+        badCase{{"-h=1"}, "unknown option '-h=1'"},
+        badCase{{"-h", "--help"}, "--help given more than once"},
         badCase{{"--"}, "unknown option '--'"},
         badCase{{"terrain"}, "unexpected argument 'terrain'"},
         badCase{{"-"}, "unexpected argument '-'"},
@@ -194,7 +197,8 @@ TEST(options, usageNamesEveryOptionAndEndsInANewline)
     for (const char* name : {"--seed N", "--frames N", "--screenshot FILE.png", "--mouse-sensitivity X",
                              "--depth N", "--decay D", "--displacement D", "--help", "--version", "F12",
                              "--export-heightmap FILE", "--export-mesh FILE.obj", "--heightmap FILE.png",
-                             "--height-range LOW:HIGH", "E the landscape", "--generator G", "M switches"})
+                             "--height-range LOW:HIGH", "E the landscape", "--generator G", "M switches",
+                             "--size WxH", "--max-fps N", "-h, --help"})
         EXPECT_NE(usage.find(name), std::string::npos) << name;
     EXPECT_EQ(usage.rfind("Usage: fractal-terrain", 0), 0u);
     EXPECT_EQ(usage.back(), '\n');
@@ -336,3 +340,65 @@ INSTANTIATE_TEST_SUITE_P(
         badCase{{"--generator="}, "bad value '' for --generator: expected " + generatorNames},
         badCase{{"--generator", "midpoint", "--generator", "midpoint"}, "--generator given more than once"}));
 }
+
+// The window's size and the frame cap: defaults, limits and bad values.
+struct viewerCase {
+    std::vector<const char*> args;
+    std::string error;   // empty when the options are good
+    int width, height, maxFps;
+};
+
+class viewerOptions : public testing::TestWithParam<viewerCase> {};
+
+TEST_P(viewerOptions, giveTheirValuesOrOneLineNamingTheFault)
+{
+    const viewerCase& c = GetParam();
+    parsedOptions p = parse(c.args);
+    EXPECT_EQ(p.error, c.error);
+    EXPECT_EQ(p.error.find('\n'), std::string::npos);
+    if (!c.error.empty())
+        return;
+    EXPECT_EQ(p.values.width, c.width);
+    EXPECT_EQ(p.values.height, c.height);
+    EXPECT_EQ(p.values.maxFps, c.maxFps);
+}
+
+const std::string sizeWanted = "WIDTHxHEIGHT, each from 200 to 16384, e.g. 640x480";
+const std::string fpsWanted = "a whole number from 0 (no cap) to 1000";
+
+std::string badSize(const std::string& value)
+{
+    return "bad value '" + value + "' for --size: expected " + sizeWanted;
+}
+
+std::string badFps(const std::string& value)
+{
+    return "bad value '" + value + "' for --max-fps: expected " + fpsWanted;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    table, viewerOptions,
+    testing::Values(
+        viewerCase{{}, "", 400, 400, -1},
+        viewerCase{{"--size", "640x480"}, "", 640, 480, -1},
+        viewerCase{{"--size=200x200"}, "", 200, 200, -1},
+        viewerCase{{"--size", "16384x200"}, "", 16384, 200, -1},
+        viewerCase{{"--max-fps", "0"}, "", 400, 400, 0},
+        viewerCase{{"--max-fps=1000", "--size", "300x900"}, "", 300, 900, 1000},
+        viewerCase{{"--max-fps", "30"}, "", 400, 400, 30},
+        viewerCase{{"--size"}, "--size needs a value", 0, 0, 0},
+        viewerCase{{"--size", "199x400"}, badSize("199x400"), 0, 0, 0},
+        viewerCase{{"--size", "400x199"}, badSize("400x199"), 0, 0, 0},
+        viewerCase{{"--size", "16385x400"}, badSize("16385x400"), 0, 0, 0},
+        viewerCase{{"--size", "640"}, badSize("640"), 0, 0, 0},
+        viewerCase{{"--size", "640x"}, badSize("640x"), 0, 0, 0},
+        viewerCase{{"--size", "x480"}, badSize("x480"), 0, 0, 0},
+        viewerCase{{"--size", "640X480"}, badSize("640X480"), 0, 0, 0},
+        viewerCase{{"--size", "640x480x2"}, badSize("640x480x2"), 0, 0, 0},
+        viewerCase{{"--size", "-640x480"}, badSize("-640x480"), 0, 0, 0},
+        viewerCase{{"--size", "640x480", "--size", "640x480"}, "--size given more than once", 0, 0, 0},
+        viewerCase{{"--max-fps"}, "--max-fps needs a value", 0, 0, 0},
+        viewerCase{{"--max-fps", "-1"}, badFps("-1"), 0, 0, 0},
+        viewerCase{{"--max-fps", "1001"}, badFps("1001"), 0, 0, 0},
+        viewerCase{{"--max-fps", "59.9"}, badFps("59.9"), 0, 0, 0},
+        viewerCase{{"--max-fps="}, badFps(""), 0, 0, 0}));

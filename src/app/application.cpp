@@ -2,29 +2,67 @@
 
 #include <GL/gl.h>
 #include <GL/glu.h>
+#include <SDL_syswm.h>
+#include <poll.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <iomanip>
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "exitWatch.h"
 #include "landscapeFiles.h"
 #include "screenshot.h"
 
 namespace {
-const int windowSize = 400;   // pixels, square
-
 // Mouse look, radians per pixel of motion: a motion across the 400-pixel window
 // turns the view by about its 45-degree (0.785 rad) field of view.
 const double mouseRadiansPerPixel = 0.002;
+
+// The frame rate while things move when the driver offers no swap control.
+const int defaultFramesPerSecond = 60;
+
+// An idle viewer sleeps on its X connection, which wakes it at the first
+// input; this bounds the sleep all the same, for a signal or a wake-up that
+// did not come through the connection.
+const int idleWaitMillis = 100;
+// Without a connection to sleep on it looks for input this often: short enough
+// that the first key acts within a frame, long enough to cost little.
+const int idlePollMillis = 10;
+
+// For each light: the keys for +x, -x, +z, -z; the first of each pair wins.
+const SDLKey lightKeys[3][4] = {
+    {SDLK_a, SDLK_d, SDLK_w, SDLK_s},
+    {SDLK_f, SDLK_h, SDLK_t, SDLK_g},
+    {SDLK_j, SDLK_l, SDLK_i, SDLK_k},
+};
+
+// Every key that acts for as long as it is held (steerPawn, steerLights).
+const SDLKey heldKeys[] = {
+    SDLK_UP, SDLK_DOWN, SDLK_LEFT, SDLK_RIGHT, SDLK_PAGEUP, SDLK_PAGEDOWN, SDLK_z, SDLK_x,
+    SDLK_SPACE, SDLK_c, SDLK_a, SDLK_d, SDLK_w, SDLK_s, SDLK_f, SDLK_h, SDLK_t, SDLK_g,
+    SDLK_j, SDLK_l, SDLK_i, SDLK_k,
+};
 
 // Mouse motion that motionFilter has summed since the last takeEvents.
 struct {
     double x = 0, y = 0;
 } filteredMotion;
+
+// The X connection's file descriptor, readable when input comes; -1 without one.
+int displayConnection()
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWMInfo(&info) <= 0 || info.subsystem != SDL_SYSWM_X11)
+        return -1;
+    return ConnectionNumber(info.info.x11.display);
+}
 
 // Start-up cannot go on without SDL or a window: say which step failed and why.
 void fail(const char* step, const std::string& reason)
@@ -64,8 +102,91 @@ void application::main(const options& chosen)
     start(chosen);
     if (chosen.finite())
         runFinite();
-    for (;;)
+    runEndless();
+}
+
+// Draws only while something moves, at most one frame per frame period; a
+// still picture waits for input. The wait is not counted as elapsed time, so
+// the pawn does not jump when it ends.
+void application::runEndless()
+{
+    chooseFramePeriod();
+    for (;;) {
+        frameStarted = paceClock::now();
         runPass();
+        if (somethingMoves()) {
+            waitForFramePeriod();
+        } else {
+            waitForInput();
+            previousTick = SDL_GetTicks();
+        }
+    }
+}
+
+// Swap control paces the frames at the display's rate; finite runs draw
+// uncapped as ever, and --max-fps asks for its own cap instead.
+void application::askForSwapControl()
+{
+    if (!settings.finite() && settings.maxFps < 0)
+        SDL_GL_SetAttribute(SDL_GL_SWAP_CONTROL, 1);
+}
+
+void application::chooseFramePeriod()
+{
+    int rate = settings.maxFps;
+    if (rate < 0) {
+        int swapControl = 0;
+        bool paced = SDL_GL_GetAttribute(SDL_GL_SWAP_CONTROL, &swapControl) == 0 && swapControl > 0;
+        rate = paced ? 0 : defaultFramesPerSecond;
+    }
+    framePeriod = rate > 0 ? std::chrono::duration_cast<paceClock::duration>(
+                                 std::chrono::duration<double>(1.0 / rate))
+                           : paceClock::duration::zero();
+}
+
+bool application::somethingMoves() const
+{
+    // A pair of files being written has its line printed by a pass once done.
+    if (inputTaken || fractal.renderer.piecesCompiled() > 0 || !exports.quiet())
+        return true;
+    for (SDLKey key : heldKeys)
+        if (held(key))
+            return true;
+    return false;
+}
+
+// Sleeps until input arrives or a signal asks to end.
+void application::waitForInput()
+{
+    int connection = displayConnection();
+    while (!inputArrived(true) && !pendingExitSignal()) {
+        if (connection < 0) {
+            SDL_Delay(idlePollMillis);
+            continue;
+        }
+        pollfd readable = {connection, POLLIN, 0};
+        poll(&readable, 1, idleWaitMillis);
+    }
+}
+
+// Sleeps out the rest of this frame's period; a key (any queued event) ends
+// the wait at once, mouse motion does not: a fast mouse must not undo the cap.
+void application::waitForFramePeriod()
+{
+    paceClock::time_point due = frameStarted + framePeriod;
+    while (paceClock::now() < due && !inputArrived(false) && !pendingExitSignal())
+        std::this_thread::sleep_for(std::min<paceClock::duration>(due - paceClock::now(),
+                                                                  std::chrono::milliseconds(1)));
+}
+
+// Motion never reaches the queue (motionFilter sums it), so it is asked for apart.
+bool application::inputArrived(bool motionCounts) const
+{
+    SDL_PumpEvents();
+    SDL_Event event;
+    if (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_ALLEVENTS) > 0)
+        return true;
+    return motionCounts && mouseGrabbed && (filteredMotion.x != 0 || filteredMotion.y != 0);
 }
 
 void application::start(const options& chosen)
@@ -76,10 +197,10 @@ void application::start(const options& chosen)
         loadTerrainFile();
     openWindow();
     glClearColor(0, 0, 0, 0);
-    reshape(windowSize, windowSize);
+    reshape(windowWidth, windowHeight);
     myInit();
     SDL_WM_SetCaption(caption().c_str(), nullptr);
-    SDL_WarpMouse(windowSize / 2, windowSize / 2);
+    SDL_WarpMouse(Uint16(windowWidth / 2), Uint16(windowHeight / 2));
     SDL_SetEventFilter(motionFilter);
     drainEvents();
     previousTick = SDL_GetTicks();
@@ -135,8 +256,64 @@ void application::openWindow()
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 5);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    if (!SDL_SetVideoMode(windowSize, windowSize, 0, SDL_OPENGL | SDL_ANYFORMAT))
+    askForSwapControl();
+    checkFitsScreen();
+    if (!SDL_SetVideoMode(windowWidth, windowHeight, 0, SDL_OPENGL | SDL_ANYFORMAT))
         fail("SDL_SetVideoMode", SDL_GetError());
+}
+
+// --size is checked against the screen once the display is open: a window
+// larger than the screen is a bad value, refused as the parser refuses one.
+void application::checkFitsScreen()
+{
+    windowWidth = settings.width;
+    windowHeight = settings.height;
+    const SDL_VideoInfo* screen = SDL_GetVideoInfo();
+    if (!screen || screen->current_w <= 0 || screen->current_h <= 0)
+        return;
+    screenWidth = screen->current_w;
+    screenHeight = screen->current_h;
+    if (windowWidth <= screenWidth && windowHeight <= screenHeight)
+        return;
+    std::fprintf(stderr, "fractal-terrain: bad value '%dx%d' for --size: larger than the screen (%dx%d)\n",
+                 windowWidth, windowHeight, screenWidth, screenHeight);
+    std::exit(2);
+}
+
+// F11: the whole screen at its own size, and back to the window. The GL
+// context, and with it every display list and setting, lives on.
+void application::toggleFullScreen()
+{
+    if (screenWidth <= 0)
+        return;   // the screen's size is unknown
+    bool full = !fullScreen;
+    int width = full ? screenWidth : settings.width;
+    int height = full ? screenHeight : settings.height;
+    Uint32 flags = SDL_OPENGL | SDL_ANYFORMAT | (full ? SDL_FULLSCREEN : 0);
+    if (!SDL_SetVideoMode(width, height, 0, flags)) {
+        std::fprintf(stderr, "fractal-terrain: cannot switch the full screen %s: %s\n", full ? "on" : "off",
+                     SDL_GetError());
+        return;
+    }
+    fullScreen = full;
+    windowWidth = width;
+    windowHeight = height;
+    reshape(width, height);
+    applyGrab();
+}
+
+// F9: the pointer back to the desktop, mouse look paused; again, grabbed as at start.
+void application::toggleGrab()
+{
+    mouseGrabbed = !mouseGrabbed;
+    applyGrab();
+    filteredMotion.x = filteredMotion.y = 0;
+}
+
+void application::applyGrab()
+{
+    SDL_WM_GrabInput(mouseGrabbed ? SDL_GRAB_ON : SDL_GRAB_OFF);
+    SDL_ShowCursor(mouseGrabbed ? SDL_DISABLE : SDL_ENABLE);
 }
 
 // Discards everything queued during start-up, the warp's motion included.
@@ -156,12 +333,16 @@ void application::runPass()
         endBySignal(number);
     }
     reportExports();
+    paceClock::time_point started = paceClock::now();
     takeEvents();
     Uint32 now = SDL_GetTicks();
     int elapsed = elapsedMillis(previousTick, now);
     previousTick = now;
     updateWorld(elapsed);
     renderScene();
+    using seconds = std::chrono::duration<double>;
+    meter.frameDrawn(seconds(started.time_since_epoch()).count(),
+                     seconds(paceClock::now().time_since_epoch()).count());
 }
 
 // All of them, not one per pass: a mouse sending more events than there are
@@ -171,10 +352,15 @@ void application::takeEvents()
 {
     SDL_PumpEvents();
     SDL_Event event;
-    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_ALLEVENTS) > 0)
+    inputTaken = mouseGrabbed && (filteredMotion.x != 0 || filteredMotion.y != 0);
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_ALLEVENTS) > 0) {
         handleEvent(event);
-    player.mouseDX += float(filteredMotion.x);
-    player.mouseDY += float(filteredMotion.y);
+        inputTaken = true;
+    }
+    if (mouseGrabbed) {
+        player.mouseDX += float(filteredMotion.x);
+        player.mouseDY += float(filteredMotion.y);
+    }
     filteredMotion.x = filteredMotion.y = 0;
 }
 
@@ -290,7 +476,7 @@ void application::reshape(int width, int height)
     glViewport(0, 0, width, height);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    gluPerspective(45, 1, 1, 1000);   // aspect fixed at 1 whatever the size
+    gluPerspective(45, double(width) / height, 1, 1000);
     glMatrixMode(GL_MODELVIEW);
 }
 
@@ -301,9 +487,30 @@ void application::renderScene()
     renderCamera();
     lightScene();
     renderWorld();
+    drawFigures();
     if (captureWanted || numberedWanted > 0)
         captureFrame();
     SDL_GL_SwapBuffers();
+}
+
+void application::drawFigures()
+{
+    if (showFigures)
+        figures.render(figureLines(), windowWidth, windowHeight);
+}
+
+std::vector<std::string> application::figureLines() const
+{
+    std::ostringstream rate, count, state, place;
+    rate << std::fixed << std::setprecision(1) << "FPS " << meter.framesPerSecond() << "  MS "
+         << std::setprecision(2) << meter.millisPerFrame();
+    count << "TRIANGLES " << fractal.renderer.trianglesDrawn();
+    const char* mode = fractal.bezierMode ? "SMOOTH" : fractal.wireframe ? "OUTLINES" : "TRIANGLES";
+    state << "DEPTH " << fractal.depth() << "  " << mode << "  " << (usePlanCam ? "PLAN" : "PLAYER")
+          << " VIEW";
+    place << std::fixed << std::setprecision(1) << "X " << player.position.x << "  Y "
+          << player.position.y << "  Z " << player.position.z;
+    return {rate.str(), count.str(), state.str(), place.str()};
 }
 
 std::string application::caption() const
@@ -354,7 +561,7 @@ void application::captureFrame()
     numberedWanted = 0;
     rgbImage picture;
     std::string error;
-    bool read = readPicture(windowSize, windowSize, picture, error);
+    bool read = readPicture(windowWidth, windowHeight, picture, error);
     if (named) {
         if (read)
             savePng(picture, capturePath, error);
@@ -390,6 +597,8 @@ void application::renderWorld()
     grid.render();
     glColor3f(0, 1, 0);
     fractal.render();
+    if (usePlanCam)
+        marker.render(player.position, player.facing);
 }
 
 void application::updateLighting()
@@ -415,12 +624,15 @@ void application::processKeys(SDL_KeyboardEvent* event)
     case SDLK_3:      lights[2].toggle(); break;
     case SDLK_F1:     fractal.wireframe = !fractal.wireframe; break;
     case SDLK_F2:     fractal.bezierMode = !fractal.bezierMode; break;
+    case SDLK_F4:     showFigures = !showFigures; break;
+    case SDLK_F9:     toggleGrab(); break;
+    case SDLK_F11:    toggleFullScreen(); break;
     case SDLK_F5:     lighting = !lighting; break;
     case SDLK_F10:    grid.visible = !grid.visible; break;
     case SDLK_RALT:   player.strafeMode = !player.strafeMode; break;
     case SDLK_F12:    requestNumberedScreenshot(); break;   // taken when this pass's frame is drawn
     case SDLK_e:      exportLandscape(); break;
-    case SDLK_v:      fractal.showLod = !fractal.showLod; break;
+    case SDLK_v:      toggleLevelColours(); break;
     case SDLK_m:      fractal.switchGenerator(); showParameters(true); break;
     // The announced parameter keys, on the keys a user has for + - < >: the main
     // row (unshifted too), the keypad and the extra key of European keyboards.
@@ -439,6 +651,20 @@ void application::processKeys(SDL_KeyboardEvent* event)
     }
 }
 
+// V: each chunk in its level's colour. Switched on, it says what the colours
+// mean and, on a landscape too small to be drawn by levels, where they begin.
+void application::toggleLevelColours()
+{
+    fractal.showLod = !fractal.showLod;
+    if (!fractal.showLod)
+        return;
+    std::cout << "Level of detail: red full, yellow 1/2, green 1/4, cyan 1/8, blue 1/16, magenta 1/32\n";
+    if (fractal.depth() < terrainMesh::lodStartDepth)
+        std::cout << "Level of detail starts at depth " << terrainMesh::lodStartDepth << " (N is "
+                  << fractal.depth() << " now)\n";
+    std::cout << std::flush;
+}
+
 // The caption follows the parameters whenever a key has changed one.
 void application::showParameters(bool changed)
 {
@@ -449,6 +675,8 @@ void application::showParameters(bool changed)
 // Added up: a pass looks with all the motion of its events.
 void application::processMotion(SDL_MouseMotionEvent* event)
 {
+    if (!mouseGrabbed)
+        return;
     player.mouseDX += float(event->xrel);
     player.mouseDY += float(event->yrel);
 }
@@ -514,14 +742,8 @@ void application::steerPawn(int elapsed, float moveAmount)
 
 void application::steerLights(float moveAmount)
 {
-    // For each light: the keys for +x, -x, +z, -z; the first of each pair wins.
-    const SDLKey bindings[3][4] = {
-        {SDLK_a, SDLK_d, SDLK_w, SDLK_s},
-        {SDLK_f, SDLK_h, SDLK_t, SDLK_g},
-        {SDLK_j, SDLK_l, SDLK_i, SDLK_k},
-    };
     for (int n = 0; n < 3; n++) {
-        const SDLKey* k = bindings[n];
+        const SDLKey* k = lightKeys[n];
         vertexVector& motion = lights[n].motion;
         motion.x = held(k[0]) ? 1.0f : held(k[1]) ? -1.0f : 0.0f;
         motion.z = held(k[2]) ? 1.0f : held(k[3]) ? -1.0f : 0.0f;

@@ -5,14 +5,19 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <string>
+#include <vector>
 
 #include "camera.h"
 #include "fractal4.h"
 #include "landscapeWriter.h"
+#include "frameMeter.h"
 #include "light.h"
 #include "options.h"
+#include "overlay.h"
 #include "pawn.h"
+#include "planMarker.h"
 #include "shape.h"
 
 class application {
@@ -29,6 +34,10 @@ public:
     cGrid grid;
     cTriangle triangle;
     cFractal fractal;
+    planMarker marker;                 // the pawn in the plan view
+    bool showFigures = false;          // the on-screen figures (F4)
+    frameMeter meter;
+    overlay figures;
     double mouseSensitivity;           // factor on the mouse look, from --mouse-sensitivity
 
     application();
@@ -60,6 +69,13 @@ public:
     // The SDL event filter, run as events arrive: sums mouse motion instead of
     // letting it into the queue. Returns 0 for motion (not queued), 1 otherwise.
     static int SDLCALL motionFilter(const SDL_Event* event);
+    // True when the next pass may show something new: input came in the last
+    // pass, a key that acts while held is down, or drawing is still catching
+    // up (pieces compiled). Otherwise the endless loop waits for input.
+    bool somethingMoves() const;
+    // The on-screen figures: frame rate and time, triangles drawn, depth,
+    // drawing mode and view, the pawn's position.
+    std::vector<std::string> figureLines() const;
     // Milliseconds between two tick readings, correct across the 2^32 wrap.
     static int elapsedMillis(Uint32 previous, Uint32 current);
 
@@ -91,7 +107,28 @@ private:
     heightmap terrainFile;             // --heightmap, read before the window opens
     landscapeWriter exports;           // E's files, written beside the loop
 
+    // Pacing of the endless loop: input seen by the last takeEvents, and the
+    // shortest time between two frames while things move (zero: no cap).
+    using paceClock = std::chrono::steady_clock;
+    bool inputTaken = false;
+    paceClock::duration framePeriod{};
+    paceClock::time_point frameStarted;
+    int windowWidth = 400, windowHeight = 400;   // pixels drawn, as --size asks
+    bool mouseGrabbed = true;          // false after F9: the pointer is the desktop's
+    bool fullScreen = false;           // F11
+    int screenWidth = 0, screenHeight = 0;       // the desktop's, once the display is open
+
     void loadTerrainFile();
+    void askForSwapControl();
+    void checkFitsScreen();
+    void toggleFullScreen();
+    void toggleGrab();
+    void applyGrab();
+    void chooseFramePeriod();
+    [[noreturn]] void runEndless();
+    void waitForInput();
+    void waitForFramePeriod();
+    bool inputArrived(bool motionCounts) const;
     void openWindow();
     void captureFrame();
     [[noreturn]] void runFinite();
@@ -101,6 +138,8 @@ private:
     bool held(SDLKey key) const { return keys[key] != 0; }
     void steerPawn(int elapsed, float moveAmount);
     void steerLights(float moveAmount);
+    void drawFigures();
+    void toggleLevelColours();
     void lookWithMouse();
 };
 

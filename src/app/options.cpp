@@ -68,6 +68,25 @@ bool endsWith(const std::string& name, const std::string& suffix)
            name[name.size() - suffix.size() - 1] != '/';
 }
 
+const std::uint64_t maxFrameRate = 1000;
+const std::uint64_t minWindowSide = 200, maxWindowSide = 16384;
+
+// WIDTHxHEIGHT, both whole numbers within the window's limits; the screen's
+// own size is checked once the display is open.
+bool parseSize(const std::string& text, int& width, int& height)
+{
+    std::string::size_type x = text.find('x');
+    if (x == std::string::npos)
+        return false;
+    std::uint64_t w = 0, h = 0;
+    if (!parseWhole(text.substr(0, x), maxWindowSide, w) ||
+        !parseWhole(text.substr(x + 1), maxWindowSide, h) || w < minWindowSide || h < minWindowSide)
+        return false;
+    width = int(w);
+    height = int(h);
+    return true;
+}
+
 bool endsWithPng(const std::string& name) { return endsWith(name, ".png"); }
 
 std::string badValue(const std::string& value, const std::string& name, const std::string& wanted)
@@ -90,6 +109,8 @@ enum optionId {
     heightmapOption,
     heightRangeOption,
     generatorOption,
+    maxFpsOption,
+    sizeOption,
     optionCount
 };
 
@@ -97,7 +118,7 @@ const char* const optionNames[optionCount] = {
     "--help",         "--version",          "--seed",        "--frames",    "--screenshot",
     "--mouse-sensitivity", "--depth",        "--decay",       "--displacement",
     "--export-heightmap",  "--export-mesh",  "--heightmap",   "--height-range",
-    "--generator"};
+    "--generator",    "--max-fps",          "--size"};
 
 optionId lookUp(const std::string& name)
 {
@@ -129,8 +150,9 @@ private:
     bool seen[optionCount] = {};
 
     // "--name value" and "--name=value" are both accepted.
-    void one(const std::string& arg)
+    void one(const std::string& given)
     {
+        const std::string arg = given == "-h" ? "--help" : given;
         if (arg.size() < 3 || arg.compare(0, 2, "--") != 0) {
             bool dashed = arg.size() > 1 && arg[0] == '-';
             return fail(dashed ? "unknown option '" + arg + "'" : "unexpected argument '" + arg + "'");
@@ -213,6 +235,13 @@ private:
             if (!parseHeightRange(value, range) || !(range.low < range.high))
                 return fail(badValue(value, name, "LOW:HIGH with LOW below HIGH, e.g. 0:50"));
             o.heights = range;
+        } else if (id == maxFpsOption) {
+            if (!parseWhole(value, maxFrameRate, number))
+                return fail(badValue(value, name, "a whole number from 0 (no cap) to 1000"));
+            o.maxFps = int(number);
+        } else if (id == sizeOption) {
+            if (!parseSize(value, o.width, o.height))
+                return fail(badValue(value, name, "WIDTHxHEIGHT, each from 200 to 16384, e.g. 640x480"));
         } else {
             if (!endsWithPng(value))
                 return fail(badValue(value, name, "a file name ending in .png"));
@@ -248,7 +277,7 @@ std::string usageText()
            "  --seed N               seed the terrain generator with N (0 to 4294967295)\n"
            "                         instead of the time\n"
            "  --frames N             draw N frames (N >= 1), then end as Escape does\n"
-           "  --screenshot FILE.png  save the last frame as a 400x400 PNG and end\n"
+           "  --screenshot FILE.png  save the last frame as a PNG and end\n"
            "                         (after the first frame unless --frames is given)\n"
            "  --mouse-sensitivity X  turn X times as far for the same mouse motion\n"
            "                         (0.01 to 100, default 1)\n"
@@ -266,7 +295,11 @@ std::string usageText()
            "                         pixels per side instead of a generated landscape\n"
            "  --height-range LOW:HIGH  the heights of black and white in the heightmap\n"
            "                         (default: the file's own range, else 0:50)\n"
-           "  --help                 show this help and end\n"
+           "  --size WxH             open a window of W by H pixels (default 400x400, from\n"
+           "                         200x200 to the screen's size)\n"
+           "  --max-fps N            draw at most N frames a second while things move (0: no\n"
+           "                         cap; default: the display's rate, else 60)\n"
+           "  -h, --help             show this help and end\n"
            "  --version              show the version and end\n"
            "\n"
            "While running, F12 saves the picture as terrain-NNNN.png in the current folder,\n"

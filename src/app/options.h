@@ -25,6 +25,10 @@ struct options {
     std::string exportMesh;       // .obj written without a window; empty for none
     std::string heightmap;        // PNG shown (or exported) instead of a generated landscape
     std::optional<heightRange> heights;   // --height-range, for the heightmap
+    int maxFps = -1;              // frames per second while things move; 0: no cap,
+                                  // -1: the display's rate, else 60
+    int width = 400;              // the window's size in pixels, --size
+    int height = 400;
 
     // True when the files are written and the program ends without a window.
     bool exporting() const { return !exportHeightmap.empty() || !exportMesh.empty(); }

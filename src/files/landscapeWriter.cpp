@@ -35,10 +35,16 @@ std::vector<landscapeWriter::outcome> landscapeWriter::finished()
     return taken;
 }
 
-bool landscapeWriter::busy()
+bool landscapeWriter::busy() const
 {
     std::lock_guard<std::mutex> guard(lock);
     return writing || !queue.empty();
+}
+
+bool landscapeWriter::quiet() const
+{
+    std::lock_guard<std::mutex> guard(lock);
+    return !writing && queue.empty() && results.empty();
 }
 
 void landscapeWriter::finish()

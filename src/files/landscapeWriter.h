@@ -35,7 +35,9 @@ public:
     // The requests finished since the last call, in the order they were made.
     std::vector<outcome> finished();
     // True while a request is queued or being written.
-    bool busy();
+    bool busy() const;
+    // True when nothing is queued, being written or waiting to be reported.
+    bool quiet() const;
     // Waits until every request made so far is written (or has failed).
     void finish();
 
@@ -44,7 +46,7 @@ private:
         heightField land;
         std::optional<unsigned> seed;
     };
-    std::mutex lock;
+    mutable std::mutex lock;
     std::condition_variable work;   // a request came, or the writer is to stop
     std::condition_variable done;   // a request was finished
     std::deque<request> queue;

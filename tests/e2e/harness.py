@@ -268,6 +268,11 @@ def isPureGreen(p):
     return p[1] > 200 and p[0] < 60 and p[2] < 60
 
 
+def isMarker(p):
+    """The plan view's yellow "you are here" arrowhead."""
+    return p[0] > 200 and p[1] > 200 and p[2] < 60
+
+
 class Viewer:
     """One run of the viewer on a private X server, stdout and stderr collected as they come."""
 

@@ -26,12 +26,13 @@ import unittest
 import harness
 from test_lifecycle import requestClose
 
-PRESSED = ("Return", "Tab", "F1", "F2", "F5", "F10", "1", "2", "3", "Alt_R", "F12", "e", "m")
+PRESSED = ("Return", "Tab", "F1", "F2", "F5", "F10", "1", "2", "3", "Alt_R", "F12", "e", "m",
+           "F4", "F9", "F11")
 HELD = ("Up", "Down", "Left", "Right", "Alt_L", "z", "x", "space", "c", "Prior", "Next",
         "a", "d", "w", "s", "f", "h", "t", "g", "j", "l", "i", "k")
 # Not the parameter keys (- + = [ ] < >): they print lines of their own.
-UNBOUND = ("q", "r", "y", "u", "o", "p", "b", "n", "0", "4", "9", "F3", "F4", "F6",
-           "F7", "F8", "F9", "F11", "Home", "End", "Insert", "Delete", "BackSpace", "Shift_L",
+UNBOUND = ("q", "r", "y", "u", "o", "p", "b", "n", "0", "4", "9", "F3", "F6",
+           "F7", "F8", "Home", "End", "Insert", "Delete", "BackSpace", "Shift_L",
            "Control_R", "Caps_Lock", "KP_Enter", "Menu")
 
 SECONDS = 45.0

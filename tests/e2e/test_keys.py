@@ -71,8 +71,10 @@ class KeyTest(harness.ViewerTestCase):
         plan = self.pressAndWait("Tab", self.first, minPixels=4000)
         self.assertGreater(plan.fraction(harness.notBlack, *PLAN_INSIDE), 0.995,
                            "the middle of the overhead view is not all terrain")
-        self.assertEqual(outsidePlanSquare(plan, harness.notBlack), 0,
+        # The pawn starts outside the square: only its marker may show there.
+        self.assertEqual(outsidePlanSquare(plan, lambda p: harness.notBlack(p) and not harness.isMarker(p)), 0,
                          "the overhead view shows something outside the terrain square")
+        self.assertGreater(outsidePlanSquare(plan, harness.isMarker), 50, "no marker where the pawn starts")
         back = self.pressAndWait("Tab", plan, minPixels=4000)
         self.assertSamePicture(back, self.first, "Tab again did not return to the player's view")
 

@@ -91,6 +91,12 @@ class BadCommandLine(TempDirTestCase):
         (["--help", "--nope"], "unknown option '--nope'"),
         (["--generator", "plasma"], "bad value 'plasma' for --generator: expected midpoint or diamond-square"),
         (["--generator"], "--generator needs a value"),
+        (["--size", "199x400"],
+         "bad value '199x400' for --size: expected WIDTHxHEIGHT, each from 200 to 16384, e.g. 640x480"),
+        (["--size=640*480"],
+         "bad value '640*480' for --size: expected WIDTHxHEIGHT, each from 200 to 16384, e.g. 640x480"),
+        (["--max-fps", "-5"], "bad value '-5' for --max-fps: expected a whole number from 0 (no cap) to 1000"),
+        (["--max-fps"], "--max-fps needs a value"),
         # Runs in the test's folder: the screenshot must not be written either.
         (["--screenshot", "never.png", "--frames", "x"],
          "bad value 'x' for --frames: expected a whole number from 1 to 2147483647"),
@@ -121,6 +127,10 @@ class BadCommandLine(TempDirTestCase):
         for option in ("--seed N", "--frames N", "--screenshot FILE.png", "--mouse-sensitivity X",
                        "--help", "--version"):
             self.assertIn(option, result.stdout)
+
+    def test_h_is_help(self):
+        short, long = runViewer(["-h"], envWithoutDisplay()), runViewer(["--help"], envWithoutDisplay())
+        self.assertEqual((short.returncode, short.stdout, short.stderr), (0, long.stdout, ""))
 
     def test_version_prints_name_and_version_and_exits_0(self):
         result = runViewer(["--version"], envWithoutDisplay())
