@@ -81,7 +81,7 @@ private:
     std::string capturePath;
     std::string captureError;
     int numberedWanted;                // F12 presses not saved yet: several may come in one pass
-    heightmap terrainFile;             // --heightmap, read before the window opens
+    landscapeFile terrainFile;         // --heightmap, read before the window opens
 
     void loadTerrainFile();
     void openWindow();

@@ -33,6 +33,29 @@ void cFractal::initFractal(unsigned int seed, int depth, float newDecay, float n
 void cFractal::initFractal(unsigned int seed, const heightmap& file, const std::string& name,
                            float newDecay, float newDisplacement)
 {
+    showFile(seed, file, name, newDecay, newDisplacement);
+    std::cout << "Loaded " << name << ": N: " << depth() << ", heights from " << lowest() << " to "
+              << highest() << "\n"
+              << std::flush;
+    prepareDrawing();
+}
+
+void cFractal::initFractal(unsigned int seed, const heightmap& file, const std::string& name,
+                           const std::string& summary, long filledPoints, float newDecay,
+                           float newDisplacement)
+{
+    showFile(seed, file, name, newDecay, newDisplacement);
+    sourceSummary = summary;
+    std::cout << "Loaded " << name << ": " << summary << ", " << filledPoints
+              << " no-data points filled, N: " << depth() << "\n"
+              << std::flush;
+    prepareDrawing();
+}
+
+// The file's heights in place of a generated landscape, before its line.
+void cFractal::showFile(unsigned int seed, const heightmap& file, const std::string& name,
+                        float newDecay, float newDisplacement)
+{
     wireframe = false;
     bezierMode = false;
     decay = newDecay;
@@ -41,11 +64,8 @@ void cFractal::initFractal(unsigned int seed, const heightmap& file, const std::
     printKeyHelp();
     setHeights(file.depth, file.heights);
     sourceName = name;
+    sourceSummary.clear();
     firstOfSeed = false;
-    std::cout << "Loaded " << name << ": N: " << depth() << ", heights from " << lowest() << " to "
-              << highest() << "\n"
-              << std::flush;
-    prepareDrawing();
 }
 
 std::optional<unsigned> cFractal::knownSeed() const
@@ -74,6 +94,7 @@ void cFractal::printParameters()
 void cFractal::generateTerrain()
 {
     sourceName.clear();
+    sourceSummary.clear();
     firstOfSeed = false;   // the generator has moved on from the seed
     printParameters();
     generate();
@@ -85,6 +106,7 @@ void cFractal::reshapeTerrain()
     if (drawnIntegers().size() != integersPerGeneration())
         firstOfSeed = false;   // nothing to replay: reshape() grows a new landscape
     sourceName.clear();
+    sourceSummary.clear();
     printParameters();
     reshape();
     prepareDrawing();
