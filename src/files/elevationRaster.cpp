@@ -394,8 +394,10 @@ bool loadElevation(const std::string& path, const elevationRequest& request, ele
     result = elevation();
     if (readableFile(path, problem)) {
         CPLErrorReset();
-        dataset data(GDALOpenEx(path.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY, nullptr, nullptr,
-                                nullptr));
+        // Vector files too, so that a file GDAL knows but with no raster band
+        // is named as such rather than as unreadable.
+        dataset data(GDALOpenEx(path.c_str(), GDAL_OF_RASTER | GDAL_OF_VECTOR | GDAL_OF_READONLY,
+                                nullptr, nullptr, nullptr));
         if (!data)
             problem = "not a raster that GDAL can read";
         else
