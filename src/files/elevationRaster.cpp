@@ -217,34 +217,62 @@ long markNoData(GDALRasterBandH band, const rasterWindow& window, long side,
     return missing;
 }
 
-// A MEM dataset of one band over a square buffer that stays the caller's.
-dataset wrapped(void* pixels, long side, GDALDataType type)
+// A MEM dataset of one band over width x height pixels of a buffer whose
+// rows are stride pixels apart; the buffer stays the caller's.
+dataset wrapped(void* pixels, long width, long height, long stride, GDALDataType type)
 {
-    dataset set(GDALCreate(GDALGetDriverByName("MEM"), "", int(side), int(side), 0, GDT_Byte, nullptr));
+    dataset set(GDALCreate(GDALGetDriverByName("MEM"), "", int(width), int(height), 0, GDT_Byte, nullptr));
     if (!set)
         return set;
     char pointer[64], pixelOffset[32], lineOffset[32];
     const int bytes = GDALGetDataTypeSizeBytes(type);
     std::snprintf(pointer, sizeof pointer, "DATAPOINTER=%p", pixels);
     std::snprintf(pixelOffset, sizeof pixelOffset, "PIXELOFFSET=%d", bytes);
-    std::snprintf(lineOffset, sizeof lineOffset, "LINEOFFSET=%ld", side * bytes);
+    std::snprintf(lineOffset, sizeof lineOffset, "LINEOFFSET=%ld", stride * bytes);
     const char* bandOptions[] = {pointer, pixelOffset, lineOffset, nullptr};
     if (GDALAddBand(set.get(), type, const_cast<char**>(bandOptions)) != CE_None)
         set.reset();
     return set;
 }
 
+// Where the no-data pixels are: a box of the square, first and last included.
+struct pixelBox {
+    long left, top, right, bottom;
+};
+
+pixelBox noDataBox(const std::vector<unsigned char>& valid, long side)
+{
+    pixelBox box{side, side, -1, -1};
+    for (long row = 0; row < side; row++)
+        for (long column = 0; column < side; column++)
+            if (!valid[std::size_t(row) * side + column]) {
+                box.left = std::min(box.left, column);
+                box.right = std::max(box.right, column);
+                box.top = std::min(box.top, row);
+                box.bottom = std::max(box.bottom, row);
+            }
+    return box;
+}
+
 // Fills the no-data values from their surroundings with GDAL's inverse
-// distance fill, searching the whole square, in memory only.
+// distance fill, in memory only. The fill works on the no-data pixels' box
+// widened by its own size on every side (GDAL's pass over a whole tile for a
+// small void costs a second), searching as far as that margin.
 bool fillNoData(std::vector<float>& values, std::vector<unsigned char>& valid, long side,
                 std::string& problem)
 {
-    dataset heights = wrapped(values.data(), side, GDT_Float32);
-    dataset mask = wrapped(valid.data(), side, GDT_Byte);
+    const pixelBox box = noDataBox(valid, side);
+    const long margin = std::max(box.right - box.left, box.bottom - box.top) + 16;
+    const long left = std::max(0L, box.left - margin), top = std::max(0L, box.top - margin);
+    const long width = std::min(side, box.right + margin + 1) - left;
+    const long height = std::min(side, box.bottom + margin + 1) - top;
+    const std::size_t first = std::size_t(top) * side + left;
+    dataset heights = wrapped(values.data() + first, width, height, side, GDT_Float32);
+    dataset mask = wrapped(valid.data() + first, width, height, side, GDT_Byte);
     const char* fillOptions[] = {"TEMP_FILE_DRIVER=MEM", nullptr};
     if (!heights || !mask ||
         GDALFillNodata(GDALGetRasterBand(heights.get(), 1), GDALGetRasterBand(mask.get(), 1),
-                       2.0 * double(side), 0, 0, const_cast<char**>(fillOptions), nullptr,
+                       2.0 * double(margin), 0, 0, const_cast<char**>(fillOptions), nullptr,
                        nullptr) != CE_None) {
         problem = "its no-data points cannot be filled (" + gdalReason() + ")";
         return false;
@@ -257,7 +285,7 @@ bool fillNoData(std::vector<float>& values, std::vector<unsigned char>& valid, l
 bool resample(std::vector<float>& values, long side, int points, std::vector<float>& grid,
               std::string& problem)
 {
-    dataset source = wrapped(values.data(), side, GDT_Float32);
+    dataset source = wrapped(values.data(), side, side, side, GDT_Float32);
     grid.assign(std::size_t(points) * std::size_t(points), 0.0f);
     GDALRasterIOExtraArg extra;
     INIT_RASTERIO_EXTRA_ARG(extra);
