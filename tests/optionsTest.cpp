@@ -198,7 +198,8 @@ TEST(options, usageNamesEveryOptionAndEndsInANewline)
                              "--depth N", "--decay D", "--displacement D", "--help", "--version", "F12",
                              "--export-heightmap FILE", "--export-mesh FILE.obj", "--heightmap FILE.png",
                              "--height-range LOW:HIGH", "E the landscape", "--generator G", "M switches",
-                             "--size WxH", "--max-fps N", "-h, --help"})
+                             "--size WxH", "--max-fps N", "-h, --help", "--window X0,Y0,SIZE",
+                             "--vertical-exaggeration X", "GeoTIFF"})
         EXPECT_NE(usage.find(name), std::string::npos) << name;
     EXPECT_EQ(usage.rfind("Usage: fractal-terrain", 0), 0u);
     EXPECT_EQ(usage.back(), '\n');
@@ -288,7 +289,7 @@ TEST(options, fileOptionsKeepTheirValues)
     EXPECT_FALSE(parse({"--heightmap", "in.png"}).values.exporting());
 }
 
-const std::string heightmapName = "a file name ending in .png, .r16 or .raw";
+const std::string heightmapName = "a file name ending in .png, .tif, .r16 or .raw";
 const std::string rangeForm = "LOW:HIGH with LOW below HIGH, e.g. 0:50";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -298,7 +299,7 @@ INSTANTIATE_TEST_SUITE_P(
         badCase{{"--export-heightmap", "dir/.r16"},
                 "bad value 'dir/.r16' for --export-heightmap: expected " + heightmapName},
         badCase{{"--export-mesh", "a.stl"}, "bad value 'a.stl' for --export-mesh: expected a file name ending in .obj"},
-        badCase{{"--heightmap="}, "bad value '' for --heightmap: expected a PNG file name"},
+        badCase{{"--heightmap="}, "bad value '' for --heightmap: expected a heightmap file name"},
         badCase{{"--heightmap", "a.png", "--height-range", "5:5"},
                 "bad value '5:5' for --height-range: expected " + rangeForm},
         badCase{{"--heightmap", "a.png", "--height-range", "0-50"},
@@ -327,6 +328,95 @@ TEST(options, generatorIsMidpointUnlessAnotherIsNamed)
         EXPECT_EQ(p.values.generator, c.generator);
         EXPECT_EQ(p.values.recipe().generator, c.generator);
     }
+}
+
+// The options for elevation rasters read through GDAL, and what the recipe
+// passes on: the window, the exaggeration and whether --depth was given.
+struct rasterCase {
+    std::vector<const char*> args;
+    std::optional<rasterWindow> window;
+    float exaggeration;
+    bool depthChosen;
+    int depth;
+};
+
+class rasterOptions : public testing::TestWithParam<rasterCase> {};
+
+TEST_P(rasterOptions, reachTheRecipe)
+{
+    const rasterCase& c = GetParam();
+    parsedOptions p = parse(c.args);
+    ASSERT_TRUE(p.ok()) << p.error;
+    landscapeRecipe r = p.values.recipe();
+    ASSERT_EQ(r.window.has_value(), c.window.has_value());
+    if (c.window) {
+        EXPECT_EQ(r.window->x0, c.window->x0);
+        EXPECT_EQ(r.window->y0, c.window->y0);
+        EXPECT_EQ(r.window->size, c.window->size);
+    }
+    EXPECT_EQ(r.verticalExaggeration, c.exaggeration);
+    EXPECT_EQ(r.depthChosen, c.depthChosen);
+    EXPECT_EQ(r.depth, c.depth);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    table, rasterOptions,
+    testing::Values(
+        rasterCase{{"--heightmap", "dem.tif"}, std::nullopt, 1.0f, false, 4},
+        rasterCase{{"--heightmap", "dem.tif", "--depth", "4"}, std::nullopt, 1.0f, true, 4},
+        rasterCase{{"--heightmap", "N45E006.hgt", "--window", "0,0,1025"}, rasterWindow{0, 0, 1025},
+                   1.0f, false, 4},
+        rasterCase{{"--heightmap=a.asc", "--window=12,3,0"}, rasterWindow{12, 3, 0}, 1.0f, false, 4},
+        rasterCase{{"--heightmap", "a.asc", "--window", "2147483647,0,1"},
+                   rasterWindow{2147483647, 0, 1}, 1.0f, false, 4},
+        rasterCase{{"--heightmap", "a.tif", "--vertical-exaggeration", "0.1"}, std::nullopt, 0.1f,
+                   false, 4},
+        rasterCase{{"--heightmap", "a.tif", "--vertical-exaggeration", "100"}, std::nullopt, 100.0f,
+                   false, 4},
+        rasterCase{{"--heightmap", "a.tif", "--vertical-exaggeration", "2.5", "--depth", "9"},
+                   std::nullopt, 2.5f, true, 9}));
+
+const std::string windowForm = "X0,Y0,SIZE in whole pixels, e.g. 0,0,1025";
+const std::string exaggerationRange = "a decimal number from 0.1 to 100";
+
+INSTANTIATE_TEST_SUITE_P(
+    rasters, badOptions,
+    testing::Values(
+        badCase{{"--heightmap", "a.tif", "--window"}, "--window needs a value"},
+        badCase{{"--heightmap", "a.tif", "--window", "1,2"}, "bad value '1,2' for --window: expected " + windowForm},
+        badCase{{"--heightmap", "a.tif", "--window", "1,2,3,4"},
+                "bad value '1,2,3,4' for --window: expected " + windowForm},
+        badCase{{"--heightmap", "a.tif", "--window", "-1,0,5"},
+                "bad value '-1,0,5' for --window: expected " + windowForm},
+        badCase{{"--heightmap", "a.tif", "--window", "0,,5"}, "bad value '0,,5' for --window: expected " + windowForm},
+        badCase{{"--heightmap", "a.tif", "--window", "0,0,2147483648"},
+                "bad value '0,0,2147483648' for --window: expected " + windowForm},
+        badCase{{"--heightmap", "a.tif", "--window", "0 ,0,5"},
+                "bad value '0 ,0,5' for --window: expected " + windowForm},
+        badCase{{"--heightmap", "a.tif", "--vertical-exaggeration", "0.09"},
+                "bad value '0.09' for --vertical-exaggeration: expected " + exaggerationRange},
+        badCase{{"--heightmap", "a.tif", "--vertical-exaggeration", "100.1"},
+                "bad value '100.1' for --vertical-exaggeration: expected " + exaggerationRange},
+        badCase{{"--heightmap", "a.tif", "--vertical-exaggeration", "-2"},
+                "bad value '-2' for --vertical-exaggeration: expected " + exaggerationRange},
+        badCase{{"--heightmap", "a.tif", "--vertical-exaggeration", "1e1"},
+                "bad value '1e1' for --vertical-exaggeration: expected " + exaggerationRange},
+        badCase{{"--window", "0,0,5"}, "--window is only used with --heightmap"},
+        badCase{{"--vertical-exaggeration", "2"}, "--vertical-exaggeration is only used with --heightmap"},
+        badCase{{"--heightmap", "h.png", "--window", "0,0,5"}, "--window is not used with a PNG heightmap"},
+        badCase{{"--heightmap", "h.png", "--vertical-exaggeration", "2"},
+                "--vertical-exaggeration is not used with a PNG heightmap"},
+        badCase{{"--heightmap", "a.tif", "--vertical-exaggeration", "2", "--height-range", "0:50"},
+                "--vertical-exaggeration and --height-range both set the heights' scale: give one"}));
+
+TEST(options, geoTiffExportsAreAccepted)
+{
+    for (const char* name : {"dem.tif", "dem.tiff", "dir/a.tif"}) {
+        parsedOptions p = parse({"--export-heightmap", name});
+        ASSERT_TRUE(p.ok()) << name << ": " << p.error;
+        EXPECT_EQ(p.values.targets().heightmap, name);
+    }
+    EXPECT_FALSE(parse({"--export-heightmap", "dir/.tif"}).ok());
 }
 
 const std::string generatorNames = "midpoint or diamond-square";

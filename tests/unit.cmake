@@ -12,3 +12,7 @@ terrain_test(meshFileTest meshFileTest.cpp LINKS terrain_files)
 terrain_test(atomicFileTest atomicFileTest.cpp LINKS terrain_files)
 terrain_test(landscapeWriterTest landscapeWriterTest.cpp LINKS terrain_files)
 terrain_test(frameMeterTest frameMeterTest.cpp)
+# Elevation rasters read and written through GDAL, with fixtures that GDAL
+# itself writes, no window.
+terrain_test(elevationRasterTest elevationRasterTest.cpp LINKS terrain_files)
+target_link_libraries(elevationRasterTest PRIVATE GDAL::GDAL)

@@ -235,10 +235,12 @@ void application::quit(int status)
 void application::loadTerrainFile()
 {
     std::string error;
-    if (!loadHeightmap(settings.heightmap, settings.heights, terrainFile, error)) {
+    if (!loadLandscapeFile(settings.recipe(), terrainFile, error)) {
         std::fprintf(stderr, "fractal-terrain: %s\n", error.c_str());
         std::exit(2);
     }
+    if (!terrainFile.contents.note.empty())
+        std::fprintf(stderr, "fractal-terrain: %s\n", terrainFile.contents.note.c_str());
 }
 
 void application::openWindow()
@@ -421,11 +423,15 @@ void application::myInit()
     fractal.generator = settings.generator;
     if (settings.heightmap.empty()) {
         fractal.initFractal(seed, settings.depth, settings.decay, settings.displacement);
+    } else if (terrainFile.throughGdal) {
+        const elevation& raster = terrainFile.contents;
+        fractal.initFractal(seed, raster.grid, settings.heightmap, elevationSummary(raster),
+                            raster.filledPoints, settings.decay, settings.displacement);
     } else {
-        fractal.initFractal(seed, terrainFile, settings.heightmap, settings.decay,
+        fractal.initFractal(seed, terrainFile.contents.grid, settings.heightmap, settings.decay,
                             settings.displacement);
-        terrainFile = heightmap();   // the landscape holds the heights now
     }
+    terrainFile = landscapeFile();   // the landscape holds the heights now
     grid.visible = false;
     fractal.wireframe = false;
     fractal.bezierMode = true;
@@ -517,7 +523,10 @@ std::string application::caption() const
 {
     std::ostringstream text;
     if (!fractal.loadedFrom().empty()) {
-        text << "fractal-terrain - " << fractal.loadedFrom() << ", N " << fractal.depth();
+        text << "fractal-terrain - " << fractal.loadedFrom();
+        if (!fractal.loadedSummary().empty())
+            text << ", " << fractal.loadedSummary();
+        text << ", N " << fractal.depth();
         return text.str();
     }
     text << "fractal-terrain - N " << fractal.depth() << ", decay " << fractal.decay

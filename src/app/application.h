@@ -104,7 +104,7 @@ private:
     std::string capturePath;
     std::string captureError;
     int numberedWanted;                // F12 presses not saved yet: several may come in one pass
-    heightmap terrainFile;             // --heightmap, read before the window opens
+    landscapeFile terrainFile;         // --heightmap, read before the window opens
     landscapeWriter exports;           // E's files, written beside the loop
 
     // Pacing of the endless loop: input seen by the last takeEvents, and the

@@ -89,6 +89,29 @@ bool parseSize(const std::string& text, int& width, int& height)
 
 bool endsWithPng(const std::string& name) { return endsWith(name, ".png"); }
 
+bool isHeightmapExport(const std::string& name)
+{
+    for (const char* suffix : {".png", ".tif", ".tiff", ".r16", ".raw"})
+        if (endsWith(name, suffix))
+            return true;
+    return false;
+}
+
+// "X0,Y0,SIZE": three whole numbers; a zero SIZE is the loader's to refuse.
+bool parseWindow(const std::string& text, rasterWindow& window)
+{
+    std::string::size_type first = text.find(','), second = text.find(',', first + 1);
+    if (first == std::string::npos || second == std::string::npos)
+        return false;
+    std::uint64_t x0 = 0, y0 = 0, size = 0;
+    if (!parseWhole(text.substr(0, first), INT_MAX, x0) ||
+        !parseWhole(text.substr(first + 1, second - first - 1), INT_MAX, y0) ||
+        !parseWhole(text.substr(second + 1), INT_MAX, size))
+        return false;
+    window = {long(x0), long(y0), long(size)};
+    return true;
+}
+
 std::string badValue(const std::string& value, const std::string& name, const std::string& wanted)
 {
     return "bad value '" + value + "' for " + name + ": expected " + wanted;
@@ -111,6 +134,8 @@ enum optionId {
     generatorOption,
     maxFpsOption,
     sizeOption,
+    windowOption,
+    verticalExaggerationOption,
     optionCount
 };
 
@@ -118,7 +143,7 @@ const char* const optionNames[optionCount] = {
     "--help",         "--version",          "--seed",        "--frames",    "--screenshot",
     "--mouse-sensitivity", "--depth",        "--decay",       "--displacement",
     "--export-heightmap",  "--export-mesh",  "--heightmap",   "--height-range",
-    "--generator",    "--max-fps",          "--size"};
+    "--generator",    "--max-fps",          "--size",      "--window",    "--vertical-exaggeration"};
 
 optionId lookUp(const std::string& name)
 {
@@ -208,6 +233,7 @@ private:
             if (!parseWhole(value, heightField::maxDepth, number) || number < heightField::minDepth)
                 return fail(badValue(value, name, "a whole number from 1 to 10"));
             o.depth = int(number);
+            o.depthGiven = true;
         } else if (id == decayOption) {
             if (!parseFloat(value, heightField::minDecay, heightField::maxDecay, o.decay))
                 return fail(badValue(value, name, "a decimal number from 0.05 to 1"));
@@ -216,8 +242,8 @@ private:
                               o.displacement))
                 return fail(badValue(value, name, "a decimal number from 0 to 500"));
         } else if (id == exportHeightmapOption) {
-            if (!endsWith(value, ".png") && !endsWith(value, ".r16") && !endsWith(value, ".raw"))
-                return fail(badValue(value, name, "a file name ending in .png, .r16 or .raw"));
+            if (!isHeightmapExport(value))
+                return fail(badValue(value, name, "a file name ending in .png, .tif, .r16 or .raw"));
             o.exportHeightmap = value;
         } else if (id == exportMeshOption) {
             if (!endsWith(value, ".obj"))
@@ -225,7 +251,7 @@ private:
             o.exportMesh = value;
         } else if (id == heightmapOption) {
             if (value.empty())
-                return fail(badValue(value, name, "a PNG file name"));
+                return fail(badValue(value, name, "a heightmap file name"));
             o.heightmap = value;
         } else if (id == generatorOption) {
             if (!heightField::generatorNamed(value, o.generator))
@@ -242,10 +268,27 @@ private:
         } else if (id == sizeOption) {
             if (!parseSize(value, o.width, o.height))
                 return fail(badValue(value, name, "WIDTHxHEIGHT, each from 200 to 16384, e.g. 640x480"));
+        } else if (id == windowOption || id == verticalExaggerationOption) {
+            setRasterValue(id, name, value);
         } else {
             if (!endsWithPng(value))
                 return fail(badValue(value, name, "a file name ending in .png"));
             o.screenshot = value;
+        }
+    }
+
+    // The options for a raster read through GDAL.
+    void setRasterValue(optionId id, const std::string& name, const std::string& value)
+    {
+        options& o = result.values;
+        if (id == windowOption) {
+            rasterWindow window;
+            if (!parseWindow(value, window))
+                return fail(badValue(value, name, "X0,Y0,SIZE in whole pixels, e.g. 0,0,1025"));
+            o.window = window;
+        } else {
+            if (!parseFloat(value, 0.1f, 100.0f, o.verticalExaggeration))
+                return fail(badValue(value, name, "a decimal number from 0.1 to 100"));
         }
     }
 
@@ -257,6 +300,21 @@ private:
             return fail("--frames and --screenshot need a window, which the export options do not open");
         if (o.heights && o.heightmap.empty())
             return fail("--height-range is only used with --heightmap");
+        checkRasterCombination();
+    }
+
+    void checkRasterCombination()
+    {
+        const options& o = result.values;
+        for (optionId id : {windowOption, verticalExaggerationOption}) {
+            if (seen[id] && o.heightmap.empty())
+                return fail(std::string(optionNames[id]) + " is only used with --heightmap");
+            if (seen[id] && !isElevationRaster(o.heightmap))
+                return fail(std::string(optionNames[id]) + " is not used with a PNG heightmap");
+        }
+        if (seen[verticalExaggerationOption] && o.heights)
+            return fail("--vertical-exaggeration and --height-range both set the heights' scale: "
+                        "give one");
     }
 
     void fail(const std::string& message) { result.error = message; }
@@ -289,12 +347,20 @@ std::string usageText()
            "  --generator G          grow landscapes by midpoint (the default) or\n"
            "                         diamond-square\n"
            "  --export-heightmap FILE  write the landscape as a 16-bit heightmap (.png, or\n"
-           "                         raw little-endian .r16 / .raw) and end, with no window\n"
+           "                         raw little-endian .r16 / .raw), or as metres in a\n"
+           "                         Float32 GeoTIFF (.tif), and end, with no window\n"
            "  --export-mesh FILE.obj write the landscape as an OBJ mesh and end, with no window\n"
            "  --heightmap FILE.png   show (or export) a greyscale PNG heightmap of 2^N + 1\n"
            "                         pixels per side instead of a generated landscape\n"
            "  --height-range LOW:HIGH  the heights of black and white in the heightmap\n"
            "                         (default: the file's own range, else 0:50)\n"
+           "                         Any other file name is an elevation raster read\n"
+           "                         through GDAL (GeoTIFF, SRTM .hgt, ASCII grid, ...),\n"
+           "                         shown at true scale:\n"
+           "  --window X0,Y0,SIZE    the raster's square to show, in source pixels\n"
+           "                         (default: the largest centred square)\n"
+           "  --vertical-exaggeration X  heights X times their true scale (0.1 to 100,\n"
+           "                         default 1)\n"
            "  --size WxH             open a window of W by H pixels (default 400x400, from\n"
            "                         200x200 to the screen's size)\n"
            "  --max-fps N            draw at most N frames a second while things move (0: no\n"
@@ -321,6 +387,9 @@ landscapeRecipe options::recipe() const
     if (seeded)
         r.seed = seed;
     r.depth = depth;
+    r.depthChosen = depthGiven;
+    r.window = window;
+    r.verticalExaggeration = verticalExaggeration;
     r.decay = decay;
     r.displacement = displacement;
     r.generator = generator;

@@ -18,13 +18,16 @@ struct options {
     std::string screenshot;       // PNG written after the last pass; empty for none
     double mouseSensitivity = 1;  // factor on the mouse look's angle per pixel
     int depth = 4;                // 2^depth + 1 terrain points per side
+    bool depthGiven = false;      // --depth was given: a raster is resampled to it
     float decay = 0.5f;
     float displacement = 100.0f;
     heightField::generatorKind generator = heightField::midpoint;   // --generator
-    std::string exportHeightmap;  // .png, .r16 or .raw written without a window; empty for none
+    std::string exportHeightmap;  // .png, .tif, .r16 or .raw written without a window; empty for none
     std::string exportMesh;       // .obj written without a window; empty for none
-    std::string heightmap;        // PNG shown (or exported) instead of a generated landscape
+    std::string heightmap;        // heightmap PNG or elevation raster shown (or exported) instead of a generated landscape
     std::optional<heightRange> heights;   // --height-range, for the heightmap
+    std::optional<rasterWindow> window;   // --window, for a raster read through GDAL
+    float verticalExaggeration = 1;       // --vertical-exaggeration, for such a raster
     int maxFps = -1;              // frames per second while things move; 0: no cap,
                                   // -1: the display's rate, else 60
     int width = 400;              // the window's size in pixels, --size

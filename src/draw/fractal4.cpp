@@ -33,6 +33,29 @@ void cFractal::initFractal(unsigned int seed, int depth, float newDecay, float n
 void cFractal::initFractal(unsigned int seed, const heightmap& file, const std::string& name,
                            float newDecay, float newDisplacement)
 {
+    showFile(seed, file, name, newDecay, newDisplacement);
+    std::cout << "Loaded " << name << ": N: " << depth() << ", heights from " << lowest() << " to "
+              << highest() << "\n"
+              << std::flush;
+    prepareDrawing();
+}
+
+void cFractal::initFractal(unsigned int seed, const heightmap& file, const std::string& name,
+                           const std::string& summary, long filledPoints, float newDecay,
+                           float newDisplacement)
+{
+    showFile(seed, file, name, newDecay, newDisplacement);
+    sourceSummary = summary;
+    std::cout << "Loaded " << name << ": " << summary << ", " << filledPoints
+              << " no-data points filled, N: " << depth() << "\n"
+              << std::flush;
+    prepareDrawing();
+}
+
+// The file's heights in place of a generated landscape, before its line.
+void cFractal::showFile(unsigned int seed, const heightmap& file, const std::string& name,
+                        float newDecay, float newDisplacement)
+{
     wireframe = false;
     bezierMode = false;
     decay = newDecay;
@@ -43,11 +66,8 @@ void cFractal::initFractal(unsigned int seed, const heightmap& file, const std::
     fileHeights = file.heights;
     fileDisplacement = displacement;
     sourceName = name;
+    sourceSummary.clear();
     firstOfSeed = false;
-    std::cout << "Loaded " << name << ": N: " << depth() << ", heights from " << lowest() << " to "
-              << highest() << "\n"
-              << std::flush;
-    prepareDrawing();
 }
 
 std::optional<unsigned> cFractal::knownSeed() const
@@ -77,6 +97,7 @@ void cFractal::generateTerrain()
 {
     sourceName.clear();
     fileHeights = {};
+    sourceSummary.clear();
     firstOfSeed = false;   // the generator has moved on from the seed
     printParameters();
     generate();
@@ -88,6 +109,7 @@ void cFractal::reshapeTerrain()
     if (!replayable())
         firstOfSeed = false;   // nothing to replay: reshape() grows a new landscape
     sourceName.clear();
+    sourceSummary.clear();
     printParameters();
     reshape();
     prepareDrawing();

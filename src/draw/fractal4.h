@@ -40,9 +40,15 @@ public:
     // "Loaded <name>: ..." where the parameter line would be.
     void initFractal(unsigned int seed, const heightmap& file, const std::string& name,
                      float decay, float displacement);
+    // As above for an elevation raster: the line reads "Loaded <name>:
+    // <summary>, <filled> no-data points filled, N: <depth>".
+    void initFractal(unsigned int seed, const heightmap& file, const std::string& name,
+                     const std::string& summary, long filledPoints, float decay, float displacement);
     void generateTerrain();
     // The file shown, while the heightmap's own landscape is; else empty.
     const std::string& loadedFrom() const { return sourceName; }
+    // What the caption says of an elevation raster shown; else empty.
+    const std::string& loadedSummary() const { return sourceSummary; }
     // The seed that grows the landscape shown, with the current parameters,
     // when it is known: the first landscape of the seed, or that one reshaped.
     std::optional<unsigned> knownSeed() const;
@@ -75,9 +81,12 @@ private:
     std::string sourceName;
     std::vector<float> fileHeights;    // the loaded file's heights, while it is shown
     float fileDisplacement = 0;        // the displacement they were loaded at
+    std::string sourceSummary;
     unsigned int firstSeed = 0;
     bool firstOfSeed = false;
 
+    void showFile(unsigned int seed, const heightmap& file, const std::string& name,
+                  float decay, float displacement);
     void prepareMode(bool smooth);
     void printKeyHelp();
     void printParameters();

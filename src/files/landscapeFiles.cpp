@@ -3,22 +3,59 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include "atomicFile.h"
 #include "meshFile.h"
 
+namespace {
+bool isGeoTiff(const std::string& path)
+{
+    for (const char* suffix : {".tif", ".tiff"})
+        if (path.size() > std::strlen(suffix) &&
+            path.compare(path.size() - std::strlen(suffix), std::string::npos, suffix) == 0)
+            return true;
+    return false;
+}
+
+// The heights in metres at their place: the raster's own, else local.
+bool saveGeoTiff(const heightField& land, const landscapeFile& file, const std::string& path,
+                 std::string& error)
+{
+    const elevationPlace place = file.throughGdal ? file.contents.place : localPlace(land);
+    return saveElevationGeoTiff(place, land.points(), path, error);
+}
+}
+
+bool loadLandscapeFile(const landscapeRecipe& recipe, landscapeFile& file, std::string& error)
+{
+    file = landscapeFile();
+    if (!isElevationRaster(recipe.heightmap))
+        return loadHeightmap(recipe.heightmap, recipe.heights, file.contents.grid, error);
+    elevationRequest request;
+    request.window = recipe.window;
+    if (recipe.depthChosen)
+        request.depth = recipe.depth;
+    request.verticalExaggeration = recipe.verticalExaggeration;
+    request.heights = recipe.heights;
+    file.throughGdal = true;
+    return loadElevation(recipe.heightmap, request, file.contents, error);
+}
+
 bool describedLandscape(const landscapeRecipe& recipe, heightField& land, std::optional<unsigned>& seed,
-                        std::string& error)
+                        std::string& error, landscapeFile* file)
 {
     land.decay = recipe.decay;
     land.displacement = recipe.displacement;
     if (!recipe.heightmap.empty()) {
-        heightmap file;
-        if (!loadHeightmap(recipe.heightmap, recipe.heights, file, error))
+        landscapeFile read;
+        if (!loadLandscapeFile(recipe, read, error))
             return false;
-        land.setHeights(file.depth, file.heights);
+        land.setHeights(read.contents.grid.depth, read.contents.grid.heights);
         seed.reset();
+        if (file)
+            *file = std::move(read);
         return true;
     }
     seed = recipe.seed ? *recipe.seed : unsigned(std::time(nullptr));
@@ -34,13 +71,18 @@ int runExport(const landscapeRecipe& recipe, const exportTargets& targets)
     heightField land;
     std::optional<unsigned> seed;
     std::string error;
-    if (!describedLandscape(recipe, land, seed, error)) {
+    landscapeFile file;
+    if (!describedLandscape(recipe, land, seed, error, &file)) {
         std::fprintf(stderr, "fractal-terrain: %s\n", error.c_str());
         return 2;
     }
+    if (!file.contents.note.empty())
+        std::fprintf(stderr, "fractal-terrain: %s\n", file.contents.note.c_str());
     std::string written;
     if (!targets.heightmap.empty()) {
-        if (!saveHeightmap(land, seed, targets.heightmap, error)) {
+        bool saved = isGeoTiff(targets.heightmap) ? saveGeoTiff(land, file, targets.heightmap, error)
+                                                  : saveHeightmap(land, seed, targets.heightmap, error);
+        if (!saved) {
             std::fprintf(stderr, "fractal-terrain: %s\n", error.c_str());
             return 1;
         }
