@@ -115,7 +115,7 @@ void coveredFrame(benchmark::State& state)
 
 void frame(benchmark::State& state, int depth, mode m, view v, float pixelError)
 {
-    viewer.fractal.pixelError = pixelError;
+    viewer.fractal.drawing.pixelError = pixelError;
     useDepth(depth);
     useMode(m);
     useView(v);
@@ -124,13 +124,13 @@ void frame(benchmark::State& state, int depth, mode m, view v, float pixelError)
     // frame: the steady frame comes once a frame compiles nothing more.
     do
         viewer.renderScene();
-    while (viewer.fractal.renderer.piecesCompiled() > 0);
+    while (viewer.fractal.drawing.renderer.piecesCompiled() > 0);
     for (auto _ : state)
         viewer.renderScene();
-    state.counters["triangles"] = double(viewer.fractal.renderer.trianglesDrawn());
-    state.counters["chunks"] = double(viewer.fractal.renderer.chunksDrawn());
+    state.counters["triangles"] = double(viewer.fractal.drawing.renderer.trianglesDrawn());
+    state.counters["chunks"] = double(viewer.fractal.drawing.renderer.chunksDrawn());
     state.counters["residentMB"] = residentMegabytes();
-    viewer.fractal.pixelError = terrainLod::defaultPixelError;
+    viewer.fractal.drawing.pixelError = terrainLod::defaultPixelError;
 }
 
 // A new landscape and what its mode draws, as the Return key has it built.

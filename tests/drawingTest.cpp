@@ -239,18 +239,18 @@ TEST_F(drawing, frameLeavesGLStateAsItFoundIt)
                                                       << (lit ? " lit" : " unlit")
                                                       << (levels ? " levels shown" : ""));
                     setMode(m);
-                    app->fractal.showLod = levels;
+                    app->fractal.drawing.showLod = levels;
                     setLighting(lit);
                     glLoadIdentity();
                     app->renderCamera();
                     const glState before = glState::now();
                     app->fractal.render();
                     expectSame(before, glState::now());
-                    EXPECT_GT(app->fractal.renderer.trianglesDrawn(), 0u);
+                    EXPECT_GT(app->fractal.drawing.renderer.trianglesDrawn(), 0u);
                     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
                 }
     }
-    app->fractal.showLod = false;
+    app->fractal.drawing.showLod = false;
     glDisable(GL_LIGHTING);
 }
 
@@ -313,14 +313,14 @@ TEST_F(levelOfDetail, depth10FrameIsWithinTheBoundOfFullResolution)
         for (float bound : {1.0f, 4.0f}) {
             SCOPED_TRACE(::testing::Message() << modeName(m) << " within " << bound << " px");
             setMode(m);
-            app->fractal.pixelError = 0;   // each chunk at a level whose error is 0
+            app->fractal.drawing.pixelError = 0;   // each chunk at a level whose error is 0
             const picture full = prepared();
-            app->fractal.pixelError = bound;
+            app->fractal.drawing.pixelError = bound;
             const picture lod = prepared();
-            const auto& perLevel = app->fractal.renderer.chunksPerLevel();
-            const size_t coarse = app->fractal.renderer.chunksDrawn() - perLevel[0];
+            const auto& perLevel = app->fractal.drawing.renderer.chunksPerLevel();
+            const size_t coarse = app->fractal.drawing.renderer.chunksDrawn() - perLevel[0];
             if (bound > 1) {
-                EXPECT_GT(coarse, app->fractal.renderer.chunksDrawn() / 10) << "too few coarse chunks to check";
+                EXPECT_GT(coarse, app->fractal.drawing.renderer.chunksDrawn() / 10) << "too few coarse chunks to check";
             }
             const int radius = int(std::ceil(bound)) + 1;
             EXPECT_EQ(nearerThanAround(lod, full, radius, radius), 0);
@@ -364,7 +364,8 @@ TEST_F(levelOfDetail, noCracksFromALowViewpointNorFromAbove)
         return frame([&] {
             f.render(true);   // prepares the mode's data on first use
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            f.renderer.draw({f, f.mesh, f.flatLod, f.smoothLod, drawn, false, bound, skirts, sea});
+            f.drawing.renderer.draw({f, f.drawing.mesh, f.drawing.flatLod, f.drawing.smoothLod, drawn,
+                                     false, bound, skirts, sea});
         });
     };
     for (mode m : {mode::triangles, mode::bezier})
@@ -380,7 +381,11 @@ TEST_F(levelOfDetail, noCracksFromALowViewpointNorFromAbove)
                 EXPECT_EQ(holes(landscape(bound, true, !above), full), 0) << "within " << bound << " px";
             }
             if (above) {
-                EXPECT_GT(holes(landscape(4, false, false), full), 0) << "no crack to hide";
+                landscape(4, true, false);
+                const std::size_t skirted = f.drawing.renderer.trianglesDrawn();
+                const picture bare = landscape(4, false, false);
+                EXPECT_LT(f.drawing.renderer.trianglesDrawn(), skirted) << "the control drew skirts";
+                EXPECT_GT(holes(bare, full), 0) << "no crack to hide";
             }
         }
 }
@@ -390,17 +395,17 @@ TEST_F(levelOfDetail, noCracksFromALowViewpointNorFromAbove)
 // picture is the same whichever way a piece is drawn.
 TEST_F(levelOfDetail, compilingIsSpreadOverFramesWithoutChangingThePicture)
 {
-    for (mode m : {mode::triangles, mode::bezier}) {
+    for (mode m : {mode::triangles, mode::bezier, mode::wire}) {
         SCOPED_TRACE(modeName(m));
         setMode(m);   // no piece of this mode built yet on the fixture's depth-10 landscape
         // A frame facing away draws no piece but leaves the state a frame of
         // this mode leaves for the next (the sea takes the current normal).
         app->player.teleport(vertexVector(-70, 20, -70, 0), 2.356f, 0);
         prepared();
-        ASSERT_EQ(app->fractal.renderer.chunksDrawn(), 0u);
+        ASSERT_EQ(app->fractal.drawing.renderer.chunksDrawn(), 0u);
         lowViewpoint();
         const picture first = prepared();
-        const terrainRenderer& r = app->fractal.renderer;
+        const terrainRenderer& r = app->fractal.drawing.renderer;
         const std::size_t chunks = r.chunksDrawn();
         ASSERT_GT(chunks, std::size_t(terrainRenderer::compilesPerFrame));
         EXPECT_EQ(r.piecesCompiled(), 0u) << "the first frame draws from arrays";
@@ -421,6 +426,37 @@ TEST_F(levelOfDetail, compilingIsSpreadOverFramesWithoutChangingThePicture)
     }
 }
 
+// GL may have no display list name left to give: the pieces it refuses are
+// drawn from their arrays, which they keep, frame after frame, and the
+// picture is the one compiled lists give.
+TEST_F(levelOfDetail, piecesWithoutAListNameAreDrawnFromTheirArrays)
+{
+    terrainRenderer& r = app->fractal.drawing.renderer;
+    for (mode m : {mode::triangles, mode::wire}) {
+        SCOPED_TRACE(modeName(m));
+        setMode(m);
+        picture compiled = prepared();
+        for (int frame = 0; frame < 100 && (frame == 0 || r.piecesCompiled() > 0); frame++)
+            compiled = prepared();
+        ASSERT_GT(r.listsHeld(), 0u);
+        grow(10);   // the same landscape afresh: nothing compiled yet
+        setMode(m);
+        r.newLists = [](GLsizei) -> GLuint { return 0; };
+        for (int frame = 0; frame < 3; frame++) {
+            const picture refused = prepared();
+            EXPECT_EQ(r.piecesCompiled(), 0u) << "frame " << frame;
+            EXPECT_EQ(r.listsHeld(), 0u) << "frame " << frame;
+            EXPECT_GT(r.chunksDrawn(), 0u) << "frame " << frame;
+            int differing = 0;
+            for (std::size_t k = 0; k < compiled.depth.size(); k++)
+                differing += refused.depth[k] != compiled.depth[k] ||
+                             !std::equal(&refused.rgb[3 * k], &refused.rgb[3 * k] + 3, &compiled.rgb[3 * k]);
+            EXPECT_EQ(differing, 0) << "frame " << frame;
+        }
+        r.newLists = glGenLists;
+    }
+}
+
 // Looking away from the landscape, no chunk is drawn; looking at one corner
 // from close by, only some are.
 TEST_F(levelOfDetail, chunksOutsideTheViewAreNotDrawn)
@@ -428,13 +464,13 @@ TEST_F(levelOfDetail, chunksOutsideTheViewAreNotDrawn)
     setMode(mode::triangles);
     app->player.teleport(vertexVector(-70, 20, -70, 0), 2.356f, 0);   // facing away
     prepared();
-    EXPECT_EQ(app->fractal.renderer.chunksDrawn(), 0u);
-    EXPECT_EQ(app->fractal.renderer.trianglesDrawn(), 0u);
+    EXPECT_EQ(app->fractal.drawing.renderer.chunksDrawn(), 0u);
+    EXPECT_EQ(app->fractal.drawing.renderer.trianglesDrawn(), 0u);
     app->player.teleport(vertexVector(-45, 30, -45, 0), -0.785f, -0.6f);
     prepared();
-    const size_t all = app->fractal.flatLod.chunks().size();
-    EXPECT_GT(app->fractal.renderer.chunksDrawn(), 0u);
-    EXPECT_LT(app->fractal.renderer.chunksDrawn(), all);
+    const size_t all = app->fractal.drawing.flatLod.chunks().size();
+    EXPECT_GT(app->fractal.drawing.renderer.chunksDrawn(), 0u);
+    EXPECT_LT(app->fractal.drawing.renderer.chunksDrawn(), all);
 }
 
 }

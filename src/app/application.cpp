@@ -403,7 +403,7 @@ void application::processKeys(SDL_KeyboardEvent* event)
     case SDLK_RALT:   player.strafeMode = !player.strafeMode; break;
     case SDLK_F12:    requestNumberedScreenshot(); break;   // taken when this pass's frame is drawn
     case SDLK_e:      exportLandscape(); break;
-    case SDLK_v:      fractal.showLod = !fractal.showLod; break;
+    case SDLK_v:      fractal.drawing.showLod = !fractal.drawing.showLod; break;
     // The announced parameter keys, on the keys a user has for + - < >: the main
     // row (unshifted too), the keypad and the extra key of European keyboards.
     case SDLK_EQUALS:

@@ -1,7 +1,7 @@
 // cFractal: the landscape as the rest of the program sees it: a height field
 // (heightField) grown by midpoint displacement, the generation parameters the
-// keys change, and its drawing as a Bezier surface, lit triangles or wire
-// outlines over a blue sea plane.
+// keys change, and the mode it is drawn in: a Bezier surface, lit triangles or
+// wire outlines over a blue sea plane. What drawing keeps is its `drawing`.
 #ifndef FRACTAL4_H
 #define FRACTAL4_H
 
@@ -10,23 +10,16 @@
 
 #include "heightField.h"
 #include "heightmapFile.h"
-#include "terrainLod.h"
-#include "terrainMesh.h"
-#include "terrainRenderer.h"
+#include "terrainDrawing.h"
 #include "vertexVector.h"
 
 class cFractal : public heightField {
 public:
     bool wireframe;
     bool bezierMode;
-    bool showLod = false;     // colour each chunk by its level of detail
-    float pixelError = terrainLod::defaultPixelError;
 
     // What is drawn, prepared once per landscape, and the code that draws it.
-    terrainMesh mesh;
-    terrainLod flatLod;
-    terrainLod smoothLod;
-    terrainRenderer renderer;
+    terrainDrawing drawing;
 
     cFractal();
 
@@ -47,9 +40,7 @@ public:
     std::optional<unsigned> knownSeed() const;
     void makeBezier();
     // Rebuilds what is drawn from the current heights and normals; called after
-    // every change of the heights (generation, reshaping, loading). Small
-    // landscapes get every mode's data; from the level-of-detail depth on,
-    // the current mode's, and another mode's when first drawn.
+    // every change of the heights (generation, reshaping, loading).
     void prepareDrawing();
     // The sea and the landscape in the current mode, from the prepared data.
     void render();
@@ -68,7 +59,6 @@ private:
     unsigned int firstSeed = 0;
     bool firstOfSeed = false;
 
-    void prepareMode(bool smooth);
     void printKeyHelp();
     void printParameters();
     void printLimit(const char* name, float value, int steps);
