@@ -1,6 +1,7 @@
 // Heightmap files without a window: round trips, the text chunks read back by
-// a chunk walker of the test's own, the raw byte order, and the reader under
-// thousands of corrupted files.
+// a chunk walker of the test's own (the generator's with the seed regrowing
+// the landscape), the raw byte order, and the reader under thousands of
+// corrupted files.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "heightmapFile.h"
+#include "landscapeFiles.h"
 #include "tempFolder.h"
 
 namespace fs = std::filesystem;
@@ -153,6 +155,59 @@ TEST_F(heightmapFile, anUnknownSeedIsLeftOut)
     std::map<std::string, std::string> text = textChunks(contents(path("land.png")));
     EXPECT_EQ(text.count("Seed"), 0u);
     EXPECT_EQ(text.count("Height range"), 1u);
+}
+
+// A diamond-square landscape's file names its generator, and its chunks are
+// a recipe that grows the same landscape again, height for height.
+TEST_F(heightmapFile, theGeneratorChunkWithTheSeedRegrowsTheLandscape)
+{
+    landscapeRecipe recipe;
+    recipe.seed = 42;
+    recipe.depth = 5;
+    recipe.decay = 0.6f;
+    recipe.displacement = 80;
+    recipe.generator = heightField::diamondSquare;
+    heightField land;
+    std::optional<unsigned> seed;
+    std::string error;
+    ASSERT_TRUE(describedLandscape(recipe, land, seed, error)) << error;
+    save(land, "land.png", seed);
+    std::map<std::string, std::string> text = textChunks(contents(path("land.png")));
+    EXPECT_EQ(text["Generator"], "diamond-square");
+
+    landscapeRecipe again;
+    ASSERT_TRUE(heightField::generatorNamed(text["Generator"], again.generator));
+    again.seed = unsigned(std::stoul(text["Seed"]));
+    again.depth = std::stoi(text["Depth"]);
+    again.decay = std::strtof(text["Decay"].c_str(), nullptr);
+    again.displacement = std::strtof(text["Displacement"].c_str(), nullptr);
+    heightField regrown;
+    ASSERT_TRUE(describedLandscape(again, regrown, seed, error)) << error;
+    ASSERT_EQ(regrown.points(), land.points());
+    for (int i = 0; i < land.points(); i++)
+        for (int j = 0; j < land.points(); j++)
+            ASSERT_EQ(regrown.height(i, j), land.height(i, j)) << i << ", " << j;
+
+    // Another generator from the same seed grows another landscape (the
+    // centre alone, the first integer's, is the same).
+    again.generator = heightField::midpoint;
+    ASSERT_TRUE(describedLandscape(again, regrown, seed, error)) << error;
+    EXPECT_EQ(regrown.height(16, 16), land.height(16, 16));
+    EXPECT_NE(regrown.height(8, 8), land.height(8, 8));
+}
+
+// Files of midpoint landscapes stay as they were, and heights that were loaded
+// rather than grown name no generator, whichever is chosen for the next one.
+TEST_F(heightmapFile, onlyAGrowingGeneratorOtherThanMidpointIsNamed)
+{
+    save(grown(3, 8), "midpoint.png");
+    EXPECT_EQ(textChunks(contents(path("midpoint.png"))).count("Generator"), 0u);
+
+    heightField loaded;
+    loaded.generator = heightField::diamondSquare;
+    loaded.setHeights(2, std::vector<float>(25, 1.5f));
+    save(loaded, "loaded.png", std::nullopt);
+    EXPECT_EQ(textChunks(contents(path("loaded.png"))).count("Generator"), 0u);
 }
 
 // Column i, row j, two bytes per sample, least significant first, no header.

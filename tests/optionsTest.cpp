@@ -194,7 +194,7 @@ TEST(options, usageNamesEveryOptionAndEndsInANewline)
     for (const char* name : {"--seed N", "--frames N", "--screenshot FILE.png", "--mouse-sensitivity X",
                              "--depth N", "--decay D", "--displacement D", "--help", "--version", "F12",
                              "--export-heightmap FILE", "--export-mesh FILE.obj", "--heightmap FILE.png",
-                             "--height-range LOW:HIGH", "E the landscape"})
+                             "--height-range LOW:HIGH", "E the landscape", "--generator G", "M switches"})
         EXPECT_NE(usage.find(name), std::string::npos) << name;
     EXPECT_EQ(usage.rfind("Usage: fractal-terrain", 0), 0u);
     EXPECT_EQ(usage.back(), '\n');
@@ -304,4 +304,35 @@ INSTANTIATE_TEST_SUITE_P(
                 "--frames and --screenshot need a window, which the export options do not open"},
         badCase{{"--screenshot", "s.png", "--export-heightmap", "a.png"},
                 "--frames and --screenshot need a window, which the export options do not open"}));
+
+// The generator: midpoint unless diamond-square is asked for, and carried into
+// the recipe that exports grow from.
+TEST(options, generatorIsMidpointUnlessAnotherIsNamed)
+{
+    struct Case {
+        std::vector<const char*> args;
+        heightField::generatorKind generator;
+    };
+    const Case cases[] = {{{}, heightField::midpoint},
+                          {{"--generator", "midpoint"}, heightField::midpoint},
+                          {{"--generator", "diamond-square"}, heightField::diamondSquare},
+                          {{"--generator=diamond-square", "--depth", "10"}, heightField::diamondSquare}};
+    for (const Case& c : cases) {
+        parsedOptions p = parse(c.args);
+        ASSERT_TRUE(p.ok()) << p.error;
+        EXPECT_EQ(p.values.generator, c.generator);
+        EXPECT_EQ(p.values.recipe().generator, c.generator);
+    }
+}
+
+const std::string generatorNames = "midpoint or diamond-square";
+
+INSTANTIATE_TEST_SUITE_P(
+    generator, badOptions,
+    testing::Values(
+        badCase{{"--generator"}, "--generator needs a value"},
+        badCase{{"--generator", "fault"}, "bad value 'fault' for --generator: expected " + generatorNames},
+        badCase{{"--generator", "Midpoint"}, "bad value 'Midpoint' for --generator: expected " + generatorNames},
+        badCase{{"--generator="}, "bad value '' for --generator: expected " + generatorNames},
+        badCase{{"--generator", "midpoint", "--generator", "midpoint"}, "--generator given more than once"}));
 }

@@ -1,6 +1,7 @@
 // The parameter keys through the application's key handler, without a window:
 // which keys move which parameter, the console line and caption after each
-// press, the limits, and that decay and displacement reshape the same landscape.
+// press, the limits, that decay and displacement reshape the same landscape,
+// and the generator key.
 #include "application.h"
 #include "keyEvents.h"
 
@@ -203,4 +204,31 @@ TEST_F(ParameterKeys, returnKeepsTheParameters)
     EXPECT_NE(heights(), before);
 }
 
+
+// M switches generator both ways, each time a new landscape of that generator
+// named on the console and, when not midpoint, in the caption; the decay key
+// then reshapes it with its own integers.
+TEST_F(ParameterKeys, generatorKeySwitchesAndGrowsANewLandscape)
+{
+    EXPECT_EQ(app.fractal.knownSeed(), 1234u);
+    const std::vector<float> before = heights();
+    EXPECT_EQ(press(SDLK_m), "Generator: diamond-square\nN: 4,Decay: 0.5, Displacement: 100\n");
+    EXPECT_EQ(app.fractal.generator, heightField::diamondSquare);
+    EXPECT_EQ(app.fractal.drawnIntegers().size(), 17u * 17u - 4u);
+    EXPECT_NE(heights(), before);
+    EXPECT_EQ(app.caption(), "fractal-terrain - N 4, decay 0.5, displacement 100, generator diamond-square");
+    EXPECT_FALSE(app.fractal.knownSeed().has_value()) << "the seed's first landscape is gone";
+
+    const std::vector<std::uint16_t> drawn = app.fractal.drawnIntegers();
+    const std::vector<float> grown = heights();
+    press(SDLK_RIGHTBRACKET);
+    press(SDLK_LEFTBRACKET);
+    EXPECT_EQ(app.fractal.drawnIntegers(), drawn);
+    EXPECT_EQ(heights(), grown);
+
+    EXPECT_EQ(press(SDLK_m), "Generator: midpoint\nN: 4,Decay: 0.5, Displacement: 100\n");
+    EXPECT_EQ(app.fractal.generator, heightField::midpoint);
+    EXPECT_EQ(app.fractal.drawnIntegers().size(), 425u);
+    EXPECT_EQ(app.caption(), "fractal-terrain - N 4, decay 0.5, displacement 100");
+}
 }

@@ -220,6 +220,7 @@ void application::myInit()
     ground.initGround();
     triangle.initTriangle();
     unsigned int seed = settings.seeded ? settings.seed : unsigned(std::time(nullptr));
+    fractal.generator = settings.generator;
     if (settings.heightmap.empty()) {
         fractal.initFractal(seed, settings.depth, settings.decay, settings.displacement);
     } else {
@@ -302,6 +303,8 @@ std::string application::caption() const
     }
     text << "fractal-terrain - N " << fractal.depth() << ", decay " << fractal.decay
          << ", displacement " << fractal.displacement;
+    if (fractal.generator != heightField::midpoint)
+        text << ", generator " << heightField::generatorName(fractal.generator);
     if (settings.seeded)
         text << ", seed " << settings.seed;
     return text.str();
@@ -404,6 +407,7 @@ void application::processKeys(SDL_KeyboardEvent* event)
     case SDLK_F12:    requestNumberedScreenshot(); break;   // taken when this pass's frame is drawn
     case SDLK_e:      exportLandscape(); break;
     case SDLK_v:      fractal.drawing.showLod = !fractal.drawing.showLod; break;
+    case SDLK_m:      fractal.switchGenerator(); showParameters(true); break;
     // The announced parameter keys, on the keys a user has for + - < >: the main
     // row (unshifted too), the keypad and the extra key of European keyboards.
     case SDLK_EQUALS:

@@ -62,7 +62,8 @@ public:
     // Milliseconds between two tick readings, correct across the 2^32 wrap.
     static int elapsedMillis(Uint32 previous, Uint32 current);
 
-    // The window caption: program name, generation parameters and any seed.
+    // The window caption: program name, generation parameters, the generator
+    // when it is not midpoint, and any seed.
     std::string caption() const;
     // Has the next renderScene save its finished picture to path, read back
     // before the swap; the outcome is given by screenshotError() after it.

@@ -89,13 +89,15 @@ enum optionId {
     exportMeshOption,
     heightmapOption,
     heightRangeOption,
+    generatorOption,
     optionCount
 };
 
 const char* const optionNames[optionCount] = {
     "--help",         "--version",          "--seed",        "--frames",    "--screenshot",
     "--mouse-sensitivity", "--depth",        "--decay",       "--displacement",
-    "--export-heightmap",  "--export-mesh",  "--heightmap",   "--height-range"};
+    "--export-heightmap",  "--export-mesh",  "--heightmap",   "--height-range",
+    "--generator"};
 
 optionId lookUp(const std::string& name)
 {
@@ -203,6 +205,9 @@ private:
             if (value.empty())
                 return fail(badValue(value, name, "a PNG file name"));
             o.heightmap = value;
+        } else if (id == generatorOption) {
+            if (!heightField::generatorNamed(value, o.generator))
+                return fail(badValue(value, name, "midpoint or diamond-square"));
         } else if (id == heightRangeOption) {
             heightRange range;
             if (!parseHeightRange(value, range) || !(range.low < range.high))
@@ -252,6 +257,8 @@ std::string usageText()
            "  --decay D              shrink the random range by D per level (0.05 to 1,\n"
            "                         default 0.5)\n"
            "  --displacement D       the largest random range (0 to 500, default 100)\n"
+           "  --generator G          grow landscapes by midpoint (the default) or\n"
+           "                         diamond-square\n"
            "  --export-heightmap FILE  write the landscape as a 16-bit heightmap (.png, or\n"
            "                         raw little-endian .r16 / .raw) and end, with no window\n"
            "  --export-mesh FILE.obj write the landscape as an OBJ mesh and end, with no window\n"
@@ -264,7 +271,8 @@ std::string usageText()
            "\n"
            "While running, F12 saves the picture as terrain-NNNN.png in the current folder,\n"
            "E the landscape as landscape-NNNN.png and landscape-NNNN.obj;\n"
-           "+ and - change N, [ and ] the decay, < and > the displacement.\n";
+           "+ and - change N, [ and ] the decay, < and > the displacement;\n"
+           "M switches between the generators.\n";
 }
 
 std::string versionText()
@@ -282,5 +290,6 @@ landscapeRecipe options::recipe() const
     r.depth = depth;
     r.decay = decay;
     r.displacement = displacement;
+    r.generator = generator;
     return r;
 }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "heightField.h"
 #include "heightmapFile.h"
 #include "landscapeFiles.h"
 
@@ -19,6 +20,7 @@ struct options {
     int depth = 4;                // 2^depth + 1 terrain points per side
     float decay = 0.5f;
     float displacement = 100.0f;
+    heightField::generatorKind generator = heightField::midpoint;   // --generator
     std::string exportHeightmap;  // .png, .r16 or .raw written without a window; empty for none
     std::string exportMesh;       // .obj written without a window; empty for none
     std::string heightmap;        // PNG shown (or exported) instead of a generated landscape

@@ -82,7 +82,7 @@ void cFractal::generateTerrain()
 
 void cFractal::reshapeTerrain()
 {
-    if (drawnIntegers().size() != integersPerGeneration())
+    if (!replayable())
         firstOfSeed = false;   // nothing to replay: reshape() grows a new landscape
     sourceName.clear();
     printParameters();
@@ -117,6 +117,13 @@ bool cFractal::changeDecay(int steps)
 bool cFractal::changeDisplacement(int steps)
 {
     return reshapeWith("Displacement", displacement, steppedDisplacement(displacement, steps), steps);
+}
+
+void cFractal::switchGenerator()
+{
+    generator = generator == midpoint ? diamondSquare : midpoint;
+    std::cout << "Generator: " << generatorName(generator) << "\n" << std::flush;
+    generateTerrain();
 }
 
 // Reshapes the landscape with parameter set to wanted, unless a limit keeps it where it is.

@@ -1,7 +1,8 @@
 // cFractal: the landscape as the rest of the program sees it: a height field
-// (heightField) grown by midpoint displacement, the generation parameters the
-// keys change, and the mode it is drawn in: a Bezier surface, lit triangles or
-// wire outlines over a blue sea plane. What drawing keeps is its `drawing`.
+// (heightField) grown by midpoint displacement or diamond-square, the
+// generation parameters and generator the keys change, and the mode it is
+// drawn in: a Bezier surface, lit triangles or wire outlines over a blue sea
+// plane. What drawing keeps is its `drawing`.
 #ifndef FRACTAL4_H
 #define FRACTAL4_H
 
@@ -53,6 +54,9 @@ public:
     bool changeDepth(int steps);
     bool changeDecay(int steps);
     bool changeDisplacement(int steps);
+    // The generator key: the other generator grows a new landscape, after a
+    // line naming it and before the parameter line.
+    void switchGenerator();
 
 private:
     std::string sourceName;

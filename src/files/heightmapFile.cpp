@@ -56,6 +56,11 @@ std::vector<textChunk> describe(const heightField& field, std::optional<unsigned
         {"Decay", floatText(field.decay)},
         {"Displacement", floatText(field.displacement)},
     };
+    // Left out for midpoint, so that files grown by it stay as they were: no
+    // chunk means midpoint, or heights that no generator grew here.
+    std::optional<heightField::generatorKind> generator = field.grownBy();
+    if (generator && *generator != heightField::midpoint)
+        chunks.push_back({"Generator", heightField::generatorName(*generator)});
     if (seed)
         chunks.push_back({"Seed", std::to_string(*seed)});
     chunks.push_back({"Software", std::string("fractal-terrain ") + FRACTAL_TERRAIN_VERSION});

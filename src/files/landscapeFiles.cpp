@@ -23,6 +23,7 @@ bool describedLandscape(const landscapeRecipe& recipe, heightField& land, std::o
     }
     seed = recipe.seed ? *recipe.seed : unsigned(std::time(nullptr));
     land.setDepth(recipe.depth);
+    land.generator = recipe.generator;
     std::srand(*seed);
     land.generate();
     return true;

@@ -1,4 +1,4 @@
-// heightField: midpoint displacement over a grid sized by its depth.
+// heightField: midpoint displacement and diamond-square over a grid sized by its depth.
 #include "heightField.h"
 
 #include <algorithm>
@@ -32,19 +32,53 @@ void heightField::setDepth(int depth)
     vertices.resize(points());
     normals.resize(points());
     drawn.clear();
+    grown = false;
+}
+
+const char* heightField::generatorName(generatorKind kind)
+{
+    return kind == diamondSquare ? "diamond-square" : "midpoint";
+}
+
+bool heightField::generatorNamed(const std::string& name, generatorKind& kind)
+{
+    for (generatorKind k : {midpoint, diamondSquare})
+        if (name == generatorName(k)) {
+            kind = k;
+            return true;
+        }
+    return false;
 }
 
 std::size_t heightField::integersPerGeneration() const
 {
+    if (generator == diamondSquare) {
+        // One per point but the four corners.
+        const std::size_t n = std::size_t(points());
+        return n * n - 4;
+    }
     // Five per working call; 4^k calls of side 2^(depth - k) cells, k = 0..depth-1.
     std::size_t calls = ((std::size_t(1) << (2 * levels)) - 1) / 3;
     return 5 * calls;
+}
+
+std::optional<heightField::generatorKind> heightField::grownBy() const
+{
+    if (!grown)
+        return std::nullopt;
+    return drawnFor;
+}
+
+bool heightField::replayable() const
+{
+    return drawnFor == generator && drawn.size() == integersPerGeneration();
 }
 
 void heightField::generate()
 {
     const std::size_t count = integersPerGeneration();
     drawn.clear();
+    drawnFor = generator;
     if (count < drawnAheadFrom || std::thread::hardware_concurrency() < 2) {
         drawn.reserve(count);
         replaying = false;
@@ -81,7 +115,7 @@ void heightField::generate()
 
 void heightField::reshape()
 {
-    if (drawn.size() != integersPerGeneration()) {
+    if (!replayable()) {
         generate();   // nothing complete to replay: a new landscape instead
         return;
     }
@@ -95,8 +129,68 @@ void heightField::reshape()
 void heightField::displace()
 {
     resetGrid();
-    deform(levels, 0, 0, displacement, decay);
+    if (generator == diamondSquare)
+        diamondSquareLevels();
+    else
+        deform(levels, 0, 0, displacement, decay);
+    grown = true;
     makeNormals();
+}
+
+// Levels 1..depth, coarsest first; the header states the order of the draws.
+void heightField::diamondSquareLevels()
+{
+    float range = displacement;
+    for (int step = cells(); step >= 2; step /= 2) {
+        range = range * decay;   // as in deform(): the decay applies before the level's offsets
+        squareStep(step, range);
+        diamondStep(step, range);
+    }
+}
+
+// The centres of the squares of side step: each the mean of its corners plus an offset.
+void heightField::squareStep(int step, float range)
+{
+    const int half = step / 2;
+    const int last = cells();
+    for (int i = half; i < last; i += step)
+        for (int j = half; j < last; j += step) {
+            float corners = height(i - half, j - half) + height(i - half, j + half) +
+                            height(i + half, j - half) + height(i + half, j + half);
+            vertices[i][j].y = corners / 4 + offset(range);
+        }
+}
+
+// The midpoints of the squares' edges: each the mean of its neighbours at
+// distance half that lie in the grid (the corners of the edge and the centres
+// of the squares either side) plus an offset. Those neighbours are all older
+// points or this level's centres, never another edge midpoint.
+void heightField::diamondStep(int step, float range)
+{
+    const int half = step / 2;
+    const int last = cells();
+    for (int i = 0; i <= last; i += half)
+        for (int j = (i + half) % step; j <= last; j += step) {
+            float sum = 0;
+            int count = 0;
+            if (i >= half) {
+                sum += height(i - half, j);
+                count++;
+            }
+            if (i + half <= last) {
+                sum += height(i + half, j);
+                count++;
+            }
+            if (j >= half) {
+                sum += height(i, j - half);
+                count++;
+            }
+            if (j + half <= last) {
+                sum += height(i, j + half);
+                count++;
+            }
+            vertices[i][j].y = sum / float(count) + offset(range);
+        }
 }
 
 void heightField::resetGrid()

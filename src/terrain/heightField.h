@@ -1,12 +1,33 @@
 // heightField: the landscape's data and its generation, with no GL: a square
-// grid of 2^depth + 1 points over -50..+50 in x and z, heights grown by
-// recursive midpoint displacement, and two unit normals per grid cell.
+// grid of 2^depth + 1 points over -50..+50 in x and z, heights grown by one of
+// two generators, and two unit normals per grid cell.
+//
+// Both generators start from a grid of heights 0 and draw one 15-bit integer
+// x per point they set, turned into the offset (x / 32767) * r - r / 2; the
+// range r starts at the displacement and is multiplied by the decay (in
+// float) before each level's first offset. What defines a landscape is the
+// order of those draws:
+// - midpoint: the recursive scheme of deform(), depth first, five integers
+//   per square (centre, then its edge midpoints), 5 * (4^depth - 1) / 3 in all.
+// - diamondSquare: level by level, for step = 2^depth, 2^(depth-1), .., 2 and
+//   half = step / 2: first the square step, rows i = half, half + step, ..
+//   and in each row j = half, half + step, ..: the mean of the corners
+//   (i-half, j-half), (i-half, j+half), (i+half, j-half), (i+half, j+half),
+//   added in that order, plus the offset; then the diamond step, rows
+//   i = 0, half, 2 half, .. <= cells and in each row j = (i + half) mod step,
+//   then + step, .. <= cells: the mean of those of (i-half, j), (i+half, j),
+//   (i, j-half), (i, j+half) that lie in the grid, added in that order, plus
+//   the offset. (2^depth + 1)^2 - 4 integers in all; the corners stay 0.
+// The integers come from nextRandom in that order whatever the number of
+// threads, so a seed gives the same landscape for ever.
 #ifndef HEIGHTFIELD_H
 #define HEIGHTFIELD_H
 
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "squareGrid.h"
@@ -22,6 +43,9 @@ public:
     static constexpr float minDecay = 0.05f, maxDecay = 1.0f, decayStep = 0.05f;
     static constexpr float minDisplacement = 0, maxDisplacement = 500, displacementStep = 10;
 
+    // The generators above; midpoint is the one landscapes had first.
+    enum generatorKind { midpoint, diamondSquare };
+
     // Supplies one integer uniform over 0..32767 per call.
     typedef int (*randomSource)();
     // The first and second triangle's normal of one cell.
@@ -33,6 +57,7 @@ public:
     squareGrid<vertexVector> vertices;   // [i][j]: x = i * spacing - 50, z = j * spacing - 50
     squareGrid<cellNormals> normals;     // [i][j] for cells 0..points()-2; the last row and column stay 0
     randomSource nextRandom;             // std::rand reduced to 15 bits unless replaced
+    generatorKind generator = midpoint;  // what generate() grows
 
     // Depth 4 with every point and normal (0, 0, 0, 0); parameters unset.
     heightField();
@@ -49,7 +74,13 @@ public:
     // The same landscape again under the current decay and displacement: the
     // integers the last generate() drew are replayed in the same order.
     void reshape();
-    // How many integers one generation draws at the current depth.
+    // True when reshape() can replay: the last generation, at this depth, with
+    // this generator, drew every integer. Otherwise reshape() grows a new landscape.
+    bool replayable() const;
+    // The generator that grew the heights held; none for heights set by
+    // setHeights() or not grown since setDepth().
+    std::optional<generatorKind> grownBy() const;
+    // How many integers one generation draws at the current depth with the current generator.
     std::size_t integersPerGeneration() const;
     // The integers the last generate() drew, in order.
     const std::vector<std::uint16_t>& drawnIntegers() const { return drawn; }
@@ -70,6 +101,10 @@ public:
     void setHeights(int depth, const std::vector<float>& heights);
 
     static int processRandom();
+    // The generator's name on the command line, the console and in files.
+    static const char* generatorName(generatorKind kind);
+    // The generator of that name; false when no generator has it.
+    static bool generatorNamed(const std::string& name, generatorKind& kind);
     // decay moved by steps key presses, kept on whole hundredths so that no
     // number of presses drifts, and held within minDecay..maxDecay.
     static float steppedDecay(float decay, int steps);
@@ -77,7 +112,8 @@ public:
     static float steppedDisplacement(float displacement, int steps);
 
 private:
-    // From this many integers (depth 8) a generation draws them on a helper thread.
+    // From this many integers (depth 8 of midpoint, 9 of diamond-square) a
+    // generation draws them on a helper thread.
     static const std::size_t drawnAheadFrom = 5 * ((std::size_t(1) << 16) - 1) / 3;
 
     int levels;
@@ -86,6 +122,8 @@ private:
     std::size_t available;   // drawn[..available) may be replayed without waiting
     const std::atomic<std::size_t>* drawnSoFar = nullptr;   // set while a helper draws
     bool replaying;
+    generatorKind drawnFor = midpoint;   // the generator whose integers drawn holds
+    bool grown = false;                  // the heights are drawnFor's
 
     int nextInteger();
     std::size_t awaitDrawn() const;
@@ -94,6 +132,9 @@ private:
     void displaceEdge(int ti, int tj, int oi, int oj, int ai, int aj, int bi, int bj, float range,
                       int iMid, int jMid);
     void displace();
+    void diamondSquareLevels();
+    void squareStep(int step, float range);
+    void diamondStep(int step, float range);
 };
 
 #endif

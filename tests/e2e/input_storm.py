@@ -21,11 +21,11 @@ import unittest
 import harness
 from test_lifecycle import requestClose
 
-PRESSED = ("Return", "Tab", "F1", "F2", "F5", "F10", "1", "2", "3", "Alt_R", "F12", "e")
+PRESSED = ("Return", "Tab", "F1", "F2", "F5", "F10", "1", "2", "3", "Alt_R", "F12", "e", "m")
 HELD = ("Up", "Down", "Left", "Right", "Alt_L", "z", "x", "space", "c", "Prior", "Next",
         "a", "d", "w", "s", "f", "h", "t", "g", "j", "l", "i", "k")
 # Not the parameter keys (- + = [ ] < >): they print lines of their own.
-UNBOUND = ("q", "r", "y", "u", "o", "p", "b", "n", "m", "0", "4", "9", "F3", "F4", "F6",
+UNBOUND = ("q", "r", "y", "u", "o", "p", "b", "n", "0", "4", "9", "F3", "F4", "F6",
            "F7", "F8", "F9", "F11", "Home", "End", "Insert", "Delete", "BackSpace", "Shift_L",
            "Control_R", "Caps_Lock", "KP_Enter", "Menu")
 
@@ -104,8 +104,10 @@ class Storm:
 
 
 def outputLineCount(storm):
-    """Each Return prints a parameter line, each F12 and each E a "Saved" line."""
-    return storm.presses.get("Return", 0) + storm.presses.get("F12", 0) + storm.presses.get("e", 0)
+    """Each Return prints a parameter line, each F12 and each E a "Saved" line, each M a
+    "Generator" line and a parameter line."""
+    return (storm.presses.get("Return", 0) + storm.presses.get("F12", 0) + storm.presses.get("e", 0)
+            + 2 * storm.presses.get("m", 0))
 
 
 class InputStormTest(unittest.TestCase):
@@ -129,9 +131,10 @@ class InputStormTest(unittest.TestCase):
         storm.run(SECONDS)
         took = time.monotonic() - started
         print("storm seed %d: %.1f s, %d X events (%d key, %d motion, %d close requests); "
-              "%d Return, %d F12, %d E"
+              "%d Return, %d F12, %d E, %d M"
               % (SEED, took, storm.events, storm.keyEvents, storm.motions, storm.closeRequests,
-                 storm.presses.get("Return", 0), storm.presses.get("F12", 0), storm.presses.get("e", 0)),
+                 storm.presses.get("Return", 0), storm.presses.get("F12", 0), storm.presses.get("e", 0),
+                 storm.presses.get("m", 0)),
               flush=True)
 
         # Nothing is lost, however fast the storm: one line per Return and per
@@ -142,8 +145,13 @@ class InputStormTest(unittest.TestCase):
         self.assertEqual(len(handled), outputLineCount(storm),
                          "%s\nstderr: %s" % (viewer.stdout()[-2000:], viewer.stderr()[-1000:]))
         savedLines = [line for line in handled if line.startswith("Saved ")]
-        self.assertEqual(len(handled) - len(savedLines), sum(1 for line in handled if line.startswith("N: ")),
-                         "only parameter and Saved lines expected: %r" % handled)
+        generatorLines = [line for line in handled if line.startswith("Generator: ")]
+        self.assertEqual(len(handled) - len(savedLines) - len(generatorLines),
+                         sum(1 for line in handled if line.startswith("N: ")),
+                         "only parameter, Generator and Saved lines expected: %r" % handled)
+        # M switches between the two generators, starting from midpoint.
+        self.assertEqual(generatorLines, ["Generator: %s\n" % ("diamond-square", "midpoint")[k % 2]
+                                          for k in range(storm.presses.get("m", 0))])
         shots = sorted(name for name in os.listdir(self.workDir) if name.startswith("terrain-"))
         pairs = sorted(name[:-len(".png")] for name in os.listdir(self.workDir)
                        if name.startswith("landscape-") and name.endswith(".png"))
@@ -152,7 +160,8 @@ class InputStormTest(unittest.TestCase):
                          sorted(savedLines))
         self.assertEqual(sorted(os.listdir(self.workDir)),
                          sorted(shots + [pair + suffix for pair in pairs for suffix in (".png", ".obj")]))
-        print("handled: %d Return, %d F12 or E" % (len(handled) - len(savedLines), len(savedLines)), flush=True)
+        print("handled: %d Return or M, %d F12 or E"
+              % (len(handled) - len(savedLines) - len(generatorLines), len(savedLines)), flush=True)
 
         # Still answering: once input is quiet, a Return prints its line and Tab
         # changes the picture (the overhead view always shows the lit or ambient land).

@@ -30,6 +30,18 @@ def pngFile(width, height, colourType=0, bitDepth=8, value=lambda x, y: (x * 37 
             + chunk(b"IEND", b""))
 
 
+def textChunks(png):
+    """The tEXt chunks of a PNG's bytes, key to text, read here without libpng."""
+    text, at = {}, 8
+    while at + 8 <= len(png):
+        length, kind = struct.unpack(">I4s", png[at:at + 8])
+        if kind == b"tEXt":
+            key, _, value = png[at + 8:at + 8 + length].partition(b"\0")
+            text[key.decode("latin-1")] = value.decode("latin-1")
+        at += 12 + length
+    return text
+
+
 def filesUnder(folder):
     return sorted(os.path.relpath(os.path.join(root, name), folder)
                   for root, dirs, files in os.walk(folder) for name in files + dirs)
@@ -207,6 +219,34 @@ class WithWindow(TempDirTestCase):
         result = runViewer(["--seed", "5", "--export-heightmap", "same.png"], envWithoutDisplay(), cwd=self.dir)
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertEqual(self.read("same.png"), self.read("landscape-0002.png"))
+        self.assertEqual(viewer.stderr(), "")
+
+    def test_e_names_the_generator_and_keeps_the_seed_only_while_it_regrows_the_landscape(self):
+        viewer = self.start("--seed", "5", "--generator", "diamond-square")
+        count = harness.settledOutputLineCount(viewer)
+        viewer.key("e")
+        self.assertTrue(viewer.waitForOutputLines(count + 1), viewer.stdout())
+        first = textChunks(self.read("landscape-0001.png"))
+        self.assertEqual(first["Generator"], "diamond-square")
+        self.assertEqual(first["Seed"], "5")
+        # Seed, generator and parameters grow that landscape again, file for file.
+        result = runViewer(["--seed", "5", "--generator", "diamond-square", "--export-heightmap", "same.png"],
+                           envWithoutDisplay(), cwd=self.dir)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(self.read("same.png"), self.read("landscape-0001.png"))
+        result = runViewer(["--seed", "5", "--export-heightmap", "midpoint.png"], envWithoutDisplay(), cwd=self.dir)
+        self.assertNotEqual(self.read("midpoint.png"), self.read("landscape-0001.png"))
+        self.assertNotIn("Generator", textChunks(self.read("midpoint.png")))
+
+        # M grows a new landscape: the seed no longer describes it.
+        viewer.key("m")
+        self.assertTrue(viewer.waitForOutputLines(count + 3), viewer.stdout())
+        viewer.key("e")
+        self.assertTrue(viewer.waitForOutputLines(count + 4), viewer.stdout())
+        self.assertEqual(viewer.outLines[count + 3], "Saved landscape-0002.png and landscape-0002.obj\n")
+        second = textChunks(self.read("landscape-0002.png"))
+        self.assertNotIn("Seed", second)
+        self.assertNotIn("Generator", second)
         self.assertEqual(viewer.stderr(), "")
 
     def test_a_loaded_heightmap_is_named_and_return_grows_a_new_landscape(self):

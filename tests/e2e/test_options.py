@@ -89,6 +89,8 @@ class BadCommandLine(TempDirTestCase):
         (["--mouse-sensitivity=fast"],
          "bad value 'fast' for --mouse-sensitivity: expected a number from 0.01 to 100"),
         (["--help", "--nope"], "unknown option '--nope'"),
+        (["--generator", "plasma"], "bad value 'plasma' for --generator: expected midpoint or diamond-square"),
+        (["--generator"], "--generator needs a value"),
         # Runs in the test's folder: the screenshot must not be written either.
         (["--screenshot", "never.png", "--frames", "x"],
          "bad value 'x' for --frames: expected a whole number from 1 to 2147483647"),

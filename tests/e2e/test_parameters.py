@@ -1,5 +1,5 @@
-"""The parameter keys end to end: real key events change the depth, decay and
-displacement, as the console, the caption and the picture show."""
+"""The parameter keys end to end: real key events change the depth, decay,
+displacement and generator, as the console, the caption and the picture show."""
 
 import harness
 
@@ -69,6 +69,28 @@ class ParameterKeyTest(harness.ViewerTestCase):
         self.assertGreater(kept, agreement(seaMask(other), seaMask(rougher)) + 0.05)
         self.assertGreater(kept, 0.9)
 
+    def test_m_switches_generator_naming_it_in_the_console_and_the_caption(self):
+        plan = self.pressAndWait("Tab", self.first, minPixels=4000)
+        plan = self.viewer.waitForSteadyPicture()
+        before = len(self.viewer.outLines)
+        self.viewer.key("m")
+        self.assertTrue(self.viewer.waitForOutputLines(before + 2), "m printed less than two lines")
+        self.assertEqual(self.viewer.outLines[before:before + 2],
+                         ["Generator: diamond-square\n", parameterLine(4) + "\n"])
+        grown = self.assertChanges(plan, minPixels=200, message="m did not change the picture")
+        grown = self.viewer.waitForSteadyPicture()
+        self.assertLess(agreement(seaMask(grown), seaMask(plan)), 0.95, "the coast stayed where it was")
+        self.assertEqual(self.viewer.caption(), "fractal-terrain - N 4, decay 0.5, displacement 100, "
+                         "generator diamond-square, seed " + SEED)
+
+        self.viewer.key("m")
+        self.assertTrue(self.viewer.waitForOutputLines(before + 4))
+        self.assertEqual(self.viewer.outLines[before + 2:before + 4],
+                         ["Generator: midpoint\n", parameterLine(4) + "\n"])
+        self.assertChanges(grown, minPixels=200, message="m again did not change the picture")
+        self.assertEqual(self.viewer.caption(),
+                         "fractal-terrain - N 4, decay 0.5, displacement 100, seed " + SEED)
+
 
 class LargestLandscapeTest(harness.ViewerTestCase):
 
@@ -85,6 +107,26 @@ class LargestLandscapeTest(harness.ViewerTestCase):
         self.viewer.key("Escape")
         self.assertEqual(self.viewer.waitForExit(timeout=120), 0)
         self.assertIn(parameterLine(10), self.viewer.stdout())
+
+
+class LargestDiamondSquareTest(harness.ViewerTestCase):
+
+    def setUp(self):
+        self.server = harness.XServer()
+        self.addCleanup(self.server.stop)
+        self.viewer = harness.Viewer(self.server, ("--seed", SEED, "--depth", "10",
+                                                   "--generator", "diamond-square"))
+        self.addCleanup(self.viewer.kill)
+
+    def test_depth_ten_diamond_square_shows_land_and_names_its_generator(self):
+        first = self.viewer.waitForFirstFrames()
+        self.assertEqual(self.viewer.caption(), "fractal-terrain - N 10, decay 0.5, displacement 100, "
+                         "generator diamond-square, seed " + SEED)
+        self.assertGreater(first.count(harness.isGreenish), 2000, "no land in sight")
+        self.viewer.key("Escape")
+        self.assertEqual(self.viewer.waitForExit(timeout=120), 0)
+        self.assertIn(parameterLine(10), self.viewer.stdout())
+        self.assertNotIn("Generator:", self.viewer.stdout())
 
 
 if __name__ == "__main__":
