@@ -301,6 +301,34 @@ protected:
     }
 };
 
+// The same at depth 10 with the level-by-level generator, whose landscapes
+// coarsen in every mode.
+class levelOfDetailDiamondSquare : public drawing {
+protected:
+    void SetUp() override
+    {
+        drawing::SetUp();
+        if (HasFatalFailure())
+            return;
+        app->fractal.generator = heightField::diamondSquare;
+        grow(10);
+        lowViewpoint();
+    }
+};
+
+// Each LOD pixel of `lod` is found in `full` near it and, for surfaces, the
+// other way round (see below). Outlines at a coarse level draw fewer lines,
+// so where the full picture has a line the coarse one may have none near it:
+// for them only the lines drawn are checked against the full picture.
+void expectWithinBound(const picture& lod, const picture& full, float bound, bool surface)
+{
+    const int radius = int(std::ceil(bound)) + 1;
+    EXPECT_EQ(nearerThanAround(lod, full, radius, radius), 0);
+    if (surface) {
+        EXPECT_EQ(nearerThanAround(full, lod, radius, radius), 0);
+    }
+}
+
 // Every LOD pixel's depth is found in the full-resolution picture near it,
 // and the other way round: the surface moved by at most the bound on screen,
 // plus one pixel for where rasterisation samples, and its depth by at most
@@ -322,10 +350,30 @@ TEST_F(levelOfDetail, depth10FrameIsWithinTheBoundOfFullResolution)
             if (bound > 1) {
                 EXPECT_GT(coarse, app->fractal.drawing.renderer.chunksDrawn() / 10) << "too few coarse chunks to check";
             }
-            const int radius = int(std::ceil(bound)) + 1;
-            EXPECT_EQ(nearerThanAround(lod, full, radius, radius), 0);
-            EXPECT_EQ(nearerThanAround(full, lod, radius, radius), 0);
+            expectWithinBound(lod, full, bound, true);
         }
+}
+
+// Every mode coarsens here, the lit triangles and outlines as well as the
+// Bezier surface, and stays within the bound of its full resolution.
+TEST_F(levelOfDetailDiamondSquare, depth10FrameIsWithinTheBoundOfFullResolutionInEveryMode)
+{
+    for (mode m : {mode::triangles, mode::wire, mode::bezier})
+        for (float bound : {1.0f, 4.0f}) {
+            SCOPED_TRACE(::testing::Message() << modeName(m) << " within " << bound << " px");
+            setMode(m);
+            app->fractal.drawing.pixelError = 0;
+            const picture full = prepared();
+            const std::size_t fullTriangles = app->fractal.drawing.renderer.trianglesDrawn();
+            app->fractal.drawing.pixelError = bound;
+            const picture lod = prepared();
+            const terrainRenderer& r = app->fractal.drawing.renderer;
+            EXPECT_GT(r.chunksDrawn() - r.chunksPerLevel()[0], r.chunksDrawn() / 10)
+                << "too few coarse chunks to check";
+            EXPECT_LT(r.trianglesDrawn(), fullTriangles);
+            expectWithinBound(lod, full, bound, m != mode::wire);
+        }
+    app->fractal.drawing.pixelError = terrainLod::defaultPixelError;
 }
 
 bool isBackground(const unsigned char* p) { return p[0] == 255 && p[1] == 0 && p[2] == 0; }
@@ -353,11 +401,12 @@ int holes(const picture& lod, const picture& full)
 // A crack lets the background through where the landscape is whole at full
 // resolution: from the low viewpoint, and from above with the sea left out,
 // where every crack would show. Without the skirts the same check finds
-// cracks from above, so it can see them.
-TEST_F(levelOfDetail, noCracksFromALowViewpointNorFromAbove)
+// cracks from above, so it can see them; that control draws no skirt.
+void expectNoCracks(application& app, const std::function<picture(const std::function<void()>&)>& frame,
+                    const std::function<void(mode)>& setMode, const std::function<void()>& lowViewpoint)
 {
     glClearColor(1, 0, 0, 0);
-    cFractal& f = app->fractal;
+    cFractal& f = app.fractal;
     auto landscape = [&](float bound, bool skirts, bool sea) {
         const terrainRenderer::drawMode drawn =
             f.bezierMode ? terrainRenderer::bezierSurface : terrainRenderer::litTriangles;
@@ -373,7 +422,7 @@ TEST_F(levelOfDetail, noCracksFromALowViewpointNorFromAbove)
             SCOPED_TRACE(::testing::Message() << modeName(m) << (above ? " from above" : " low"));
             setMode(m);
             if (above)
-                app->player.teleport(vertexVector(-20, 120, -20, 0), -0.785f, -1.2f);
+                app.player.teleport(vertexVector(-20, 120, -20, 0), -0.785f, -1.2f);
             else
                 lowViewpoint();
             const picture full = landscape(0, true, !above);
@@ -388,6 +437,18 @@ TEST_F(levelOfDetail, noCracksFromALowViewpointNorFromAbove)
                 EXPECT_GT(holes(bare, full), 0) << "no crack to hide";
             }
         }
+}
+
+TEST_F(levelOfDetail, noCracksFromALowViewpointNorFromAbove)
+{
+    expectNoCracks(*app, [&](const std::function<void()>& l) { return frame(l); },
+                   [&](mode m) { setMode(m); }, [&] { lowViewpoint(); });
+}
+
+TEST_F(levelOfDetailDiamondSquare, noCracksFromALowViewpointNorFromAbove)
+{
+    expectNoCracks(*app, [&](const std::function<void()>& l) { return frame(l); },
+                   [&](mode m) { setMode(m); }, [&] { lowViewpoint(); });
 }
 
 // A new landscape's pieces are drawn from their arrays first and compiled a
