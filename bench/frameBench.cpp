@@ -52,12 +52,15 @@ double residentMegabytes()
 enum class mode { bezier, triangles, wire };
 enum class view { player, plan, start, low };
 
-void useDepth(int depth)
+using generatorKind = heightField::generatorKind;
+
+void useDepth(int depth, generatorKind generator = heightField::midpoint)
 {
-    if (viewer.fractal.depth() == depth)
+    if (viewer.fractal.depth() == depth && viewer.fractal.generator == generator)
         return;
     muted quiet;
     const bool bezier = viewer.fractal.bezierMode, wire = viewer.fractal.wireframe;
+    viewer.fractal.generator = generator;
     viewer.fractal.initFractal(seed, depth, 0.5f, 100);
     viewer.fractal.bezierMode = bezier;
     viewer.fractal.wireframe = wire;
@@ -113,10 +116,11 @@ void coveredFrame(benchmark::State& state)
     glPopAttrib();
 }
 
-void frame(benchmark::State& state, int depth, mode m, view v, float pixelError)
+void frame(benchmark::State& state, int depth, mode m, view v, float pixelError,
+           generatorKind generator)
 {
-    viewer.fractal.pixelError = pixelError;
-    useDepth(depth);
+    viewer.fractal.drawing.pixelError = pixelError;
+    useDepth(depth, generator);
     useMode(m);
     useView(v);
     viewer.updateWorld(0);   // lighting as the loop leaves it before each frame
@@ -124,19 +128,19 @@ void frame(benchmark::State& state, int depth, mode m, view v, float pixelError)
     // frame: the steady frame comes once a frame compiles nothing more.
     do
         viewer.renderScene();
-    while (viewer.fractal.renderer.piecesCompiled() > 0);
+    while (viewer.fractal.drawing.renderer.piecesCompiled() > 0);
     for (auto _ : state)
         viewer.renderScene();
-    state.counters["triangles"] = double(viewer.fractal.renderer.trianglesDrawn());
-    state.counters["chunks"] = double(viewer.fractal.renderer.chunksDrawn());
+    state.counters["triangles"] = double(viewer.fractal.drawing.renderer.trianglesDrawn());
+    state.counters["chunks"] = double(viewer.fractal.drawing.renderer.chunksDrawn());
     state.counters["residentMB"] = residentMegabytes();
-    viewer.fractal.pixelError = terrainLod::defaultPixelError;
+    viewer.fractal.drawing.pixelError = terrainLod::defaultPixelError;
 }
 
 // A new landscape and what its mode draws, as the Return key has it built.
-void prepare(benchmark::State& state, int depth, mode m)
+void prepare(benchmark::State& state, int depth, mode m, generatorKind generator)
 {
-    useDepth(depth);
+    useDepth(depth, generator);
     useMode(m);
     muted quiet;
     for (auto _ : state)
@@ -146,9 +150,9 @@ void prepare(benchmark::State& state, int depth, mode m)
 
 // From a key press for a new landscape to its first picture on screen: the
 // generation, the preparation and the first frame, which builds the pieces it draws.
-void answer(benchmark::State& state, int depth, mode m)
+void answer(benchmark::State& state, int depth, mode m, generatorKind generator)
 {
-    useDepth(depth);
+    useDepth(depth, generator);
     useMode(m);
     useView(view::start);
     viewer.updateWorld(0);
@@ -174,30 +178,42 @@ void registerAll()
     inMillis(benchmark::RegisterBenchmark("emptyFrame", emptyFrame));
     inMillis(benchmark::RegisterBenchmark("coveredFrame", coveredFrame));
     const mode modes[] = {mode::bezier, mode::triangles, mode::wire};
+    const generatorKind midpoint = heightField::midpoint;
     for (view v : {view::player, view::plan})
         for (mode m : modes)
             inMillis(benchmark::RegisterBenchmark(
                 (std::string("frame/4/") + name(v) + "/" + name(m)).c_str(), frame, 4, m, v,
-                terrainLod::defaultPixelError));
-    for (int depth : {7, 8, 10})
-        for (view v : {view::start, view::low})
-            for (mode m : modes)
-                inMillis(benchmark::RegisterBenchmark(
-                    ("frame/" + std::to_string(depth) + "/" + name(v) + "/" + name(m)).c_str(), frame,
-                    depth, m, v, terrainLod::defaultPixelError));
-    // The same at depth 10 with a looser bound, for what the bound costs.
+                terrainLod::defaultPixelError, midpoint));
     for (view v : {view::start, view::low})
         for (mode m : modes)
             inMillis(benchmark::RegisterBenchmark(
-                (std::string("frame/10/") + name(v) + "/" + name(m) + "/4px").c_str(), frame, 10, m, v,
-                4.0f));
-    for (int depth : {4, 10})
-        for (mode m : {mode::bezier, mode::triangles})
-            inMillis(benchmark::RegisterBenchmark(
-                ("prepare/" + std::to_string(depth) + "/" + name(m)).c_str(), prepare, depth, m));
-    for (mode m : modes)
-        inMillis(benchmark::RegisterBenchmark((std::string("answer/10/") + name(m)).c_str(), answer,
-                                              10, m));
+                (std::string("frame/7/") + name(v) + "/" + name(m)).c_str(), frame, 7, m, v,
+                terrainLod::defaultPixelError, midpoint));
+    // Depths 8 and 10 with each generator, at the 1-pixel bound and, at depth
+    // 10, at a looser one for what the bound costs.
+    for (generatorKind g : {heightField::midpoint, heightField::diamondSquare}) {
+        const std::string gen = heightField::generatorName(g);
+        for (int depth : {8, 10})
+            for (view v : {view::start, view::low})
+                for (mode m : modes)
+                    inMillis(benchmark::RegisterBenchmark(
+                        ("frame/" + std::to_string(depth) + "/" + gen + "/" + name(v) + "/" + name(m))
+                            .c_str(),
+                        frame, depth, m, v, terrainLod::defaultPixelError, g));
+        for (view v : {view::start, view::low})
+            for (mode m : modes)
+                inMillis(benchmark::RegisterBenchmark(
+                    ("frame/10/" + gen + "/" + name(v) + "/" + name(m) + "/4px").c_str(), frame, 10,
+                    m, v, 4.0f, g));
+        for (int depth : {4, 10})
+            for (mode m : {mode::bezier, mode::triangles})
+                inMillis(benchmark::RegisterBenchmark(
+                    ("prepare/" + std::to_string(depth) + "/" + gen + "/" + name(m)).c_str(), prepare,
+                    depth, m, g));
+        for (mode m : modes)
+            inMillis(benchmark::RegisterBenchmark(("answer/10/" + gen + "/" + name(m)).c_str(),
+                                                  answer, 10, m, g));
+    }
 }
 }
 
@@ -208,7 +224,7 @@ int main(int argc, char** argv)
         return 1;
     startViewer();
     registerAll();
-    floorReporter reporter("emptyFrame");
+    floorReporter reporter("emptyFrame", "coveredFrame");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

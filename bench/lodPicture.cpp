@@ -22,7 +22,7 @@ int main(int argc, char** argv)
         viewer.start(settings);
     std::cout.rdbuf(console);
     viewer.player.teleport(vertexVector(-62, 20, -62, 0), -0.785f, -0.12f);
-    viewer.fractal.showLod = true;
+    viewer.fractal.drawing.showLod = true;
     viewer.updateWorld(0);
     viewer.requestScreenshot(argv[1]);
     viewer.renderScene();
@@ -30,7 +30,7 @@ int main(int argc, char** argv)
         std::cerr << viewer.screenshotError() << "\n";
         return 1;
     }
-    std::cout << "chunks " << viewer.fractal.renderer.chunksDrawn() << ", triangles "
-              << viewer.fractal.renderer.trianglesDrawn() << "\n";
+    std::cout << "chunks " << viewer.fractal.drawing.renderer.chunksDrawn() << ", triangles "
+              << viewer.fractal.drawing.renderer.trianglesDrawn() << "\n";
     return 0;
 }

@@ -1,5 +1,6 @@
 // Terrain generation without GL: midpoint displacement and normals at the
-// default depth and at the larger ones the keys reach, per landscape.
+// default depth and at the larger ones the keys reach, per landscape; a new
+// landscape with each generator (second argument: 0 midpoint, 1 diamond-square).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -20,6 +21,7 @@ heightField landscapeOfDepth(int depth)
 void generation(benchmark::State& state)
 {
     heightField land = landscapeOfDepth(int(state.range(0)));
+    land.generator = state.range(1) ? heightField::diamondSquare : heightField::midpoint;
     std::srand(1);
     for (auto _ : state) {
         land.generate();
@@ -27,7 +29,7 @@ void generation(benchmark::State& state)
     }
     state.counters["points"] = double(land.vertices.size());
 }
-BENCHMARK(generation)->Arg(4)->Arg(8)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(generation)->ArgsProduct({{4, 8, 10}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 // The same landscape under another decay: the drawn integers replayed.
 void reshape(benchmark::State& state)

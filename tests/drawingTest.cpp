@@ -239,18 +239,18 @@ TEST_F(drawing, frameLeavesGLStateAsItFoundIt)
                                                       << (lit ? " lit" : " unlit")
                                                       << (levels ? " levels shown" : ""));
                     setMode(m);
-                    app->fractal.showLod = levels;
+                    app->fractal.drawing.showLod = levels;
                     setLighting(lit);
                     glLoadIdentity();
                     app->renderCamera();
                     const glState before = glState::now();
                     app->fractal.render();
                     expectSame(before, glState::now());
-                    EXPECT_GT(app->fractal.renderer.trianglesDrawn(), 0u);
+                    EXPECT_GT(app->fractal.drawing.renderer.trianglesDrawn(), 0u);
                     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
                 }
     }
-    app->fractal.showLod = false;
+    app->fractal.drawing.showLod = false;
     glDisable(GL_LIGHTING);
 }
 
@@ -301,6 +301,34 @@ protected:
     }
 };
 
+// The same at depth 10 with the level-by-level generator, whose landscapes
+// coarsen in every mode.
+class levelOfDetailDiamondSquare : public drawing {
+protected:
+    void SetUp() override
+    {
+        drawing::SetUp();
+        if (HasFatalFailure())
+            return;
+        app->fractal.generator = heightField::diamondSquare;
+        grow(10);
+        lowViewpoint();
+    }
+};
+
+// Each LOD pixel of `lod` is found in `full` near it and, for surfaces, the
+// other way round (see below). Outlines at a coarse level draw fewer lines,
+// so where the full picture has a line the coarse one may have none near it:
+// for them only the lines drawn are checked against the full picture.
+void expectWithinBound(const picture& lod, const picture& full, float bound, bool surface)
+{
+    const int radius = int(std::ceil(bound)) + 1;
+    EXPECT_EQ(nearerThanAround(lod, full, radius, radius), 0);
+    if (surface) {
+        EXPECT_EQ(nearerThanAround(full, lod, radius, radius), 0);
+    }
+}
+
 // Every LOD pixel's depth is found in the full-resolution picture near it,
 // and the other way round: the surface moved by at most the bound on screen,
 // plus one pixel for where rasterisation samples, and its depth by at most
@@ -313,19 +341,39 @@ TEST_F(levelOfDetail, depth10FrameIsWithinTheBoundOfFullResolution)
         for (float bound : {1.0f, 4.0f}) {
             SCOPED_TRACE(::testing::Message() << modeName(m) << " within " << bound << " px");
             setMode(m);
-            app->fractal.pixelError = 0;   // each chunk at a level whose error is 0
+            app->fractal.drawing.pixelError = 0;   // each chunk at a level whose error is 0
             const picture full = prepared();
-            app->fractal.pixelError = bound;
+            app->fractal.drawing.pixelError = bound;
             const picture lod = prepared();
-            const auto& perLevel = app->fractal.renderer.chunksPerLevel();
-            const size_t coarse = app->fractal.renderer.chunksDrawn() - perLevel[0];
+            const auto& perLevel = app->fractal.drawing.renderer.chunksPerLevel();
+            const size_t coarse = app->fractal.drawing.renderer.chunksDrawn() - perLevel[0];
             if (bound > 1) {
-                EXPECT_GT(coarse, app->fractal.renderer.chunksDrawn() / 10) << "too few coarse chunks to check";
+                EXPECT_GT(coarse, app->fractal.drawing.renderer.chunksDrawn() / 10) << "too few coarse chunks to check";
             }
-            const int radius = int(std::ceil(bound)) + 1;
-            EXPECT_EQ(nearerThanAround(lod, full, radius, radius), 0);
-            EXPECT_EQ(nearerThanAround(full, lod, radius, radius), 0);
+            expectWithinBound(lod, full, bound, true);
         }
+}
+
+// Every mode coarsens here, the lit triangles and outlines as well as the
+// Bezier surface, and stays within the bound of its full resolution.
+TEST_F(levelOfDetailDiamondSquare, depth10FrameIsWithinTheBoundOfFullResolutionInEveryMode)
+{
+    for (mode m : {mode::triangles, mode::wire, mode::bezier})
+        for (float bound : {1.0f, 4.0f}) {
+            SCOPED_TRACE(::testing::Message() << modeName(m) << " within " << bound << " px");
+            setMode(m);
+            app->fractal.drawing.pixelError = 0;
+            const picture full = prepared();
+            const std::size_t fullTriangles = app->fractal.drawing.renderer.trianglesDrawn();
+            app->fractal.drawing.pixelError = bound;
+            const picture lod = prepared();
+            const terrainRenderer& r = app->fractal.drawing.renderer;
+            EXPECT_GT(r.chunksDrawn() - r.chunksPerLevel()[0], r.chunksDrawn() / 10)
+                << "too few coarse chunks to check";
+            EXPECT_LT(r.trianglesDrawn(), fullTriangles);
+            expectWithinBound(lod, full, bound, m != mode::wire);
+        }
+    app->fractal.drawing.pixelError = terrainLod::defaultPixelError;
 }
 
 bool isBackground(const unsigned char* p) { return p[0] == 255 && p[1] == 0 && p[2] == 0; }
@@ -353,18 +401,20 @@ int holes(const picture& lod, const picture& full)
 // A crack lets the background through where the landscape is whole at full
 // resolution: from the low viewpoint, and from above with the sea left out,
 // where every crack would show. Without the skirts the same check finds
-// cracks from above, so it can see them.
-TEST_F(levelOfDetail, noCracksFromALowViewpointNorFromAbove)
+// cracks from above, so it can see them; that control draws no skirt.
+void expectNoCracks(application& app, const std::function<picture(const std::function<void()>&)>& frame,
+                    const std::function<void(mode)>& setMode, const std::function<void()>& lowViewpoint)
 {
     glClearColor(1, 0, 0, 0);
-    cFractal& f = app->fractal;
+    cFractal& f = app.fractal;
     auto landscape = [&](float bound, bool skirts, bool sea) {
         const terrainRenderer::drawMode drawn =
             f.bezierMode ? terrainRenderer::bezierSurface : terrainRenderer::litTriangles;
         return frame([&] {
             f.render(true);   // prepares the mode's data on first use
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            f.renderer.draw({f, f.mesh, f.flatLod, f.smoothLod, drawn, false, bound, skirts, sea});
+            f.drawing.renderer.draw({f, f.drawing.mesh, f.drawing.flatLod, f.drawing.smoothLod, drawn,
+                                     false, bound, skirts, sea});
         });
     };
     for (mode m : {mode::triangles, mode::bezier})
@@ -372,7 +422,7 @@ TEST_F(levelOfDetail, noCracksFromALowViewpointNorFromAbove)
             SCOPED_TRACE(::testing::Message() << modeName(m) << (above ? " from above" : " low"));
             setMode(m);
             if (above)
-                app->player.teleport(vertexVector(-20, 120, -20, 0), -0.785f, -1.2f);
+                app.player.teleport(vertexVector(-20, 120, -20, 0), -0.785f, -1.2f);
             else
                 lowViewpoint();
             const picture full = landscape(0, true, !above);
@@ -380,9 +430,25 @@ TEST_F(levelOfDetail, noCracksFromALowViewpointNorFromAbove)
                 EXPECT_EQ(holes(landscape(bound, true, !above), full), 0) << "within " << bound << " px";
             }
             if (above) {
-                EXPECT_GT(holes(landscape(4, false, false), full), 0) << "no crack to hide";
+                landscape(4, true, false);
+                const std::size_t skirted = f.drawing.renderer.trianglesDrawn();
+                const picture bare = landscape(4, false, false);
+                EXPECT_LT(f.drawing.renderer.trianglesDrawn(), skirted) << "the control drew skirts";
+                EXPECT_GT(holes(bare, full), 0) << "no crack to hide";
             }
         }
+}
+
+TEST_F(levelOfDetail, noCracksFromALowViewpointNorFromAbove)
+{
+    expectNoCracks(*app, [&](const std::function<void()>& l) { return frame(l); },
+                   [&](mode m) { setMode(m); }, [&] { lowViewpoint(); });
+}
+
+TEST_F(levelOfDetailDiamondSquare, noCracksFromALowViewpointNorFromAbove)
+{
+    expectNoCracks(*app, [&](const std::function<void()>& l) { return frame(l); },
+                   [&](mode m) { setMode(m); }, [&] { lowViewpoint(); });
 }
 
 // A new landscape's pieces are drawn from their arrays first and compiled a
@@ -397,10 +463,10 @@ TEST_F(levelOfDetail, compilingIsSpreadOverFramesWithoutChangingThePicture)
         // this mode leaves for the next (the sea takes the current normal).
         app->player.teleport(vertexVector(-70, 20, -70, 0), 2.356f, 0);
         prepared();
-        ASSERT_EQ(app->fractal.renderer.chunksDrawn(), 0u);
+        ASSERT_EQ(app->fractal.drawing.renderer.chunksDrawn(), 0u);
         lowViewpoint();
         const picture first = prepared();
-        const terrainRenderer& r = app->fractal.renderer;
+        const terrainRenderer& r = app->fractal.drawing.renderer;
         const std::size_t chunks = r.chunksDrawn();
         ASSERT_GT(chunks, std::size_t(terrainRenderer::compilesPerFrame));
         EXPECT_EQ(r.piecesCompiled(), 0u) << "the first frame draws from arrays";
@@ -421,6 +487,34 @@ TEST_F(levelOfDetail, compilingIsSpreadOverFramesWithoutChangingThePicture)
     }
 }
 
+// GL may have no display list name left to give: the pieces it refuses are
+// drawn from their arrays, which they keep, frame after frame, with the
+// picture of the first frame, which draws every piece from its arrays (the
+// same picture compiled lists give: see the test above).
+TEST_F(levelOfDetail, piecesWithoutAListNameAreDrawnFromTheirArrays)
+{
+    terrainRenderer& r = app->fractal.drawing.renderer;
+    r.newLists = [](GLsizei) -> GLuint { return 0; };
+    for (mode m : {mode::triangles, mode::wire}) {
+        SCOPED_TRACE(modeName(m));
+        setMode(m);   // no piece of this mode compiled yet
+        const picture first = prepared();
+        for (int frame = 1; frame < 4; frame++) {
+            const picture refused = prepared();
+            EXPECT_EQ(r.piecesCompiled(), 0u) << "frame " << frame;
+            EXPECT_EQ(r.listsHeld(), 0u) << "frame " << frame;
+            EXPECT_GT(r.chunksDrawn(), 0u) << "frame " << frame;
+            int differing = 0;
+            for (std::size_t k = 0; k < first.depth.size(); k++)
+                differing += refused.depth[k] != first.depth[k] ||
+                             !std::equal(&refused.rgb[3 * k], &refused.rgb[3 * k] + 3, &first.rgb[3 * k]);
+            EXPECT_EQ(differing, 0) << "frame " << frame;
+            EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "frame " << frame;
+        }
+    }
+    r.newLists = glGenLists;
+}
+
 // Looking away from the landscape, no chunk is drawn; looking at one corner
 // from close by, only some are.
 TEST_F(levelOfDetail, chunksOutsideTheViewAreNotDrawn)
@@ -428,13 +522,13 @@ TEST_F(levelOfDetail, chunksOutsideTheViewAreNotDrawn)
     setMode(mode::triangles);
     app->player.teleport(vertexVector(-70, 20, -70, 0), 2.356f, 0);   // facing away
     prepared();
-    EXPECT_EQ(app->fractal.renderer.chunksDrawn(), 0u);
-    EXPECT_EQ(app->fractal.renderer.trianglesDrawn(), 0u);
+    EXPECT_EQ(app->fractal.drawing.renderer.chunksDrawn(), 0u);
+    EXPECT_EQ(app->fractal.drawing.renderer.trianglesDrawn(), 0u);
     app->player.teleport(vertexVector(-45, 30, -45, 0), -0.785f, -0.6f);
     prepared();
-    const size_t all = app->fractal.flatLod.chunks().size();
-    EXPECT_GT(app->fractal.renderer.chunksDrawn(), 0u);
-    EXPECT_LT(app->fractal.renderer.chunksDrawn(), all);
+    const size_t all = app->fractal.drawing.flatLod.chunks().size();
+    EXPECT_GT(app->fractal.drawing.renderer.chunksDrawn(), 0u);
+    EXPECT_LT(app->fractal.drawing.renderer.chunksDrawn(), all);
 }
 
 }

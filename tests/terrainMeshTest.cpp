@@ -6,6 +6,8 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 #include <map>
 #include <set>
 #include <tuple>
@@ -222,16 +224,74 @@ TEST(terrainMesh, chunkPiecesAreBuiltOnceAndTheOldestDroppedOverBudget)
     mesh.reset(field);
     mesh.prepareFlat(field);
     meshPiece& first = mesh.chunkPiece(field, 0, 0, 0, 4, 1, 0, 0);
-    first.handles[0] = 7;   // as if compiled
+    const std::uint64_t firstId = first.id;
+    EXPECT_NE(firstId, 0u);
+    first.vertices.clear();   // as if released after compiling
     EXPECT_EQ(&mesh.chunkPiece(field, 0, 0, 0, 4, 1, 0, 0), &first);
-    EXPECT_EQ(first.handles[0], 7u) << "a cached piece is not rebuilt";
+    EXPECT_TRUE(first.vertices.empty()) << "a cached piece is not rebuilt";
+    EXPECT_EQ(first.id, firstId);
     mesh.endFrame();
     mesh.cacheBudget = 1;   // nothing fits: all but this frame's pieces go
     meshPiece& second = mesh.chunkPiece(field, 0, 4, 4, 4, 1, 0, 0);
+    EXPECT_NE(second.id, firstId);
     EXPECT_GT(mesh.cachedBytes(), 0u);
     mesh.endFrame();
-    EXPECT_EQ(mesh.retired(), std::vector<unsigned>{7u}) << "the old piece's handle is handed back";
+    EXPECT_EQ(mesh.dropped(), std::vector<std::uint64_t>{firstId}) << "the old piece's id is handed back";
     EXPECT_EQ(mesh.cachedBytes(), second.bytes());
+    mesh.dropped().clear();
+    const std::vector<std::uint64_t> remaining{mesh.flat.id, second.id};   // the whole piece too
+    mesh.reset(field);
+    EXPECT_EQ(mesh.dropped(), remaining) << "a new landscape drops them all";
+}
+
+// Each argument that shapes a piece gives a piece of its own, whatever was
+// asked for before it with the same chunk: with skirts and without, another
+// skirt depth, kind, step or size.
+TEST(terrainMesh, cachedPiecesAreToldApartByEverythingThatShapesThem)
+{
+    heightField field = roughField();
+    terrainMesh mesh;
+    mesh.reset(field);
+    mesh.prepareFlat(field);
+    mesh.prepareSmooth(field);
+    struct request {
+        int kind, i0, j0, span, step, skirts;
+        float skirtDepth;
+    };
+    const request asked[] = {
+        {0, 0, 0, 4, 1, skirtHighI | skirtHighJ, 1.5f},
+        {0, 0, 0, 4, 1, 0, 1.5f},                         // no skirts
+        {0, 0, 0, 4, 1, skirtHighI | skirtHighJ, 3.0f},   // deeper skirts
+        {0, 0, 0, 4, 1, skirtHighI, 1.5f},                // fewer sides
+        {0, 0, 0, 4, 2, skirtHighI | skirtHighJ, 1.5f},   // coarser
+        {0, 0, 0, 8, 1, skirtHighI | skirtHighJ, 1.5f},   // larger
+        {0, 0, 4, 4, 1, skirtHighI | skirtHighJ, 1.5f},   // elsewhere
+        {1, 0, 0, 4, 1, skirtHighI | skirtHighJ, 1.5f},   // smooth
+        {2, 0, 0, 4, 1, 0, 1.5f},                         // outlines
+    };
+    std::set<std::uint64_t> ids;
+    for (const request& r : asked) {
+        SCOPED_TRACE(::testing::Message() << "kind " << r.kind << " at " << r.i0 << ", " << r.j0
+                                          << " span " << r.span << " step " << r.step
+                                          << " skirts " << r.skirts << " depth " << r.skirtDepth);
+        const meshPiece& cached =
+            mesh.chunkPiece(field, r.kind, r.i0, r.j0, r.span, r.step, r.skirts, r.skirtDepth);
+        meshPiece fresh;
+        if (r.kind == 1)
+            terrainMesh::buildSmooth(mesh.lattice, mesh.latticeSide, r.i0, r.j0, r.span, r.step,
+                                     r.skirts, r.skirtDepth, fresh);
+        else
+            terrainMesh::buildFlatShared(field, r.i0, r.j0, r.span, r.step, r.skirts, r.skirtDepth,
+                                         r.kind == 2, fresh);
+        EXPECT_EQ(cached.triangleCount(), fresh.triangleCount());
+        EXPECT_EQ(cached.surfaceTriangles, fresh.surfaceTriangles);
+        EXPECT_EQ(cached.lines, fresh.lines);
+        ASSERT_EQ(cached.vertices.size(), fresh.vertices.size());
+        for (std::size_t k = 0; k < fresh.vertices.size(); k++)
+            ASSERT_EQ(at(cached.vertices[k]), at(fresh.vertices[k])) << "vertex " << k;
+        ids.insert(cached.id);
+    }
+    EXPECT_EQ(ids.size(), std::size(asked));
 }
 
 }

@@ -103,11 +103,11 @@ TEST_P(LevelLegend, vOnPrintsTheLegendAndVOffNothing)
     testing::internal::CaptureStdout();
     press(SDLK_v);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), std::string(legend) + c.printed);
-    EXPECT_TRUE(app.fractal.showLod);
+    EXPECT_TRUE(app.fractal.drawing.showLod);
     testing::internal::CaptureStdout();
     press(SDLK_v);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    EXPECT_FALSE(app.fractal.showLod);
+    EXPECT_FALSE(app.fractal.drawing.showLod);
 }
 
 INSTANTIATE_TEST_SUITE_P(

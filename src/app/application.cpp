@@ -147,7 +147,7 @@ void application::chooseFramePeriod()
 bool application::somethingMoves() const
 {
     // A pair of files being written has its line printed by a pass once done.
-    if (inputTaken || fractal.renderer.piecesCompiled() > 0 || !exports.quiet())
+    if (inputTaken || fractal.drawing.renderer.piecesCompiled() > 0 || !exports.quiet())
         return true;
     for (SDLKey key : heldKeys)
         if (held(key))
@@ -510,7 +510,7 @@ std::vector<std::string> application::figureLines() const
     std::ostringstream rate, count, state, place;
     rate << std::fixed << std::setprecision(1) << "FPS " << meter.framesPerSecond() << "  MS "
          << std::setprecision(2) << meter.millisPerFrame();
-    count << "TRIANGLES " << fractal.renderer.trianglesDrawn();
+    count << "TRIANGLES " << fractal.drawing.renderer.trianglesDrawn();
     const char* mode = fractal.bezierMode ? "SMOOTH" : fractal.wireframe ? "OUTLINES" : "TRIANGLES";
     state << "DEPTH " << fractal.depth() << "  " << mode << "  " << (usePlanCam ? "PLAN" : "PLAYER")
           << " VIEW";
@@ -664,8 +664,8 @@ void application::processKeys(SDL_KeyboardEvent* event)
 // mean and, on a landscape too small to be drawn by levels, where they begin.
 void application::toggleLevelColours()
 {
-    fractal.showLod = !fractal.showLod;
-    if (!fractal.showLod)
+    fractal.drawing.showLod = !fractal.drawing.showLod;
+    if (!fractal.drawing.showLod)
         return;
     std::cout << "Level of detail: red full, yellow 1/2, green 1/4, cyan 1/8, blue 1/16, magenta 1/32\n";
     if (fractal.depth() < terrainMesh::lodStartDepth)

@@ -187,25 +187,7 @@ void cFractal::scaleLoadedHeights()
 void cFractal::prepareDrawing()
 {
     makeBezier();
-    mesh.reset(*this);
-    const bool everyMode = !mesh.usesLod();
-    if (everyMode || bezierMode)
-        prepareMode(true);
-    if (everyMode || !bezierMode)
-        prepareMode(false);
-}
-
-void cFractal::prepareMode(bool smooth)
-{
-    if (smooth && !mesh.smoothReady()) {
-        mesh.prepareSmooth(*this);
-        if (mesh.usesLod())
-            smoothLod.build(mesh.lattice[0].position, 6, mesh.latticeSide);
-    } else if (!smooth && !mesh.flatReady()) {
-        mesh.prepareFlat(*this);
-        if (mesh.usesLod())
-            flatLod.build(&vertices[0][0].x, 4, points());
-    }
+    drawing.prepare(*this, bezierMode);
 }
 
 // A landscape small enough is also loaded as one evaluator patch, where the
@@ -234,9 +216,8 @@ void cFractal::render() { render(true); }
 
 void cFractal::render(bool skirts)
 {
-    prepareMode(bezierMode);
     const terrainRenderer::drawMode mode = bezierMode ? terrainRenderer::bezierSurface
                                            : wireframe ? terrainRenderer::wireOutlines
                                                        : terrainRenderer::litTriangles;
-    renderer.draw({*this, mesh, flatLod, smoothLod, mode, showLod, pixelError, skirts});
+    drawing.draw(*this, mode, skirts);
 }

@@ -1,7 +1,8 @@
 // cFractal: the landscape as the rest of the program sees it: a height field
 // (heightField) grown by midpoint displacement or diamond-square, the
-// generation parameters and generator the keys change, and its drawing as a
-// Bezier surface, lit triangles or wire outlines over a blue sea plane.
+// generation parameters and generator the keys change, and the mode it is
+// drawn in: a Bezier surface, lit triangles or wire outlines over a blue sea
+// plane. What drawing keeps is its `drawing`.
 #ifndef FRACTAL4_H
 #define FRACTAL4_H
 
@@ -11,23 +12,16 @@
 
 #include "heightField.h"
 #include "heightmapFile.h"
-#include "terrainLod.h"
-#include "terrainMesh.h"
-#include "terrainRenderer.h"
+#include "terrainDrawing.h"
 #include "vertexVector.h"
 
 class cFractal : public heightField {
 public:
     bool wireframe;
     bool bezierMode;
-    bool showLod = false;     // colour each chunk by its level of detail
-    float pixelError = terrainLod::defaultPixelError;
 
     // What is drawn, prepared once per landscape, and the code that draws it.
-    terrainMesh mesh;
-    terrainLod flatLod;
-    terrainLod smoothLod;
-    terrainRenderer renderer;
+    terrainDrawing drawing;
 
     cFractal();
 
@@ -54,9 +48,7 @@ public:
     std::optional<unsigned> knownSeed() const;
     void makeBezier();
     // Rebuilds what is drawn from the current heights and normals; called after
-    // every change of the heights (generation, reshaping, loading). Small
-    // landscapes get every mode's data; from the level-of-detail depth on,
-    // the current mode's, and another mode's when first drawn.
+    // every change of the heights (generation, reshaping, loading).
     void prepareDrawing();
     // The sea and the landscape in the current mode, from the prepared data.
     void render();
@@ -87,7 +79,6 @@ private:
 
     void showFile(unsigned int seed, const heightmap& file, const std::string& name,
                   float decay, float displacement);
-    void prepareMode(bool smooth);
     void printKeyHelp();
     void printParameters();
     void printLimit(const char* name, float value, int steps);

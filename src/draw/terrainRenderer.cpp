@@ -24,12 +24,12 @@ lodCamera terrainRenderer::currentCamera()
 
 void terrainRenderer::draw(const scene& s)
 {
-    freeRetired(s.mesh);
+    freeDropped(s.mesh);
     // Chunk pieces keep only their compiled lists: showing the levels or not
     // needs other lists, so they are built again.
     if (s.showLevels != levelsShown) {
         s.mesh.clearCache();
-        freeRetired(s.mesh);
+        freeDropped(s.mesh);
         levelsShown = s.showLevels;
     }
     triangles = 0;
@@ -67,11 +67,27 @@ void terrainRenderer::draw(const scene& s)
     s.mesh.endFrame();
 }
 
-void terrainRenderer::freeRetired(terrainMesh& mesh)
+void terrainRenderer::freeDropped(terrainMesh& mesh)
 {
-    for (unsigned handle : mesh.retired())
-        glDeleteLists(handle, 1);
-    mesh.retired().clear();
+    for (std::uint64_t id : mesh.dropped()) {
+        auto found = kept.find(id);
+        if (found == kept.end())
+            continue;
+        for (GLuint list : found->second.list)
+            if (list)
+                glDeleteLists(list, 1);
+        kept.erase(found);
+    }
+    mesh.dropped().clear();
+}
+
+std::size_t terrainRenderer::listsHeld() const
+{
+    std::size_t held = 0;
+    for (const auto& entry : kept)
+        for (GLuint list : entry.second.list)
+            held += list ? 1 : 0;
+    return held;
 }
 
 void terrainRenderer::drawSea()
@@ -149,20 +165,7 @@ void terrainRenderer::drawChunks(const scene& s, int kind, bool outline)
         perLevel[std::size_t(c.level)]++;
         const variant v = s.showLevels && !outline ? oneColour : outline ? outlines : ownColours;
         const float* colour = v == oneColour ? levelColour(c.level) : nullptr;
-        // A piece seen in one frame only (a new landscape, a passing view) is
-        // not worth compiling: drawn from its arrays the first time, compiled
-        // the second, its arrays released then. Compiling costs about a
-        // millisecond a piece, so a frame compiles a few and leaves the rest
-        // to the frames after it.
-        if (!piece.handles[v] && (piece.draws == 0 || compiled >= std::size_t(compilesPerFrame))) {
-            piece.draws++;
-            drawArrays(piece, v, colour);
-            continue;
-        }
-        if (!piece.handles[v])
-            compiled++;
         drawPiece(s.mesh, piece, v, colour);
-        release(piece);
     }
     glPopAttrib();
 }
@@ -191,24 +194,47 @@ void terrainRenderer::drawArrays(const meshPiece& piece, variant v, const float*
     triangles += outline ? piece.surfaceTriangles : piece.triangleCount();
 }
 
+// A piece seen in one frame only (a new landscape, a passing view) is not
+// worth compiling: drawn from its arrays the first time, compiled the second,
+// its arrays released then. Compiling costs about a millisecond a piece, so a
+// frame compiles a few and leaves the rest to the frames after it. A piece GL
+// gives no list name for keeps its arrays and is drawn from them.
 void terrainRenderer::drawPiece(terrainMesh& mesh, meshPiece& piece, variant v, const float* colour)
 {
-    unsigned& handle = piece.handles[v];
-    if (!handle)
-        compile(mesh, piece, v, colour);
-    glCallList(handle);
+    pieceLists& lists = kept[piece.id];
+    GLuint& list = lists.list[v];
+    if (!list) {
+        const bool wait = lists.draws == 0 || compiled >= std::size_t(compilesPerFrame);
+        if (!lists.refused && !wait) {
+            list = compile(mesh, piece, v, colour);
+            lists.refused = list == 0;
+        }
+        if (!list) {
+            lists.draws++;
+            drawArrays(piece, v, colour);
+            return;
+        }
+        compiled++;
+        release(piece);
+    }
+    glCallList(list);
     triangles += v == outlines ? piece.surfaceTriangles : piece.triangleCount();
 }
 
-// Client array state only matters while compiling: the list keeps the data.
-void terrainRenderer::compile(terrainMesh& mesh, meshPiece& piece, variant v, const float* colour)
+// The piece's variant compiled into a new display list, or 0, nothing
+// compiled, when GL has no list name to give. Client array state only
+// matters while compiling: the list keeps the data.
+GLuint terrainRenderer::compile(terrainMesh& mesh, const meshPiece& piece, variant v,
+                                const float* colour)
 {
+    const GLuint name = newLists(1);
+    if (!name)
+        return 0;
     const bool outline = v == outlines;
     const bool perVertexColour = v != oneColour && (piece.triangles.empty() || piece.flatShaded);
-    const GLuint list = glGenLists(1);
     glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
         pointArrays(piece, !outline, perVertexColour);
-        glNewList(list, GL_COMPILE);
+        glNewList(name, GL_COMPILE);
         if (colour)
             glColor3fv(colour);
         if (!piece.lines.empty())
@@ -223,5 +249,5 @@ void terrainRenderer::compile(terrainMesh& mesh, meshPiece& piece, variant v, co
                            piece.triangles.data());
         glEndList();
     glPopClientAttrib();
-    piece.handles[v] = list;
+    return name;
 }

@@ -1,11 +1,16 @@
 // terrainRenderer: draws the prepared landscape with GL: the sea quad, then the
 // chosen mode, whole from client arrays below the level-of-detail depth and
-// chunk by chunk from display lists compiled once per piece from it.
+// chunk by chunk from display lists compiled once per piece from it. It owns
+// every display list it compiles and frees each when the mesh drops its piece.
 #ifndef TERRAINRENDERER_H
 #define TERRAINRENDERER_H
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+
+#include <GL/gl.h>
 
 #include "heightField.h"
 #include "terrainLod.h"
@@ -38,6 +43,12 @@ public:
     // Chunk pieces the last frame compiled into display lists.
     std::size_t piecesCompiled() const { return compiled; }
     const std::array<std::size_t, terrainLod::levels>& chunksPerLevel() const { return perLevel; }
+    // Display lists held now, over every piece and variant.
+    std::size_t listsHeld() const;
+
+    // Where display list names come from; GL may answer 0 (no names left),
+    // and a test stands in for that through this.
+    GLuint (*newLists)(GLsizei range) = glGenLists;
     // The colour that marks a level when the levels are shown.
     static const float* levelColour(int level);
 
@@ -50,13 +61,20 @@ private:
 
     // What a piece's display list draws: its own colours, outlines, or one colour.
     enum variant { ownColours = 0, outlines = 1, oneColour = 2 };
+    // What the renderer keeps for one mesh piece, by the piece's id.
+    struct pieceLists {
+        GLuint list[3] = {0, 0, 0};   // per variant; 0 while not compiled
+        int draws = 0;                // frames drawn from arrays before compiling
+        bool refused = false;         // GL gave no list name: stays on its arrays
+    };
+    std::unordered_map<std::uint64_t, pieceLists> kept;
 
-    void freeRetired(terrainMesh& mesh);
+    void freeDropped(terrainMesh& mesh);
     void drawSea();
     void drawWhole(terrainMesh& mesh, meshPiece& piece, bool outline);
     void drawChunks(const scene& s, int kind, bool outline);
-    void drawPiece(terrainMesh& mesh, meshPiece& piece, variant v, const float* colour = nullptr);
-    void compile(terrainMesh& mesh, meshPiece& piece, variant v, const float* colour);
+    void drawPiece(terrainMesh& mesh, meshPiece& piece, variant v, const float* colour);
+    GLuint compile(terrainMesh& mesh, const meshPiece& piece, variant v, const float* colour);
     void drawArrays(const meshPiece& piece, variant v, const float* colour);
     static void pointArrays(const meshPiece& piece, bool normals, bool colours);
     static void release(meshPiece& piece);

@@ -3,6 +3,8 @@
 #include "terrainMesh.h"
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
 
 #include "parallelRows.h"
 
@@ -238,27 +240,37 @@ void terrainMesh::buildSmooth(const std::vector<patchSample>& lattice, int side,
     out.allTriangles = out.triangles.size() / 3;
 }
 
-void terrainMesh::retire(meshPiece& piece)
+std::size_t terrainMesh::keyHash::operator()(const pieceKey& k) const
 {
-    for (unsigned& handle : piece.handles)
-        if (handle) {
-            retiredHandles.push_back(handle);
-            handle = 0;
-        }
+    std::uint32_t depthBits = 0;
+    std::memcpy(&depthBits, &k.skirtDepth, sizeof depthBits);
+    std::size_t h = 0;
+    for (std::uint64_t part : {std::uint64_t(k.kind), std::uint64_t(k.i0), std::uint64_t(k.j0),
+                               std::uint64_t(k.span), std::uint64_t(k.step),
+                               std::uint64_t(k.skirts), std::uint64_t(depthBits)})
+        h = h * 1000003u ^ std::hash<std::uint64_t>()(part);
+    return h;
+}
+
+void terrainMesh::drop(meshPiece& piece)
+{
+    if (piece.id)
+        droppedIds.push_back(piece.id);
+    piece.id = 0;
 }
 
 void terrainMesh::clearCache()
 {
     for (auto& entry : cache)
-        retire(entry.second.piece);
+        drop(entry.second.piece);
     cache.clear();
     cacheBytes = 0;
 }
 
 void terrainMesh::reset(const heightField& field)
 {
-    retire(flat);
-    retire(smooth);
+    drop(flat);
+    drop(smooth);
     clearCache();
     flat = meshPiece();
     smooth = meshPiece();
@@ -270,16 +282,20 @@ void terrainMesh::reset(const heightField& field)
 
 void terrainMesh::prepareFlat(const heightField& field)
 {
-    if (!lod)
+    if (!lod) {
         buildFlat(field, flat);
+        name(flat);
+    }
     flatDone = true;
 }
 
 void terrainMesh::prepareSmooth(const heightField& field)
 {
     evaluateSurface(field, lattice, latticeSide);
-    if (!lod)
+    if (!lod) {
         buildSmooth(lattice, latticeSide, 0, 0, latticeSide - 1, 1, 0, 0, smooth);
+        name(smooth);
+    }
     smoothDone = true;
 }
 
@@ -295,8 +311,8 @@ const std::vector<std::uint32_t>& terrainMesh::outlinePattern(std::size_t triang
 meshPiece& terrainMesh::chunkPiece(const heightField& field, int kind, int i0, int j0, int span,
                                    int step, int skirts, float skirtDepth)
 {
-    const std::uint64_t key = (std::uint64_t(kind) << 48) | (std::uint64_t(i0) << 32) |
-                              (std::uint64_t(j0) << 16) | std::uint64_t(step);
+    // Without skirts their depth shapes nothing.
+    const pieceKey key{kind, i0, j0, span, step, skirts, skirts ? skirtDepth : 0.0f};
     auto found = cache.find(key);
     if (found != cache.end()) {
         found->second.lastFrame = frame;
@@ -308,6 +324,7 @@ meshPiece& terrainMesh::chunkPiece(const heightField& field, int kind, int i0, i
         buildFlatShared(field, i0, j0, span, step, skirts, skirtDepth, kind == 2, entry.piece);
     else
         buildSmooth(lattice, latticeSide, i0, j0, span, step, skirts, skirtDepth, entry.piece);
+    name(entry.piece);
     entry.bytes = entry.piece.bytes();
     cacheBytes += entry.bytes;
     return entry.piece;
@@ -316,17 +333,18 @@ meshPiece& terrainMesh::chunkPiece(const heightField& field, int kind, int i0, i
 void terrainMesh::endFrame()
 {
     if (cacheBytes > cacheBudget) {
-        std::vector<std::pair<std::uint64_t, std::uint64_t>> old;   // last frame, key
+        std::vector<std::pair<std::uint64_t, pieceKey>> old;   // last frame, key
         for (const auto& entry : cache)
             if (entry.second.lastFrame < frame)
                 old.emplace_back(entry.second.lastFrame, entry.first);
-        std::sort(old.begin(), old.end());
+        std::sort(old.begin(), old.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
         for (const auto& [lastFrame, key] : old) {
             if (cacheBytes <= cacheBudget)
                 break;
             auto found = cache.find(key);
             cacheBytes -= found->second.bytes;
-            retire(found->second.piece);
+            drop(found->second.piece);
             cache.erase(found);
         }
     }

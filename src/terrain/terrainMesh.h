@@ -46,10 +46,10 @@ struct meshPiece {
     bool flatShaded = false;                // the last vertex of each primitive counts
     std::size_t surfaceTriangles = 0;       // the first ones; the rest are skirts
     std::size_t allTriangles = 0;           // skirts included; 0 for outline pieces
-    // The renderer's compiled surface, outline and surface in one colour. Once
-    // a chunk piece is compiled its arrays may be released: GL holds a copy.
-    unsigned handles[3] = {0, 0, 0};
-    int draws = 0;                          // frames it was drawn in before being compiled
+    // Names this piece among every piece the mesh has built, never reused: the
+    // renderer keys what it keeps for the piece by it. Once a chunk piece is
+    // compiled its arrays may be released: GL holds a copy.
+    std::uint64_t id = 0;
 
     std::size_t triangleCount() const { return allTriangles; }
     std::size_t bytes() const
@@ -79,8 +79,8 @@ public:
     meshPiece flat;
     meshPiece smooth;
 
-    // Forgets the last landscape's pieces (their compiled handles go to
-    // retired()); nothing is ready until prepared again.
+    // Forgets the last landscape's pieces (their ids go to dropped());
+    // nothing is ready until prepared again.
     void reset(const heightField& field);
     // The flat pieces (whole below lodStartDepth) and the Bezier samples with
     // their whole piece, each built once per landscape.
@@ -112,7 +112,8 @@ public:
     const std::vector<std::uint32_t>& outlinePattern(std::size_t triangles);
 
     // A chunk's piece at one level, built on first use and kept while the
-    // cache stays within its budget (kind 0 flat, 1 smooth, 2 outlines).
+    // cache stays within its budget (kind 0 flat, 1 smooth, 2 outlines). Every
+    // argument that shapes the piece tells cached pieces apart.
     meshPiece& chunkPiece(const heightField& field, int kind, int i0, int j0, int span, int step,
                           int skirts, float skirtDepth);
     // Drops the pieces used longest ago until the cache is within budget;
@@ -123,10 +124,23 @@ public:
     void clearCache();
     std::size_t cacheBudget = std::size_t(40) << 20;
 
-    // Handles of dropped pieces, for the renderer to free.
-    std::vector<unsigned>& retired() { return retiredHandles; }
+    // Ids of the pieces dropped since the renderer last took them, so that it
+    // frees what it keeps for them.
+    std::vector<std::uint64_t>& dropped() { return droppedIds; }
 
 private:
+    struct pieceKey {
+        int kind, i0, j0, span, step, skirts;
+        float skirtDepth;
+        bool operator==(const pieceKey& o) const
+        {
+            return kind == o.kind && i0 == o.i0 && j0 == o.j0 && span == o.span &&
+                   step == o.step && skirts == o.skirts && skirtDepth == o.skirtDepth;
+        }
+    };
+    struct keyHash {
+        std::size_t operator()(const pieceKey& k) const;
+    };
     struct cachedPiece {
         meshPiece piece;
         std::size_t bytes = 0;   // as built, whether or not released since
@@ -135,12 +149,14 @@ private:
     bool lod = false;
     bool flatDone = false, smoothDone = false;
     std::vector<std::uint32_t> outlines;
-    std::unordered_map<std::uint64_t, cachedPiece> cache;
+    std::unordered_map<pieceKey, cachedPiece, keyHash> cache;
     std::size_t cacheBytes = 0;
     std::uint64_t frame = 1;
-    std::vector<unsigned> retiredHandles;
+    std::uint64_t lastId = 0;
+    std::vector<std::uint64_t> droppedIds;
 
-    void retire(meshPiece& piece);
+    void drop(meshPiece& piece);
+    void name(meshPiece& piece) { piece.id = ++lastId; }
 };
 
 #endif

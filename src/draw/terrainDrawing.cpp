@@ -1,0 +1,33 @@
+// terrainDrawing: builds what each mode draws once per landscape, lazily for
+// the large ones, and hands a frame to the renderer.
+#include "terrainDrawing.h"
+
+void terrainDrawing::prepare(const heightField& field, bool smooth)
+{
+    mesh.reset(field);
+    const bool everyMode = !mesh.usesLod();
+    if (everyMode || smooth)
+        prepareMode(field, true);
+    if (everyMode || !smooth)
+        prepareMode(field, false);
+}
+
+void terrainDrawing::prepareMode(const heightField& field, bool smooth)
+{
+    if (smooth && !mesh.smoothReady()) {
+        mesh.prepareSmooth(field);
+        if (mesh.usesLod())
+            smoothLod.build(mesh.lattice[0].position, 6, mesh.latticeSide);
+    } else if (!smooth && !mesh.flatReady()) {
+        mesh.prepareFlat(field);
+        if (mesh.usesLod())
+            flatLod.build(&field.vertices[0][0].x, 4, field.points());
+    }
+}
+
+void terrainDrawing::draw(const heightField& field, terrainRenderer::drawMode mode, bool skirts)
+{
+    const bool smooth = mode == terrainRenderer::bezierSurface;
+    prepareMode(field, smooth);
+    renderer.draw({field, mesh, flatLod, smoothLod, mode, showLod, pixelError, skirts});
+}

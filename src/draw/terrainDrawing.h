@@ -1,0 +1,37 @@
+// terrainDrawing: everything the landscape's drawing keeps besides the
+// heights: the meshes built from them, the two levels of detail (over the
+// grid heights and over the Bezier samples), the renderer, and how a frame is
+// asked for (level colours, pixel bound). cFractal holds one, tells it when
+// the heights change and which mode to draw; the heights stay cFractal's.
+#ifndef TERRAINDRAWING_H
+#define TERRAINDRAWING_H
+
+#include "heightField.h"
+#include "terrainLod.h"
+#include "terrainMesh.h"
+#include "terrainRenderer.h"
+
+class terrainDrawing {
+public:
+    bool showLod = false;   // colour each chunk by its level of detail
+    float pixelError = terrainLod::defaultPixelError;
+
+    terrainMesh mesh;
+    terrainLod flatLod;     // chunks over the grid heights
+    terrainLod smoothLod;   // chunks over the Bezier samples
+    terrainRenderer renderer;
+
+    // Forgets what was built from the previous heights and builds it from
+    // the field's current ones and normals: every mode's data for small
+    // landscapes; from the level-of-detail depth on, the smooth or the flat
+    // mode's only, and another mode's when it is first drawn.
+    void prepare(const heightField& field, bool smooth);
+    // The sea and the landscape in `mode`, from the prepared data; the chunk
+    // skirts are left out when skirts is false.
+    void draw(const heightField& field, terrainRenderer::drawMode mode, bool skirts = true);
+
+private:
+    void prepareMode(const heightField& field, bool smooth);
+};
+
+#endif
