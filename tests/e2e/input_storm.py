@@ -158,6 +158,10 @@ class InputStormTest(unittest.TestCase):
         # Nothing is lost, however fast the storm: one line per Return and per
         # F12 (a "Saved" line), and one new file per "Saved" line.
         viewer.assertRunning()
+        # E's pairs are written one after another beside the view, so under load
+        # the last lines may come seconds after the storm: wait for them all,
+        # then for quiet, so that a line too many shows too.
+        viewer.waitForOutputLines(startLines + outputLineCount(storm), timeout=120)
         lines = harness.settledOutputLineCount(viewer, quiet=2.0)
         handled = viewer.outLines[startLines:lines]
         self.assertEqual(len(handled), outputLineCount(storm),
