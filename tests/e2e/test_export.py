@@ -129,14 +129,27 @@ class NoWindow(TempDirTestCase):
         with open(harness.BINARY, "rb") as f:
             if b"__asan_init" in f.read():
                 self.skipTest("the sanitizer reserves more address space than any limit allows")
-        failures = 0
-        for megabytes in range(150, 60, -8):
+
+        def limited(megabytes, *args):
             limit = megabytes << 20
-            result = subprocess.run(
-                [harness.BINARY, "--seed", "3", "--depth", "10", "--export-heightmap", "d.png",
-                 "--export-mesh", "d.obj"], cwd=self.dir, env=envWithoutDisplay(),
+            return subprocess.run(
+                [harness.BINARY, *args], cwd=self.dir, env=envWithoutDisplay(),
                 stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=60,
                 preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_AS, (limit, limit)))
+
+        # The least address space in which the program starts at all (its
+        # libraries are mapped), found by halving; the scan starts above it.
+        low, high = 1, 4096
+        while low < high:
+            middle = (low + high) // 2
+            if limited(middle, "--version").returncode == 0:
+                high = middle
+            else:
+                low = middle + 1
+        failures = 0
+        for megabytes in range(low + 160, low, -8):
+            result = limited(megabytes, "--seed", "3", "--depth", "10", "--export-heightmap", "d.png",
+                             "--export-mesh", "d.obj")
             if result.returncode == 0:
                 self.assertEqual(filesUnder(self.dir), ["d.obj", "d.png"])
                 for name in ("d.obj", "d.png"):
