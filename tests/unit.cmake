@@ -2,6 +2,7 @@
 terrain_test(vertexVectorTest vertexVectorTest.cpp LINKS terrain)
 terrain_test(fractalTest fractalTest.cpp)
 terrain_test(heightFieldTest heightFieldTest.cpp LINKS terrain)
+terrain_test(erosionTest erosionTest.cpp LINKS terrain)
 terrain_test(pawnTest pawnTest.cpp)
 terrain_test(cameraTest cameraTest.cpp)
 # Landscape files: heightmaps (PNG, raw), OBJ meshes and whole-or-nothing

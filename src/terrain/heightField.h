@@ -1,6 +1,7 @@
 // heightField: the landscape's data and its generation, with no GL: a square
 // grid of 2^depth + 1 points over -50..+50 in x and z, heights grown by
-// recursive midpoint displacement, and two unit normals per grid cell.
+// recursive midpoint displacement, then worn by a number of erosion passes,
+// and two unit normals per grid cell.
 #ifndef HEIGHTFIELD_H
 #define HEIGHTFIELD_H
 
@@ -33,6 +34,7 @@ public:
     squareGrid<vertexVector> vertices;   // [i][j]: x = i * spacing - 50, z = j * spacing - 50
     squareGrid<cellNormals> normals;     // [i][j] for cells 0..points()-2; the last row and column stay 0
     randomSource nextRandom;             // std::rand reduced to 15 bits unless replaced
+    int erosionPasses = 0;               // droplet passes applied after growing or loading
 
     // Depth 4 with every point and normal (0, 0, 0, 0); parameters unset.
     heightField();
@@ -69,6 +71,15 @@ public:
     // reshape() then grows a new landscape.
     void setHeights(int depth, const std::vector<float>& heights);
 
+    // One more erosion pass on the landscape shown, or one fewer: the heights
+    // become exactly those of the landscape grown with that many passes. False
+    // with nothing changed at 0 or erosion::maxPasses.
+    bool addErosionPass();
+    bool removeErosionPass();
+    // What seeds the erosion passes: the integers the generation drew (so
+    // reshaping keeps the droplets' starts), or for loaded heights the heights.
+    std::uint64_t erosionSeed() const;
+
     static int processRandom();
     // decay moved by steps key presses, kept on whole hundredths so that no
     // number of presses drifts, and held within minDecay..maxDecay.
@@ -86,6 +97,8 @@ private:
     std::size_t available;   // drawn[..available) may be replayed without waiting
     const std::atomic<std::size_t>* drawnSoFar = nullptr;   // set while a helper draws
     bool replaying;
+    std::vector<float> bare;             // the heights before any erosion pass, while there are passes
+    std::vector<float> beforeLastPass;   // before the last pass, while it is the last; else empty
 
     int nextInteger();
     std::size_t awaitDrawn() const;
@@ -94,6 +107,12 @@ private:
     void displaceEdge(int ti, int tj, int oi, int oj, int ai, int aj, int bi, int bj, float range,
                       int iMid, int jMid);
     void displace();
+    std::vector<float> currentHeights() const;
+    void putHeights(const std::vector<float>& heights);
+    // Applies erosionPasses to the heights as grown or loaded, keeping those.
+    void erodeFromBare();
+    // Passes from..to-1 on heights, keeping the state before the last one.
+    void applyPasses(std::vector<float>& heights, int from, int to);
 };
 
 #endif
