@@ -220,6 +220,7 @@ void application::myInit()
     ground.initGround();
     triangle.initTriangle();
     unsigned int seed = settings.seeded ? settings.seed : unsigned(std::time(nullptr));
+    fractal.erosionPasses = settings.erosion;
     if (settings.heightmap.empty()) {
         fractal.initFractal(seed, settings.depth, settings.decay, settings.displacement);
     } else {
@@ -298,10 +299,14 @@ std::string application::caption() const
     std::ostringstream text;
     if (!fractal.loadedFrom().empty()) {
         text << "fractal-terrain - " << fractal.loadedFrom() << ", N " << fractal.depth();
+        if (fractal.erosionPasses > 0)
+            text << ", erosion " << fractal.erosionPasses;
         return text.str();
     }
     text << "fractal-terrain - N " << fractal.depth() << ", decay " << fractal.decay
          << ", displacement " << fractal.displacement;
+    if (fractal.erosionPasses > 0)
+        text << ", erosion " << fractal.erosionPasses;
     if (settings.seeded)
         text << ", seed " << settings.seed;
     return text.str();
@@ -404,6 +409,7 @@ void application::processKeys(SDL_KeyboardEvent* event)
     case SDLK_F12:    requestNumberedScreenshot(); break;   // taken when this pass's frame is drawn
     case SDLK_e:      exportLandscape(); break;
     case SDLK_v:      fractal.showLod = !fractal.showLod; break;
+    case SDLK_r:      showParameters(fractal.changeErosion(event->keysym.mod & KMOD_SHIFT ? -1 : 1)); break;
     // The announced parameter keys, on the keys a user has for + - < >: the main
     // row (unshifted too), the keypad and the extra key of European keyboards.
     case SDLK_EQUALS:

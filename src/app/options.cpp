@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "erosion.h"
 #include "heightField.h"
 
 namespace {
@@ -89,13 +90,15 @@ enum optionId {
     exportMeshOption,
     heightmapOption,
     heightRangeOption,
+    erosionOption,
     optionCount
 };
 
 const char* const optionNames[optionCount] = {
     "--help",         "--version",          "--seed",        "--frames",    "--screenshot",
     "--mouse-sensitivity", "--depth",        "--decay",       "--displacement",
-    "--export-heightmap",  "--export-mesh",  "--heightmap",   "--height-range"};
+    "--export-heightmap",  "--export-mesh",  "--heightmap",   "--height-range",
+    "--erosion"};
 
 optionId lookUp(const std::string& name)
 {
@@ -191,6 +194,10 @@ private:
             if (!parseFloat(value, heightField::minDisplacement, heightField::maxDisplacement,
                               o.displacement))
                 return fail(badValue(value, name, "a decimal number from 0 to 500"));
+        } else if (id == erosionOption) {
+            if (!parseWhole(value, erosion::maxPasses, number))
+                return fail(badValue(value, name, "a whole number from 0 to 50"));
+            o.erosion = int(number);
         } else if (id == exportHeightmapOption) {
             if (!endsWith(value, ".png") && !endsWith(value, ".r16") && !endsWith(value, ".raw"))
                 return fail(badValue(value, name, "a file name ending in .png, .r16 or .raw"));
@@ -252,6 +259,8 @@ std::string usageText()
            "  --decay D              shrink the random range by D per level (0.05 to 1,\n"
            "                         default 0.5)\n"
            "  --displacement D       the largest random range (0 to 500, default 100)\n"
+           "  --erosion N            wear every landscape by N passes of droplet erosion\n"
+           "                         (0 to 50, default 0)\n"
            "  --export-heightmap FILE  write the landscape as a 16-bit heightmap (.png, or\n"
            "                         raw little-endian .r16 / .raw) and end, with no window\n"
            "  --export-mesh FILE.obj write the landscape as an OBJ mesh and end, with no window\n"
@@ -264,7 +273,8 @@ std::string usageText()
            "\n"
            "While running, F12 saves the picture as terrain-NNNN.png in the current folder,\n"
            "E the landscape as landscape-NNNN.png and landscape-NNNN.obj;\n"
-           "+ and - change N, [ and ] the decay, < and > the displacement.\n";
+           "+ and - change N, [ and ] the decay, < and > the displacement,\n"
+           "R and Shift+R add and remove an erosion pass.\n";
 }
 
 std::string versionText()
@@ -282,5 +292,6 @@ landscapeRecipe options::recipe() const
     r.depth = depth;
     r.decay = decay;
     r.displacement = displacement;
+    r.erosion = erosion;
     return r;
 }

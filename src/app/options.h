@@ -19,6 +19,7 @@ struct options {
     int depth = 4;                // 2^depth + 1 terrain points per side
     float decay = 0.5f;
     float displacement = 100.0f;
+    int erosion = 0;              // droplet erosion passes on every landscape
     std::string exportHeightmap;  // .png, .r16 or .raw written without a window; empty for none
     std::string exportMesh;       // .obj written without a window; empty for none
     std::string heightmap;        // PNG shown (or exported) instead of a generated landscape

@@ -67,8 +67,10 @@ void cFractal::printKeyHelp()
 void cFractal::printParameters()
 {
     std::cout << "N: " << depth() << "," << "Decay: " << decay << ", " << "Displacement: "
-              << displacement << "\n"
-              << std::flush;
+              << displacement;
+    if (erosionPasses > 0)
+        std::cout << ", Erosion: " << erosionPasses;
+    std::cout << "\n" << std::flush;
 }
 
 void cFractal::generateTerrain()
@@ -117,6 +119,18 @@ bool cFractal::changeDecay(int steps)
 bool cFractal::changeDisplacement(int steps)
 {
     return reshapeWith("Displacement", displacement, steppedDisplacement(displacement, steps), steps);
+}
+
+bool cFractal::changeErosion(int steps)
+{
+    const bool changed = steps > 0 ? addErosionPass() : removeErosionPass();
+    if (!changed) {
+        printLimit("Erosion", float(erosionPasses), steps);
+        return false;
+    }
+    printParameters();
+    prepareDrawing();
+    return true;
 }
 
 // Reshapes the landscape with parameter set to wanted, unless a limit keeps it where it is.

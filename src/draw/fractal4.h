@@ -62,6 +62,9 @@ public:
     bool changeDepth(int steps);
     bool changeDecay(int steps);
     bool changeDisplacement(int steps);
+    // Erosion passes up or down by one (steps is +1 or -1), printing the
+    // parameter line; at 0 or the maximum nothing changes and one line says so.
+    bool changeErosion(int steps);
 
 private:
     std::string sourceName;

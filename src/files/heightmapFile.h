@@ -42,7 +42,7 @@ heightmapFormat heightmapFormatOf(const std::string& path);
 std::vector<unsigned short> heightSamples(const heightField& field);
 
 // PNG with text chunks for the height range, spacing, depth, decay,
-// displacement and the seed when one is given.
+// displacement, the erosion passes when there are any, and the seed when one is given.
 bool writeHeightmapPng(const heightField& field, std::optional<unsigned> seed, std::FILE* file,
                        std::string& reason);
 bool writeHeightmapRaw(const heightField& field, std::FILE* file, std::string& reason);

@@ -13,6 +13,7 @@ bool describedLandscape(const landscapeRecipe& recipe, heightField& land, std::o
 {
     land.decay = recipe.decay;
     land.displacement = recipe.displacement;
+    land.erosionPasses = recipe.erosion;
     if (!recipe.heightmap.empty()) {
         heightmap file;
         if (!loadHeightmap(recipe.heightmap, recipe.heights, file, error))

@@ -20,6 +20,7 @@ struct landscapeRecipe {
     int depth = heightField::defaultDepth;
     float decay = 0.5f;
     float displacement = 100.0f;
+    int erosion = 0;                        // droplet erosion passes after growing or loading
 };
 
 // The files an export run writes; an empty name writes nothing of that kind.

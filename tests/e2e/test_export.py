@@ -30,6 +30,18 @@ def pngFile(width, height, colourType=0, bitDepth=8, value=lambda x, y: (x * 37 
             + chunk(b"IEND", b""))
 
 
+def pngText(data):
+    """The tEXt chunks of a PNG, read here without libpng."""
+    text, at = {}, 8
+    while at < len(data):
+        length, kind = struct.unpack(">I4s", data[at:at + 8])
+        if kind == b"tEXt":
+            key, value = data[at + 8:at + 8 + length].split(b"\0", 1)
+            text[key.decode("latin-1")] = value.decode("latin-1")
+        at += 12 + length
+    return text
+
+
 def filesUnder(folder):
     return sorted(os.path.relpath(os.path.join(root, name), folder)
                   for root, dirs, files in os.walk(folder) for name in files + dirs)
@@ -107,6 +119,19 @@ class NoWindow(TempDirTestCase):
         for suffix in (".png", ".obj", ".r16"):
             self.assertEqual(self.read("a" + suffix), self.read("b" + suffix), suffix)
         self.assertEqual(len(self.read("a.r16")), 65 * 65 * 2)
+
+    def test_erosion_wears_the_exported_landscape_and_is_recorded(self):
+        env = envWithoutDisplay()
+        for name, args in (("plain", []), ("eroded", ["--erosion", "3"]), ("again", ["--erosion", "3"])):
+            result = self.export(env, *args, "--export-heightmap", name + ".png", "--export-mesh", name + ".obj")
+            self.assertEqual(result.returncode, 0, result.stderr)
+            self.assertEqual(result.stdout, "Wrote %s.png and %s.obj\n" % (name, name))
+        self.assertEqual(self.read("eroded.png"), self.read("again.png"))
+        self.assertNotEqual(self.read("eroded.obj"), self.read("plain.obj"))
+        text = pngText(self.read("eroded.png"))
+        self.assertEqual(text.get("Erosion"), "3")
+        self.assertEqual(text.get("Seed"), "42")
+        self.assertNotIn("Erosion", pngText(self.read("plain.png")))
 
     def test_a_heightmap_converts_to_a_mesh_without_a_window(self):
         self.write("grey.png", pngFile(9, 9))
