@@ -12,6 +12,7 @@
 
 #include "exitWatch.h"
 #include "landscapeFiles.h"
+#include "reliefSky.h"
 #include "screenshot.h"
 
 namespace {
@@ -232,6 +233,8 @@ void application::myInit()
     fractal.wireframe = false;
     fractal.bezierMode = true;
     player.teleport(vertexVector(-80, 100, -80, 0), -0.785f, -0.785f);
+    if (settings.relief)
+        setLook(true);
 
     SDL_WM_GrabInput(SDL_GRAB_ON);
     SDL_ShowCursor(SDL_DISABLE);
@@ -284,7 +287,10 @@ void application::reshape(int width, int height)
 
 void application::renderScene()
 {
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (fractal.relief)
+        reliefSky::clear();
+    else
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
     renderCamera();
     lightScene();
@@ -307,6 +313,8 @@ std::string application::caption() const
          << ", displacement " << fractal.displacement;
     if (fractal.erosionPasses > 0)
         text << ", erosion " << fractal.erosionPasses;
+    if (fractal.relief)
+        text << ", relief look";
     if (settings.seeded)
         text << ", seed " << settings.seed;
     return text.str();
@@ -377,7 +385,25 @@ void application::renderWorld()
 {
     grid.render();
     glColor3f(0, 1, 0);
-    fractal.render();
+    if (fractal.relief)
+        reliefSky::draw([this] { fractal.render(); });
+    else
+        fractal.render();
+}
+
+void application::setLook(bool relief)
+{
+    if (relief == fractal.relief)
+        return;
+    for (int n = 0; n < 3; n++) {
+        if (relief) {
+            plainLights[n] = lights[n].enabled;
+            lights[n].enabled = false;
+        } else {
+            lights[n].enabled = plainLights[n];
+        }
+    }
+    fractal.setRelief(relief);
 }
 
 void application::updateLighting()
@@ -409,6 +435,7 @@ void application::processKeys(SDL_KeyboardEvent* event)
     case SDLK_F12:    requestNumberedScreenshot(); break;   // taken when this pass's frame is drawn
     case SDLK_e:      exportLandscape(); break;
     case SDLK_v:      fractal.showLod = !fractal.showLod; break;
+    case SDLK_F3:     setLook(!fractal.relief); showParameters(true); break;
     case SDLK_r:      showParameters(fractal.changeErosion(event->keysym.mod & KMOD_SHIFT ? -1 : 1)); break;
     // The announced parameter keys, on the keys a user has for + - < >: the main
     // row (unshifted too), the keypad and the extra key of European keyboards.

@@ -70,6 +70,9 @@ public:
     // Has the next renderScene save its picture as terrain-NNNN.png (F12),
     // once for each request; a failure is reported on standard error.
     void requestNumberedScreenshot();
+    // Switches the relief look on or off (F3, --look): the coloured lights are
+    // off while it is on, as they were before it when it goes off.
+    void setLook(bool relief);
     // Writes landscape-NNNN.png and .obj of the landscape shown (E).
     void exportLandscape();
     const std::string& screenshotError() const { return captureError; }
@@ -82,6 +85,7 @@ private:
     std::string captureError;
     int numberedWanted;                // F12 presses not saved yet: several may come in one pass
     heightmap terrainFile;             // --heightmap, read before the window opens
+    bool plainLights[3] = {};          // the coloured lights as they were before the relief look
 
     void loadTerrainFile();
     void openWindow();

@@ -91,6 +91,7 @@ enum optionId {
     heightmapOption,
     heightRangeOption,
     erosionOption,
+    lookOption,
     optionCount
 };
 
@@ -98,7 +99,7 @@ const char* const optionNames[optionCount] = {
     "--help",         "--version",          "--seed",        "--frames",    "--screenshot",
     "--mouse-sensitivity", "--depth",        "--decay",       "--displacement",
     "--export-heightmap",  "--export-mesh",  "--heightmap",   "--height-range",
-    "--erosion"};
+    "--erosion", "--look"};
 
 optionId lookUp(const std::string& name)
 {
@@ -198,6 +199,10 @@ private:
             if (!parseWhole(value, erosion::maxPasses, number))
                 return fail(badValue(value, name, "a whole number from 0 to 50"));
             o.erosion = int(number);
+        } else if (id == lookOption) {
+            if (value != "relief" && value != "plain")
+                return fail(badValue(value, name, "relief or plain"));
+            o.relief = value == "relief";
         } else if (id == exportHeightmapOption) {
             if (!endsWith(value, ".png") && !endsWith(value, ".r16") && !endsWith(value, ".raw"))
                 return fail(badValue(value, name, "a file name ending in .png, .r16 or .raw"));
@@ -261,6 +266,8 @@ std::string usageText()
            "  --displacement D       the largest random range (0 to 500, default 100)\n"
            "  --erosion N            wear every landscape by N passes of droplet erosion\n"
            "                         (0 to 50, default 0)\n"
+           "  --look relief|plain    the relief look (land coloured by height and slope,\n"
+           "                         sun, sky and fog) or the plain one (default)\n"
            "  --export-heightmap FILE  write the landscape as a 16-bit heightmap (.png, or\n"
            "                         raw little-endian .r16 / .raw) and end, with no window\n"
            "  --export-mesh FILE.obj write the landscape as an OBJ mesh and end, with no window\n"
@@ -274,7 +281,7 @@ std::string usageText()
            "While running, F12 saves the picture as terrain-NNNN.png in the current folder,\n"
            "E the landscape as landscape-NNNN.png and landscape-NNNN.obj;\n"
            "+ and - change N, [ and ] the decay, < and > the displacement,\n"
-           "R and Shift+R add and remove an erosion pass.\n";
+           "R and Shift+R add and remove an erosion pass, F3 switches the look.\n";
 }
 
 std::string versionText()

@@ -20,6 +20,7 @@ struct options {
     float decay = 0.5f;
     float displacement = 100.0f;
     int erosion = 0;              // droplet erosion passes on every landscape
+    bool relief = false;          // --look relief: the relief look from the start
     std::string exportHeightmap;  // .png, .r16 or .raw written without a window; empty for none
     std::string exportMesh;       // .obj written without a window; empty for none
     std::string heightmap;        // PNG shown (or exported) instead of a generated landscape

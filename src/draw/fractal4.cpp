@@ -149,6 +149,9 @@ bool cFractal::reshapeWith(const char* name, float& parameter, float wanted, int
 void cFractal::prepareDrawing()
 {
     makeBezier();
+    if (relief)
+        look.build(*this);
+    mesh.look = relief ? &look : nullptr;
     mesh.reset(*this);
     const bool everyMode = !mesh.usesLod();
     if (everyMode || bezierMode)
@@ -192,6 +195,14 @@ void cFractal::makeBezier()
     glMap2f(GL_MAP2_VERTEX_3, 0.0f, 1.0f, 3, n, 0.0f, 1.0f, 3 * n, n, controlPoints.data());
 }
 
+void cFractal::setRelief(bool on)
+{
+    relief = on;
+    if (!on)
+        look = reliefLook();   // its grids are not needed while plain
+    prepareDrawing();
+}
+
 void cFractal::render() { render(true); }
 
 void cFractal::render(bool skirts)
@@ -200,5 +211,7 @@ void cFractal::render(bool skirts)
     const terrainRenderer::drawMode mode = bezierMode ? terrainRenderer::bezierSurface
                                            : wireframe ? terrainRenderer::wireOutlines
                                                        : terrainRenderer::litTriangles;
-    renderer.draw({*this, mesh, flatLod, smoothLod, mode, showLod, pixelError, skirts});
+    terrainRenderer::scene s{*this, mesh, flatLod, smoothLod, mode, showLod, pixelError, skirts};
+    s.relief = relief;
+    renderer.draw(s);
 }

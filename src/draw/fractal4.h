@@ -10,6 +10,7 @@
 
 #include "heightField.h"
 #include "heightmapFile.h"
+#include "reliefLook.h"
 #include "terrainLod.h"
 #include "terrainMesh.h"
 #include "terrainRenderer.h"
@@ -21,12 +22,14 @@ public:
     bool bezierMode;
     bool showLod = false;     // colour each chunk by its level of detail
     float pixelError = terrainLod::defaultPixelError;
+    bool relief = false;      // the relief look; change it with setRelief
 
     // What is drawn, prepared once per landscape, and the code that draws it.
     terrainMesh mesh;
     terrainLod flatLod;
     terrainLod smoothLod;
     terrainRenderer renderer;
+    reliefLook look;          // the relief look's colours and normals, while it is on
 
     cFractal();
 
@@ -51,6 +54,8 @@ public:
     // landscapes get every mode's data; from the level-of-detail depth on,
     // the current mode's, and another mode's when first drawn.
     void prepareDrawing();
+    // Switches the relief look on or off; what is drawn is prepared again.
+    void setRelief(bool on);
     // The sea and the landscape in the current mode, from the prepared data.
     void render();
     // As render(), with the chunk skirts left out when skirts is false.

@@ -6,6 +6,8 @@
 
 #include <GL/gl.h>
 
+#include "reliefLook.h"
+
 namespace {
 const float levelColours[terrainLod::levels][3] = {
     {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 1, 1}, {0, 0, 1}, {1, 0, 1}};
@@ -36,7 +38,7 @@ void terrainRenderer::draw(const scene& s)
     chunks = 0;
     compiled = 0;
     perLevel.fill(0);
-    if (s.sea)
+    if (s.sea && !s.relief)
         drawSea();
     if (s.mode == bezierSurface) {
         glColor3f(0, 1, 0);
@@ -64,6 +66,8 @@ void terrainRenderer::draw(const scene& s)
         if (lit)
             glEnable(GL_LIGHTING);
     }
+    if (s.sea && s.relief)
+        drawTranslucentSea();   // last, so the seabed shows through it
     s.mesh.endFrame();
 }
 
@@ -83,6 +87,23 @@ void terrainRenderer::drawSea()
     glVertex3f(50, 0, 50);
     glVertex3f(50, 0, -50);
     glEnd();
+}
+
+// The relief look's sea: the same quad, blended over the land drawn before it.
+void terrainRenderer::drawTranslucentSea()
+{
+    glPushAttrib(GL_COLOR_BUFFER_BIT | GL_CURRENT_BIT | GL_ENABLE_BIT);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glColor4fv(reliefLook::sea);
+        glNormal3f(0, 1, 0);
+        glBegin(GL_QUADS);
+        glVertex3f(-50, 0, -50);
+        glVertex3f(-50, 0, 50);
+        glVertex3f(50, 0, 50);
+        glVertex3f(50, 0, -50);
+        glEnd();
+    glPopAttrib();
 }
 
 // Enables and points GL's arrays at the piece's interleaved vertices; the
@@ -112,7 +133,7 @@ void terrainRenderer::drawWhole(terrainMesh& mesh, meshPiece& piece, bool outlin
         return;
     const bool flat = piece.triangles.empty();
     glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
-        pointArrays(piece, !outline, flat);
+        pointArrays(piece, !outline, flat || piece.painted);
         if (outline)
             glDrawElements(GL_LINES, GLsizei(piece.surfaceTriangles * 6), GL_UNSIGNED_INT,
                            mesh.outlinePattern(piece.surfaceTriangles).data());
@@ -137,7 +158,7 @@ void terrainRenderer::drawChunks(const scene& s, int kind, bool outline)
     // Shared-vertex flat pieces take each triangle's normal and colour from its
     // last vertex; shading comes back with the lighting group.
     glPushAttrib(GL_LIGHTING_BIT);
-    if (kind != 1)
+    if (kind != 1 && !s.relief)
         glShadeModel(GL_FLAT);
     for (const terrainLod::choice& c : lod.select(currentCamera(), s.pixelError)) {
         const terrainLod::chunk& chunk = lod.chunks()[std::size_t(c.chunk)];
@@ -179,7 +200,7 @@ void terrainRenderer::drawArrays(const meshPiece& piece, variant v, const float*
 {
     const bool outline = v == outlines;
     glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
-        pointArrays(piece, !outline, v != oneColour && piece.flatShaded);
+        pointArrays(piece, !outline, v != oneColour && (piece.flatShaded || piece.painted));
         if (v == oneColour)
             glColor3fv(colour);
         if (!piece.lines.empty())
@@ -204,7 +225,8 @@ void terrainRenderer::drawPiece(terrainMesh& mesh, meshPiece& piece, variant v, 
 void terrainRenderer::compile(terrainMesh& mesh, meshPiece& piece, variant v, const float* colour)
 {
     const bool outline = v == outlines;
-    const bool perVertexColour = v != oneColour && (piece.triangles.empty() || piece.flatShaded);
+    const bool perVertexColour =
+        v != oneColour && (piece.triangles.empty() || piece.flatShaded || piece.painted);
     const GLuint list = glGenLists(1);
     glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
         pointArrays(piece, !outline, perVertexColour);

@@ -123,23 +123,7 @@ void writeFace(objText& out, std::uint64_t a, std::uint64_t b, std::uint64_t c)
 }
 }
 
-vertexVector pointNormal(const heightField& field, int i, int j)
-{
-    const int last = field.cells();
-    vertexVector sum(0, 0, 0, 0);
-    auto add = [&](int ci, int cj, int triangle) {
-        if (ci >= 0 && cj >= 0 && ci < last && cj < last)
-            sum += field.normals[ci][cj][triangle];
-    };
-    add(i, j, 0);           // (i,j) is the first triangle's first corner
-    add(i - 1, j, 0);       // ... its second
-    add(i, j - 1, 0);       // ... its third
-    add(i - 1, j - 1, 1);   // the second triangle's first corner
-    add(i, j - 1, 1);       // ... its second
-    add(i - 1, j, 1);       // ... its third
-    sum.normalise();
-    return sum;
-}
+vertexVector pointNormal(const heightField& field, int i, int j) { return field.pointNormal(i, j); }
 
 bool writeMesh(const heightField& field, std::FILE* file, std::string& reason)
 {

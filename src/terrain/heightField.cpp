@@ -293,6 +293,24 @@ void heightField::makeNormals()
     });
 }
 
+vertexVector heightField::pointNormal(int i, int j) const
+{
+    const int last = cells();
+    vertexVector sum(0, 0, 0, 0);
+    auto add = [&](int ci, int cj, int triangle) {
+        if (ci >= 0 && cj >= 0 && ci < last && cj < last)
+            sum += normals[ci][cj][triangle];
+    };
+    add(i, j, 0);           // (i,j) is the first triangle's first corner
+    add(i - 1, j, 0);       // ... its second
+    add(i, j - 1, 0);       // ... its third
+    add(i - 1, j - 1, 1);   // the second triangle's first corner
+    add(i, j - 1, 1);       // ... its second
+    add(i - 1, j, 1);       // ... its third
+    sum.normalise();
+    return sum;
+}
+
 float heightField::lowest() const
 {
     const vertexVector* first = vertices.data();

@@ -64,6 +64,9 @@ public:
     void makeSea();
 
     float height(int i, int j) const { return vertices[i][j].y; }
+    // The smooth normal at point (i, j): the normalised sum of the unit
+    // normals of the (up to six) triangles that share it.
+    vertexVector pointNormal(int i, int j) const;
     float lowest() const;
     float highest() const;
     // A landscape from elsewhere (a heightmap file): the grid of the depth with

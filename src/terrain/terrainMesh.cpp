@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "parallelRows.h"
+#include "reliefLook.h"
 
 namespace {
 const std::uint8_t blue[4] = {0, 0, 255, 255};
@@ -270,16 +271,22 @@ void terrainMesh::reset(const heightField& field)
 
 void terrainMesh::prepareFlat(const heightField& field)
 {
-    if (!lod)
+    if (!lod) {
         buildFlat(field, flat);
+        if (look)
+            look->paint(flat, true, false);
+    }
     flatDone = true;
 }
 
 void terrainMesh::prepareSmooth(const heightField& field)
 {
     evaluateSurface(field, lattice, latticeSide);
-    if (!lod)
+    if (!lod) {
         buildSmooth(lattice, latticeSide, 0, 0, latticeSide - 1, 1, 0, 0, smooth);
+        if (look)
+            look->paint(smooth, false, true);
+    }
     smoothDone = true;
 }
 
@@ -308,6 +315,8 @@ meshPiece& terrainMesh::chunkPiece(const heightField& field, int kind, int i0, i
         buildFlatShared(field, i0, j0, span, step, skirts, skirtDepth, kind == 2, entry.piece);
     else
         buildSmooth(lattice, latticeSide, i0, j0, span, step, skirts, skirtDepth, entry.piece);
+    if (look && kind != 2)
+        look->paint(entry.piece, true, kind == 1);   // tiles sample every grid point
     entry.bytes = entry.piece.bytes();
     cacheBytes += entry.bytes;
     return entry.piece;

@@ -50,6 +50,7 @@ struct meshPiece {
     // a chunk piece is compiled its arrays may be released: GL holds a copy.
     unsigned handles[3] = {0, 0, 0};
     int draws = 0;                          // frames it was drawn in before being compiled
+    bool painted = false;                   // per-vertex relief colours and smooth normals
 
     std::size_t triangleCount() const { return allTriangles; }
     std::size_t bytes() const
@@ -58,6 +59,8 @@ struct meshPiece {
                (triangles.capacity() + lines.capacity()) * sizeof(std::uint32_t);
     }
 };
+
+class reliefLook;
 
 // Which sides of a region get a skirt: bits for i = first, i = last, j = first, j = last.
 enum skirtSides { skirtLowI = 1, skirtHighI = 2, skirtLowJ = 4, skirtHighJ = 8 };
@@ -122,6 +125,9 @@ public:
     // Drops every chunk piece, so the next frame builds what it needs afresh.
     void clearCache();
     std::size_t cacheBudget = std::size_t(40) << 20;
+    // When set, every surface piece built is painted in the relief look
+    // (outlines keep their colours); set before reset() so nothing is mixed.
+    const reliefLook* look = nullptr;
 
     // Handles of dropped pieces, for the renderer to free.
     std::vector<unsigned>& retired() { return retiredHandles; }
