@@ -3,3 +3,4 @@
 terrain_test(worldUpdateTest worldUpdateTest.cpp)
 terrain_test(parameterKeysTest parameterKeysTest.cpp)
 terrain_test(frameTest frameTest.cpp)
+terrain_test(reliefFrameTest reliefFrameTest.cpp)

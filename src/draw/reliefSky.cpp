@@ -7,8 +7,8 @@
 
 const unsigned reliefSky::sunLight = GL_LIGHT3;
 const float reliefSky::sunDirection[4] = {-0.45f, 0.8f, -0.4f, 0.0f};
-const float reliefSky::fogStart = 150.0f;
-const float reliefSky::fogEnd = 500.0f;
+const float reliefSky::fogStart = 120.0f;
+const float reliefSky::fogEnd = 450.0f;
 
 void reliefSky::clear()
 {
@@ -21,8 +21,9 @@ void reliefSky::clear()
 
 void reliefSky::draw(const std::function<void()>& land)
 {
-    static const GLfloat white[4] = {0.85f, 0.85f, 0.82f, 1};
-    static const GLfloat ambient[4] = {0.35f, 0.36f, 0.4f, 1};   // a little of the sky's blue
+    static const GLfloat white[4] = {0.75f, 0.75f, 0.72f, 1};
+    // With the model's own 0.2, level ground facing the sun gets its colour back whole.
+    static const GLfloat ambient[4] = {0.2f, 0.21f, 0.24f, 1};   // a little of the sky's blue
     glPushAttrib(GL_LIGHTING_BIT | GL_FOG_BIT | GL_ENABLE_BIT);
         glEnable(sunLight);
         glLightfv(sunLight, GL_DIFFUSE, white);
