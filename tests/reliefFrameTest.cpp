@@ -282,6 +282,7 @@ TEST_F(reliefFrame, colouredLightsAreOffUnlessSwitchedOnAndComeBackAfter)
 
 TEST_F(reliefFrame, switchingTheLookTwiceGivesThePlainPictureBack)
 {
+    frame();   // a window's first frame starts from GL's initial current normal
     frame();
     const picture before;
     press(SDLK_F3);
