@@ -9,4 +9,5 @@ terrain_test(cameraTest cameraTest.cpp)
 # writing, no window.
 terrain_test(heightmapFileTest heightmapFileTest.cpp LINKS terrain_files)
 terrain_test(meshFileTest meshFileTest.cpp LINKS terrain_files)
+target_link_libraries(meshFileTest PRIVATE PNG::PNG)
 terrain_test(atomicFileTest atomicFileTest.cpp LINKS terrain_files)

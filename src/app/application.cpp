@@ -332,9 +332,14 @@ void application::requestNumberedScreenshot() { numberedWanted++; }
 void application::exportLandscape()
 {
     std::string error;
-    std::vector<std::string> saved = saveNumberedLandscape(fractal, fractal.knownSeed(), error);
+    std::vector<std::string> saved =
+        fractal.relief ? saveNumberedColouredLandscape(fractal, fractal.knownSeed(), error)
+                       : saveNumberedLandscape(fractal, fractal.knownSeed(), error);
     if (saved.empty())
         std::fprintf(stderr, "fractal-terrain: %s\n", error.c_str());
+    else if (saved.size() == 4)
+        std::cout << "Saved " << saved[0] << ", " << saved[1] << ", " << saved[2] << " and "
+                  << saved[3] << "\n" << std::flush;
     else
         std::cout << "Saved " << saved[0] << " and " << saved[1] << "\n" << std::flush;
 }

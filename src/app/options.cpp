@@ -300,5 +300,6 @@ landscapeRecipe options::recipe() const
     r.decay = decay;
     r.displacement = displacement;
     r.erosion = erosion;
+    r.coloured = relief;
     return r;
 }

@@ -31,6 +31,17 @@ std::vector<std::string> writeNumberedFiles(const std::string& prefix,
                                             const std::vector<numberedPart>& parts,
                                             std::string& error);
 
+// One file of a numbered set whose contents name the set's other files: write
+// is given the set's stem, prefix-NNNN.
+struct stemPart {
+    std::string suffix;
+    std::function<bool(std::FILE* file, const std::string& stem, std::string& reason)> write;
+};
+
+// As writeNumberedFiles, each part written once its number is chosen.
+std::vector<std::string> writeNumberedSet(const std::string& prefix, const std::vector<stemPart>& parts,
+                                          std::string& error);
+
 // The call that gives a finished numbered file its name: ::link, unless a
 // test stands in for a file system without hard links.
 extern int (*hardLink)(const char* from, const char* to);

@@ -21,6 +21,7 @@ struct landscapeRecipe {
     float decay = 0.5f;
     float displacement = 100.0f;
     int erosion = 0;                        // droplet erosion passes after growing or loading
+    bool coloured = false;                  // meshes with the relief look's colours (--look relief)
 };
 
 // The files an export run writes; an empty name writes nothing of that kind.
@@ -45,5 +46,10 @@ int runExport(const landscapeRecipe& recipe, const exportTargets& targets);
 // names, or nothing with error set.
 std::vector<std::string> saveNumberedLandscape(const heightField& land,
                                                std::optional<unsigned> seed, std::string& error);
+// As saveNumberedLandscape, the mesh coloured in the relief look: also
+// landscape-NNNN.mtl and landscape-NNNN-colour.png, which the OBJ names.
+// Returns the four names, the heightmap and the mesh first.
+std::vector<std::string> saveNumberedColouredLandscape(const heightField& land,
+                                                       std::optional<unsigned> seed, std::string& error);
 
 #endif

@@ -21,11 +21,12 @@ import unittest
 import harness
 from test_lifecycle import requestClose
 
-PRESSED = ("Return", "Tab", "F1", "F2", "F5", "F10", "1", "2", "3", "Alt_R", "F12", "e")
+PRESSED = ("Return", "Tab", "F1", "F2", "F5", "F10", "1", "2", "3", "Alt_R", "F12", "e", "F3",
+           "r", "shift+r")
 HELD = ("Up", "Down", "Left", "Right", "Alt_L", "z", "x", "space", "c", "Prior", "Next",
         "a", "d", "w", "s", "f", "h", "t", "g", "j", "l", "i", "k")
 # Not the parameter keys (- + = [ ] < >): they print lines of their own.
-UNBOUND = ("q", "r", "y", "u", "o", "p", "b", "n", "m", "0", "4", "9", "F3", "F4", "F6",
+UNBOUND = ("q", "y", "u", "o", "p", "b", "n", "m", "0", "4", "9", "F4", "F6",
            "F7", "F8", "F9", "F11", "Home", "End", "Insert", "Delete", "BackSpace", "Shift_L",
            "Control_R", "Caps_Lock", "KP_Enter", "Menu")
 
@@ -104,8 +105,13 @@ class Storm:
 
 
 def outputLineCount(storm):
-    """Each Return prints a parameter line, each F12 and each E a "Saved" line."""
-    return storm.presses.get("Return", 0) + storm.presses.get("F12", 0) + storm.presses.get("e", 0)
+    """Each Return prints a parameter line, each F12 and each E a "Saved" line, each R
+    and Shift+R a parameter line or, at 0 passes, one saying so."""
+    return sum(storm.presses.get(key, 0) for key in ("Return", "F12", "e", "r", "shift+r"))
+
+
+def isErosionLimit(line):
+    return line.startswith("Erosion is already at its ")
 
 
 class InputStormTest(unittest.TestCase):
@@ -129,9 +135,10 @@ class InputStormTest(unittest.TestCase):
         storm.run(SECONDS)
         took = time.monotonic() - started
         print("storm seed %d: %.1f s, %d X events (%d key, %d motion, %d close requests); "
-              "%d Return, %d F12, %d E"
+              "%d Return, %d F12, %d E, %d R, %d Shift+R, %d F3"
               % (SEED, took, storm.events, storm.keyEvents, storm.motions, storm.closeRequests,
-                 storm.presses.get("Return", 0), storm.presses.get("F12", 0), storm.presses.get("e", 0)),
+                 storm.presses.get("Return", 0), storm.presses.get("F12", 0), storm.presses.get("e", 0),
+                 storm.presses.get("r", 0), storm.presses.get("shift+r", 0), storm.presses.get("F3", 0)),
               flush=True)
 
         # Nothing is lost, however fast the storm: one line per Return and per
@@ -142,17 +149,25 @@ class InputStormTest(unittest.TestCase):
         self.assertEqual(len(handled), outputLineCount(storm),
                          "%s\nstderr: %s" % (viewer.stdout()[-2000:], viewer.stderr()[-1000:]))
         savedLines = [line for line in handled if line.startswith("Saved ")]
-        self.assertEqual(len(handled) - len(savedLines), sum(1 for line in handled if line.startswith("N: ")),
-                         "only parameter and Saved lines expected: %r" % handled)
-        shots = sorted(name for name in os.listdir(self.workDir) if name.startswith("terrain-"))
-        pairs = sorted(name[:-len(".png")] for name in os.listdir(self.workDir)
-                       if name.startswith("landscape-") and name.endswith(".png"))
+        self.assertEqual(len(handled) - len(savedLines),
+                         sum(1 for line in handled if line.startswith("N: ") or isErosionLimit(line)),
+                         "only parameter, erosion limit and Saved lines expected: %r" % handled)
+        files = os.listdir(self.workDir)
+        shots = sorted(name for name in files if name.startswith("terrain-"))
+        pairs = sorted(name[:-len(".png")] for name in files
+                       if name.startswith("landscape-") and name.endswith(".png") and "-colour" not in name)
+        # E in the relief look also writes the mesh's material and colour map.
+        suffixes = {pair: (".png", ".obj", ".mtl", "-colour.png") if pair + ".mtl" in files else (".png", ".obj")
+                    for pair in pairs}
         self.assertEqual(sorted(["Saved %s\n" % name for name in shots] +
-                                ["Saved %s.png and %s.obj\n" % (pair, pair) for pair in pairs]),
+                                ["Saved %s\n" % " and ".join(
+                                    [", ".join(pair + s for s in suffixes[pair][:-1]), pair + suffixes[pair][-1]])
+                                 for pair in pairs]),
                          sorted(savedLines))
-        self.assertEqual(sorted(os.listdir(self.workDir)),
-                         sorted(shots + [pair + suffix for pair in pairs for suffix in (".png", ".obj")]))
-        print("handled: %d Return, %d F12 or E" % (len(handled) - len(savedLines), len(savedLines)), flush=True)
+        self.assertEqual(sorted(files),
+                         sorted(shots + [pair + suffix for pair in pairs for suffix in suffixes[pair]]))
+        print("handled: %d Return, R or Shift+R, %d F12 or E" % (len(handled) - len(savedLines), len(savedLines)),
+              flush=True)
 
         # Still answering: once input is quiet, a Return prints its line and Tab
         # changes the picture (the overhead view always shows the lit or ambient land).

@@ -133,6 +133,16 @@ class NoWindow(TempDirTestCase):
         self.assertEqual(text.get("Seed"), "42")
         self.assertNotIn("Erosion", pngText(self.read("plain.png")))
 
+    def test_the_relief_look_exports_a_coloured_mesh(self):
+        result = self.export(envWithoutDisplay(), "--look", "relief", "--export-mesh", "m.obj")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stdout, "Wrote m.obj (with m.mtl and m-colour.png)\n")
+        self.assertEqual(sorted(filesUnder(self.dir)), ["m-colour.png", "m.mtl", "m.obj"])
+        self.assertIn(b"mtllib m.mtl\n", self.read("m.obj"))
+        self.assertIn(b"map_Kd m-colour.png\n", self.read("m.mtl"))
+        picture = pngPicture(self.path("m-colour.png"))
+        self.assertEqual((picture.width, picture.height), (65, 65))
+
     def test_a_heightmap_converts_to_a_mesh_without_a_window(self):
         self.write("grey.png", pngFile(9, 9))
         result = runViewer(["--heightmap", "grey.png", "--height-range", "-1:1", "--export-mesh", "m.obj"],
