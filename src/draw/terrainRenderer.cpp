@@ -38,8 +38,8 @@ void terrainRenderer::draw(const scene& s)
     chunks = 0;
     compiled = 0;
     perLevel.fill(0);
-    if (s.sea && !s.relief)
-        drawSea();
+    if (s.sea)
+        s.relief ? drawReliefSea() : drawSea();
     if (s.mode == bezierSurface) {
         glColor3f(0, 1, 0);
         if (s.mesh.usesLod())
@@ -66,8 +66,6 @@ void terrainRenderer::draw(const scene& s)
         if (lit)
             glEnable(GL_LIGHTING);
     }
-    if (s.sea && s.relief)
-        drawTranslucentSea();   // last, so the seabed shows through it
     s.mesh.endFrame();
 }
 
@@ -89,13 +87,12 @@ void terrainRenderer::drawSea()
     glEnd();
 }
 
-// The relief look's sea: the same quad, blended over the land drawn before it.
-void terrainRenderer::drawTranslucentSea()
+// The relief look's sea: the same quad in the sea's colour, facing up. Opaque:
+// blended over the land, it cost half as much again as a plain frame.
+void terrainRenderer::drawReliefSea()
 {
-    glPushAttrib(GL_COLOR_BUFFER_BIT | GL_CURRENT_BIT | GL_ENABLE_BIT);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glColor4fv(reliefLook::sea);
+    glPushAttrib(GL_CURRENT_BIT);
+        glColor3fv(reliefLook::sea);
         glNormal3f(0, 1, 0);
         glBegin(GL_QUADS);
         glVertex3f(-50, 0, -50);

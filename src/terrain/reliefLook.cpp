@@ -54,7 +54,7 @@ std::uint8_t byte(float value) { return std::uint8_t(std::lround(std::clamp(valu
 }
 
 const float reliefLook::sky[4] = {0.62f, 0.76f, 0.92f, 1.0f};
-const float reliefLook::sea[4] = {0.10f, 0.32f, 0.50f, 0.6f};
+const float reliefLook::sea[4] = {0.10f, 0.32f, 0.50f, 1.0f};
 
 reliefLook::colour reliefLook::colourAt(float height, float up, float low, float high)
 {

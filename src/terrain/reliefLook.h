@@ -32,7 +32,7 @@ public:
     // normal (1 flat, 0 a wall), in a landscape spanning low..high.
     static colour colourAt(float height, float up, float low, float high);
 
-    // The sky, which is also the fog's colour, and the sea's translucent colour.
+    // The sky, which is also the fog's colour, and the sea plane's colour.
     static const float sky[4];
     static const float sea[4];
 
