@@ -170,6 +170,29 @@ const char* name(view v)
     return v == view::player ? "player" : v == view::plan ? "plan" : v == view::start ? "start" : "low";
 }
 
+// The same frame in the relief look (sun, sky, fog, coloured land) and plain,
+// side by side, for the relief look's cost.
+void lookFrame(benchmark::State& state, int depth, mode m, bool relief)
+{
+    viewer.setLook(relief);
+    frame(state, depth, m, view::start, terrainLod::defaultPixelError, heightField::midpoint);
+    viewer.setLook(false);
+}
+
+void registerLooks()
+{
+    for (int depth : {4, 10})
+        for (mode m : {mode::bezier, mode::triangles})
+            for (bool relief : {false, true})
+                benchmark::RegisterBenchmark(("look/" + std::to_string(depth) + "/start/" + name(m) +
+                                              (relief ? "/relief" : "/plain"))
+                                                 .c_str(),
+                                             lookFrame, depth, m, relief)
+                    ->Unit(benchmark::kMillisecond)
+                    ->UseRealTime()
+                    ->MinTime(1.0);
+}
+
 void registerAll()
 {
     auto inMillis = [](benchmark::internal::Benchmark* b) {
@@ -224,6 +247,7 @@ int main(int argc, char** argv)
         return 1;
     startViewer();
     registerAll();
+    registerLooks();
     floorReporter reporter("emptyFrame", "coveredFrame");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

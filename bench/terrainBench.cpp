@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "erosion.h"
 #include "heightField.h"
 
 namespace {
@@ -55,4 +56,40 @@ void normalsOnly(benchmark::State& state)
     }
 }
 BENCHMARK(normalsOnly)->Arg(4)->Arg(10)->Unit(benchmark::kMillisecond);
+
+// One droplet erosion pass over a grown landscape's heights, pass after pass
+// on the same heights as repeated R presses wear them.
+void erosionPass(benchmark::State& state)
+{
+    heightField land = landscapeOfDepth(int(state.range(0)));
+    std::srand(1);
+    land.generate();
+    std::vector<float> heights(land.vertices.size());
+    for (std::size_t k = 0; k < heights.size(); k++)
+        heights[k] = land.vertices.data()[k].y;
+    erosion droplets(heights, land.points(), land.spacing);
+    int pass = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(droplets.pass(land.erosionSeed(), pass++));
+    state.counters["droplets"] = double(erosion::dropletsPerPass(land.points()));
+}
+BENCHMARK(erosionPass)->Arg(8)->Arg(10)->Unit(benchmark::kMillisecond);
+
+// What R does to the landscape: the pass, the state kept for Shift+R, the normals.
+void erosionKey(benchmark::State& state)
+{
+    heightField land = landscapeOfDepth(int(state.range(0)));
+    std::srand(1);
+    land.generate();
+    for (auto _ : state) {
+        if (!land.addErosionPass()) {
+            state.PauseTiming();
+            land.erosionPasses = 0;
+            land.reshape();
+            state.ResumeTiming();
+        }
+        benchmark::DoNotOptimize(land.normals.data());
+    }
+}
+BENCHMARK(erosionKey)->Arg(8)->Arg(10)->Unit(benchmark::kMillisecond);
 }

@@ -3,6 +3,7 @@
 terrain_test(bezierPatchTest bezierPatchTest.cpp LINKS terrain)
 terrain_test(terrainMeshTest terrainMeshTest.cpp LINKS terrain)
 terrain_test(terrainLodTest terrainLodTest.cpp LINKS terrain)
+terrain_test(reliefLookTest reliefLookTest.cpp LINKS terrain)
 terrain_test(evaluatorTest evaluatorTest.cpp)
 terrain_test(drawingTest drawingTest.cpp)
 terrain_test(planMarkerTest planMarkerTest.cpp)

@@ -149,6 +149,19 @@ TEST_F(heightmapFile, textChunksCarryTheRangeAndTheParameters)
     EXPECT_EQ(text["Seed"], "4294967295");
 }
 
+TEST_F(heightmapFile, erosionPassesAreRecordedOnlyWhenThereAreAny)
+{
+    heightField land = grown(3, 99, 0.5f, 100);
+    save(land, "plain.png", 7u);
+    EXPECT_EQ(textChunks(contents(path("plain.png"))).count("Erosion"), 0u);
+    land.addErosionPass();
+    land.addErosionPass();
+    save(land, "eroded.png", 7u);
+    std::map<std::string, std::string> text = textChunks(contents(path("eroded.png")));
+    EXPECT_EQ(text["Erosion"], "2");
+    EXPECT_EQ(text["Seed"], "7");
+}
+
 TEST_F(heightmapFile, anUnknownSeedIsLeftOut)
 {
     save(grown(2, 5), "land.png", std::nullopt);

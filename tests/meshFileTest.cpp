@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -12,7 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "landscapeFiles.h"
 #include "meshFile.h"
+#include "pngDecode.h"
+#include "reliefLook.h"
 #include "tempFolder.h"
 
 namespace fs = std::filesystem;
@@ -190,5 +194,129 @@ TEST_F(meshFile, aHillsNormalsLeanAwayFromItsTop)
     vertexVector west = pointNormal(land, 0, 1);   // x = -50: the slope faces -x
     EXPECT_LT(west.x, 0);
     EXPECT_GT(west.y, 0);
+}
+
+// A coloured OBJ as written: what each kind of line says, faces as written.
+struct colouredObj {
+    std::vector<std::string> order;      // the first word of each line, comments left out
+    std::string mtllib, usemtl;
+    std::vector<point> vertices, normals, textures;
+    std::vector<std::vector<long>> corners;   // v, vt, vn of each corner, face after face
+};
+
+colouredObj readColouredObj(const std::string& path)
+{
+    colouredObj obj;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string kind;
+        words >> kind;
+        if (kind.empty() || kind[0] == '#')
+            continue;
+        obj.order.push_back(kind);
+        point p{};
+        if (kind == "mtllib")
+            words >> obj.mtllib;
+        else if (kind == "usemtl")
+            words >> obj.usemtl;
+        else if (kind == "v" && words >> p.x >> p.y >> p.z)
+            obj.vertices.push_back(p);
+        else if (kind == "vn" && words >> p.x >> p.y >> p.z)
+            obj.normals.push_back(p);
+        else if (kind == "vt" && words >> p.x >> p.y)
+            obj.textures.push_back(p);
+        else if (kind == "f") {
+            std::string word;
+            while (words >> word) {
+                std::vector<long> c;
+                std::istringstream parts(word);
+                std::string number;
+                while (std::getline(parts, number, '/'))
+                    c.push_back(number.empty() ? 0 : std::stol(number));
+                obj.corners.push_back(c);
+            }
+        }
+    }
+    return obj;
+}
+
+std::string firstWordAfter(const std::string& text, const std::string& key)
+{
+    std::string::size_type at = text.find(key + " ");
+    if (at == std::string::npos)
+        return "";
+    std::string::size_type end = text.find('\n', at);
+    return text.substr(at + key.size() + 1, end - at - key.size() - 1);
+}
+
+// The OBJ names the material, the material the colour map; each point's texture
+// coordinate falls in its own pixel, which holds its relief colour.
+TEST_F(meshFile, colouredMeshMaterialAndColourMapAgree)
+{
+    heightField land = grown(3, 12);
+    const int n = land.points();
+    std::string error;
+    ASSERT_TRUE(saveColouredMesh(land, (dir / "hills.obj").string(), error)) << error;
+
+    colouredObj obj = readColouredObj((dir / "hills.obj").string());
+    ASSERT_GE(obj.order.size(), 2u);
+    EXPECT_EQ(obj.order[0], "mtllib");
+    EXPECT_EQ(obj.mtllib, "hills.mtl");
+    EXPECT_EQ(obj.usemtl, "landscape");
+    EXPECT_LT(std::find(obj.order.begin(), obj.order.end(), "usemtl"),
+              std::find(obj.order.begin(), obj.order.end(), "f"));
+    ASSERT_EQ(obj.vertices.size(), std::size_t(n * n));
+    EXPECT_EQ(obj.normals.size(), std::size_t(n * n));
+    ASSERT_EQ(obj.textures.size(), std::size_t(n * n));
+    EXPECT_EQ(obj.corners.size(), std::size_t(3 * 2 * (n - 1) * (n - 1)));
+    for (const std::vector<long>& c : obj.corners) {
+        ASSERT_EQ(c.size(), 3u);
+        EXPECT_EQ(c[1], c[0]);
+        EXPECT_EQ(c[2], c[0]);
+    }
+
+    const std::string material = contents(dir / "hills.mtl");
+    EXPECT_NE(material.find("newmtl landscape\n"), std::string::npos);
+    EXPECT_EQ(firstWordAfter(material, "map_Kd"), "hills-colour.png");
+
+    decodedPng map = decodePng((dir / "hills-colour.png").string());
+    ASSERT_TRUE(map.ok) << map.error;
+    ASSERT_EQ(map.width, n);
+    ASSERT_EQ(map.height, n);
+    const float low = land.lowest(), high = land.highest();
+    for (int i = 0; i < n; i++)
+        for (int j = 0; j < n; j++) {
+            const std::size_t k = std::size_t(i) * n + j;
+            // The vertex is the grid point, its vt the centre of one pixel.
+            EXPECT_NEAR(obj.vertices[k].x, land.vertices[i][j].x, 1e-5);
+            const int column = int(std::floor(obj.textures[k].x * n));
+            const int row = int(std::floor((1 - obj.textures[k].y) * n));
+            EXPECT_NEAR(obj.textures[k].x * n, column + 0.5, 1e-3);
+            ASSERT_EQ(column, i);
+            ASSERT_EQ(row, j);
+            const reliefLook::colour expected =
+                reliefLook::colourAt(land.height(i, j), land.pointNormal(i, j).y, low, high);
+            for (int channel = 0; channel < 3; channel++)
+                EXPECT_EQ(map.at(column, row)[channel], expected[std::size_t(channel)]);
+        }
+}
+
+// The numbered set's files name each other by the number they are saved under.
+TEST(meshFileNumbered, colouredSetNamesItsOwnNumber)
+{
+    tempFolder dir("meshFileNumbered", tempFolder::enter);
+    std::ofstream("landscape-0001-colour.png") << "someone else's";
+    heightField land = grown(2, 3);
+    std::string error;
+    std::vector<std::string> saved = saveNumberedColouredLandscape(land, 9u, error);
+    ASSERT_EQ(saved, (std::vector<std::string>{"landscape-0002.png", "landscape-0002.obj",
+                                              "landscape-0002.mtl", "landscape-0002-colour.png"}))
+        << error;
+    EXPECT_EQ(readColouredObj("landscape-0002.obj").mtllib, "landscape-0002.mtl");
+    EXPECT_EQ(firstWordAfter(contents("landscape-0002.mtl"), "map_Kd"), "landscape-0002-colour.png");
+    EXPECT_EQ(contents("landscape-0001-colour.png"), "someone else's");
+    EXPECT_FALSE(fs::exists("landscape-0001.obj"));
 }
 }

@@ -330,6 +330,46 @@ TEST(options, generatorIsMidpointUnlessAnotherIsNamed)
     }
 }
 
+// Erosion passes: a whole number within what the keys reach, handed to the recipe.
+struct erosionCase {
+    std::vector<const char*> args;
+    int passes;
+};
+
+class erosionOptions : public testing::TestWithParam<erosionCase> {};
+
+TEST_P(erosionOptions, giveThePassesToTheViewerAndTheExport)
+{
+    parsedOptions p = parse(GetParam().args);
+    ASSERT_TRUE(p.ok()) << p.error;
+    EXPECT_EQ(p.values.erosion, GetParam().passes);
+    EXPECT_EQ(p.values.recipe().erosion, GetParam().passes);
+}
+
+INSTANTIATE_TEST_SUITE_P(table, erosionOptions,
+                         testing::Values(erosionCase{{}, 0}, erosionCase{{"--erosion", "0"}, 0},
+                                         erosionCase{{"--erosion=3"}, 3},
+                                         erosionCase{{"--erosion", "50"}, 50},
+                                         erosionCase{{"--erosion", "3", "--export-heightmap", "x.png"}, 3}));
+
+const std::string erosionRange = "a whole number from 0 to 50";
+
+INSTANTIATE_TEST_SUITE_P(
+    erosion, badOptions,
+    testing::Values(
+        badCase{{"--erosion"}, "--erosion needs a value"},
+        badCase{{"--erosion", "51"}, "bad value '51' for --erosion: expected " + erosionRange},
+        badCase{{"--erosion", "-1"}, "bad value '-1' for --erosion: expected " + erosionRange},
+        badCase{{"--erosion", "2.5"}, "bad value '2.5' for --erosion: expected " + erosionRange},
+        badCase{{"--erosion="}, "bad value '' for --erosion: expected " + erosionRange},
+        badCase{{"--erosion", "1", "--erosion", "2"}, "--erosion given more than once"}));
+
+TEST(options, usageNamesTheErosionOptionAndKeys)
+{
+    EXPECT_NE(usageText().find("--erosion N"), std::string::npos);
+    EXPECT_NE(usageText().find("R and Shift+R"), std::string::npos);
+}
+
 // The options for elevation rasters read through GDAL, and what the recipe
 // passes on: the window, the exaggeration and whether --depth was given.
 struct rasterCase {

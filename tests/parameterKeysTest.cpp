@@ -3,6 +3,7 @@
 // press, the limits, that decay and displacement reshape the same landscape,
 // and the generator key.
 #include "application.h"
+#include "erosion.h"
 #include "keyEvents.h"
 
 #include <gtest/gtest.h>
@@ -278,5 +279,48 @@ TEST_F(ParameterKeys, generatorKeySwitchesAndGrowsANewLandscape)
     EXPECT_EQ(app.fractal.generator, heightField::midpoint);
     EXPECT_EQ(app.fractal.drawnIntegers().size(), 425u);
     EXPECT_EQ(app.caption(), "fractal-terrain - N 4, decay 0.5, displacement 100");
+}
+
+// R adds an erosion pass and Shift+R removes one, like the other parameter keys.
+TEST_F(ParameterKeys, erosionKeysAddAndRemovePassesExactly)
+{
+    const std::vector<float> uneroded = heights();
+    EXPECT_EQ(press(SDLK_r, KMOD_LSHIFT), "Erosion is already at its minimum, 0\n");
+    EXPECT_EQ(app.caption(), "fractal-terrain - N 4, decay 0.5, displacement 100");
+
+    EXPECT_EQ(press(SDLK_r), "N: 4,Decay: 0.5, Displacement: 100, Erosion: 1\n");
+    const std::vector<float> onePass = heights();
+    EXPECT_NE(onePass, uneroded);
+    EXPECT_EQ(press(SDLK_r), "N: 4,Decay: 0.5, Displacement: 100, Erosion: 2\n");
+    EXPECT_EQ(app.caption(), "fractal-terrain - N 4, decay 0.5, displacement 100, erosion 2");
+
+    EXPECT_EQ(press(SDLK_r, KMOD_RSHIFT), "N: 4,Decay: 0.5, Displacement: 100, Erosion: 1\n");
+    EXPECT_EQ(heights(), onePass);
+    EXPECT_EQ(press(SDLK_r, KMOD_LSHIFT), "N: 4,Decay: 0.5, Displacement: 100\n");
+    EXPECT_EQ(heights(), uneroded);
+    EXPECT_EQ(app.caption(), "fractal-terrain - N 4, decay 0.5, displacement 100");
+}
+
+TEST_F(ParameterKeys, erosionStopsAtItsMaximum)
+{
+    app.fractal.erosionPasses = erosion::maxPasses;
+    const std::vector<float> before = heights();
+    EXPECT_EQ(press(SDLK_r), "Erosion is already at its maximum, 50\n");
+    EXPECT_EQ(heights(), before);
+}
+
+// The passes are a parameter: reshaping regrows and erodes again, new landscapes keep them.
+TEST_F(ParameterKeys, reshapingAndNewLandscapesKeepTheErosion)
+{
+    press(SDLK_r);
+    const std::vector<float> eroded = heights();
+    EXPECT_EQ(press(SDLK_RIGHTBRACKET), "N: 4,Decay: 0.55, Displacement: 100, Erosion: 1\n");
+    press(SDLK_LEFTBRACKET);
+    EXPECT_EQ(heights(), eroded) << "the same decay and passes, the same landscape";
+
+    EXPECT_EQ(press(SDLK_RETURN), "N: 4,Decay: 0.5, Displacement: 100, Erosion: 1\n");
+    EXPECT_EQ(press(SDLK_EQUALS), "N: 5,Decay: 0.5, Displacement: 100, Erosion: 1\n");
+    EXPECT_EQ(app.fractal.erosionPasses, 1);
+    EXPECT_EQ(app.caption(), "fractal-terrain - N 5, decay 0.5, displacement 100, erosion 1");
 }
 }

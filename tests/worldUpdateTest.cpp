@@ -444,7 +444,7 @@ TEST_F(KeyPress, otherKeysChangeNothing)
         {SDLK_q, KMOD_NONE},       {SDLK_LALT, KMOD_LALT},   {SDLK_z, KMOD_LSHIFT},
         {SDLK_UP, KMOD_NONE},      {SDLK_a, KMOD_NONE},      {SDLK_SPACE, KMOD_NONE},
         {SDLK_SLASH, KMOD_NONE},   {SDLK_SEMICOLON, KMOD_NONE}, {SDLK_KP_MULTIPLY, KMOD_NONE},
-        {SDLK_F3, KMOD_NONE},      {SDLK_4, KMOD_NONE},      {SDLK_KP_ENTER, KMOD_NONE},
+        {SDLK_F6, KMOD_NONE},      {SDLK_4, KMOD_NONE},      {SDLK_KP_ENTER, KMOD_NONE},
         {SDLK_LSHIFT, KMOD_LSHIFT},
     };
     app.player.mouseDX = 7;

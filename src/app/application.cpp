@@ -17,6 +17,7 @@
 
 #include "exitWatch.h"
 #include "landscapeFiles.h"
+#include "reliefSky.h"
 #include "screenshot.h"
 
 namespace {
@@ -421,6 +422,7 @@ void application::myInit()
     triangle.initTriangle();
     unsigned int seed = settings.seeded ? settings.seed : unsigned(std::time(nullptr));
     fractal.generator = settings.generator;
+    fractal.erosionPasses = settings.erosion;
     if (settings.heightmap.empty()) {
         fractal.initFractal(seed, settings.depth, settings.decay, settings.displacement);
     } else if (terrainFile.throughGdal) {
@@ -436,6 +438,8 @@ void application::myInit()
     fractal.wireframe = false;
     fractal.bezierMode = true;
     player.teleport(vertexVector(-80, 100, -80, 0), -0.785f, -0.785f);
+    if (settings.relief)
+        setLook(true);
 
     SDL_WM_GrabInput(SDL_GRAB_ON);
     SDL_ShowCursor(SDL_DISABLE);
@@ -488,7 +492,10 @@ void application::reshape(int width, int height)
 
 void application::renderScene()
 {
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (fractal.relief)
+        reliefSky::clear();
+    else
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
     renderCamera();
     lightScene();
@@ -527,12 +534,18 @@ std::string application::caption() const
         if (!fractal.loadedSummary().empty())
             text << ", " << fractal.loadedSummary();
         text << ", N " << fractal.depth();
+        if (fractal.erosionPasses > 0)
+            text << ", erosion " << fractal.erosionPasses;
         return text.str();
     }
     text << "fractal-terrain - N " << fractal.depth() << ", decay " << fractal.decay
          << ", displacement " << fractal.displacement;
     if (fractal.generator != heightField::midpoint)
         text << ", generator " << heightField::generatorName(fractal.generator);
+    if (fractal.erosionPasses > 0)
+        text << ", erosion " << fractal.erosionPasses;
+    if (fractal.relief)
+        text << ", relief look";
     if (settings.seeded)
         text << ", seed " << settings.seed;
     return text.str();
@@ -547,15 +560,19 @@ void application::requestScreenshot(const std::string& path)
 
 void application::requestNumberedScreenshot() { numberedWanted++; }
 
-void application::exportLandscape() { exports.save(fractal, fractal.knownSeed()); }
+void application::exportLandscape() { exports.save(fractal, fractal.knownSeed(), fractal.relief); }
 
 void application::reportExports()
 {
-    for (const landscapeWriter::outcome& pair : exports.finished()) {
-        if (pair.saved.empty())
-            std::fprintf(stderr, "fractal-terrain: %s\n", pair.error.c_str());
+    for (const landscapeWriter::outcome& set : exports.finished()) {
+        const std::vector<std::string>& saved = set.saved;
+        if (saved.empty())
+            std::fprintf(stderr, "fractal-terrain: %s\n", set.error.c_str());
+        else if (saved.size() == 4)
+            std::cout << "Saved " << saved[0] << ", " << saved[1] << ", " << saved[2] << " and "
+                      << saved[3] << "\n" << std::flush;
         else
-            std::cout << "Saved " << pair.saved[0] << " and " << pair.saved[1] << "\n" << std::flush;
+            std::cout << "Saved " << saved[0] << " and " << saved[1] << "\n" << std::flush;
     }
 }
 
@@ -605,9 +622,27 @@ void application::renderWorld()
 {
     grid.render();
     glColor3f(0, 1, 0);
-    fractal.render();
+    if (fractal.relief)
+        reliefSky::draw([this] { fractal.render(); });
+    else
+        fractal.render();
     if (usePlanCam)
         marker.render(player.position, player.facing);
+}
+
+void application::setLook(bool relief)
+{
+    if (relief == fractal.relief)
+        return;
+    for (int n = 0; n < 3; n++) {
+        if (relief) {
+            plainLights[n] = lights[n].enabled;
+            lights[n].enabled = false;
+        } else {
+            lights[n].enabled = plainLights[n];
+        }
+    }
+    fractal.setRelief(relief);
 }
 
 void application::updateLighting()
@@ -643,6 +678,8 @@ void application::processKeys(SDL_KeyboardEvent* event)
     case SDLK_e:      exportLandscape(); break;
     case SDLK_v:      toggleLevelColours(); break;
     case SDLK_m:      fractal.switchGenerator(); showParameters(true); break;
+    case SDLK_F3:     setLook(!fractal.relief); showParameters(true); break;
+    case SDLK_r:      showParameters(fractal.changeErosion(event->keysym.mod & KMOD_SHIFT ? -1 : 1)); break;
     // The announced parameter keys, on the keys a user has for + - < >: the main
     // row (unshifted too), the keypad and the extra key of European keyboards.
     case SDLK_EQUALS:

@@ -88,6 +88,9 @@ public:
     // Has the next renderScene save its picture as terrain-NNNN.png (F12),
     // once for each request; a failure is reported on standard error.
     void requestNumberedScreenshot();
+    // Switches the relief look on or off (F3, --look): the coloured lights are
+    // off while it is on, as they were before it when it goes off.
+    void setLook(bool relief);
     // Has landscape-NNNN.png and .obj of the landscape shown written beside
     // the loop (E); a line says so once they are complete.
     void exportLandscape();
@@ -106,6 +109,7 @@ private:
     int numberedWanted;                // F12 presses not saved yet: several may come in one pass
     landscapeFile terrainFile;         // --heightmap, read before the window opens
     landscapeWriter exports;           // E's files, written beside the loop
+    bool plainLights[3] = {};          // the coloured lights as they were before the relief look
 
     // Pacing of the endless loop: input seen by the last takeEvents, and the
     // shortest time between two frames while things move (zero: no cap).

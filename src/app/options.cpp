@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "erosion.h"
 #include "heightField.h"
 
 namespace {
@@ -136,6 +137,8 @@ enum optionId {
     sizeOption,
     windowOption,
     verticalExaggerationOption,
+    erosionOption,
+    lookOption,
     optionCount
 };
 
@@ -143,7 +146,8 @@ const char* const optionNames[optionCount] = {
     "--help",         "--version",          "--seed",        "--frames",    "--screenshot",
     "--mouse-sensitivity", "--depth",        "--decay",       "--displacement",
     "--export-heightmap",  "--export-mesh",  "--heightmap",   "--height-range",
-    "--generator",    "--max-fps",          "--size",      "--window",    "--vertical-exaggeration"};
+    "--generator",    "--max-fps",          "--size",      "--window",    "--vertical-exaggeration",
+    "--erosion",      "--look"};
 
 optionId lookUp(const std::string& name)
 {
@@ -241,6 +245,14 @@ private:
             if (!parseFloat(value, heightField::minDisplacement, heightField::maxDisplacement,
                               o.displacement))
                 return fail(badValue(value, name, "a decimal number from 0 to 500"));
+        } else if (id == erosionOption) {
+            if (!parseWhole(value, erosion::maxPasses, number))
+                return fail(badValue(value, name, "a whole number from 0 to 50"));
+            o.erosion = int(number);
+        } else if (id == lookOption) {
+            if (value != "relief" && value != "plain")
+                return fail(badValue(value, name, "relief or plain"));
+            o.relief = value == "relief";
         } else if (id == exportHeightmapOption) {
             if (!isHeightmapExport(value))
                 return fail(badValue(value, name, "a file name ending in .png, .tif, .r16 or .raw"));
@@ -346,6 +358,10 @@ std::string usageText()
            "  --displacement D       the largest random range (0 to 500, default 100)\n"
            "  --generator G          grow landscapes by midpoint (the default) or\n"
            "                         diamond-square\n"
+           "  --erosion N            wear every landscape by N passes of droplet erosion\n"
+           "                         (0 to 50, default 0)\n"
+           "  --look relief|plain    the relief look (land coloured by height and slope,\n"
+           "                         sun, sky and fog) or the plain one (default)\n"
            "  --export-heightmap FILE  write the landscape as a 16-bit heightmap (.png, or\n"
            "                         raw little-endian .r16 / .raw), or as metres in a\n"
            "                         Float32 GeoTIFF (.tif), and end, with no window\n"
@@ -371,7 +387,8 @@ std::string usageText()
            "While running, F12 saves the picture as terrain-NNNN.png in the current folder,\n"
            "E the landscape as landscape-NNNN.png and landscape-NNNN.obj;\n"
            "+ and - change N, [ and ] the decay, < and > the displacement;\n"
-           "M switches between the generators.\n";
+           "M switches between the generators, R and Shift+R add and remove an erosion\n"
+           "pass, F3 switches the look.\n";
 }
 
 std::string versionText()
@@ -393,5 +410,7 @@ landscapeRecipe options::recipe() const
     r.decay = decay;
     r.displacement = displacement;
     r.generator = generator;
+    r.erosion = erosion;
+    r.coloured = relief;
     return r;
 }

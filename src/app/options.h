@@ -22,6 +22,8 @@ struct options {
     float decay = 0.5f;
     float displacement = 100.0f;
     heightField::generatorKind generator = heightField::midpoint;   // --generator
+    int erosion = 0;              // droplet erosion passes on every landscape
+    bool relief = false;          // --look relief: the relief look from the start
     std::string exportHeightmap;  // .png, .tif, .r16 or .raw written without a window; empty for none
     std::string exportMesh;       // .obj written without a window; empty for none
     std::string heightmap;        // heightmap PNG or elevation raster shown (or exported) instead of a generated landscape

@@ -89,8 +89,10 @@ void cFractal::printKeyHelp()
 void cFractal::printParameters()
 {
     std::cout << "N: " << depth() << "," << "Decay: " << decay << ", " << "Displacement: "
-              << displacement << "\n"
-              << std::flush;
+              << displacement;
+    if (erosionPasses > 0)
+        std::cout << ", Erosion: " << erosionPasses;
+    std::cout << "\n" << std::flush;
 }
 
 void cFractal::generateTerrain()
@@ -155,6 +157,18 @@ void cFractal::switchGenerator()
     generateTerrain();
 }
 
+bool cFractal::changeErosion(int steps)
+{
+    const bool changed = steps > 0 ? addErosionPass() : removeErosionPass();
+    if (!changed) {
+        printLimit("Erosion", float(erosionPasses), steps);
+        return false;
+    }
+    printParameters();
+    prepareDrawing();
+    return true;
+}
+
 // Reshapes the landscape with parameter set to wanted, unless a limit keeps it where it is.
 bool cFractal::reshapeWith(const char* name, float& parameter, float wanted, int steps)
 {
@@ -210,6 +224,13 @@ void cFractal::makeBezier()
                 controlPoints[size_t((i * n + j) * 3 + k)] = vertices[i][j][k];
     // u runs along j (z), v along i (x): the generated normals then point up.
     glMap2f(GL_MAP2_VERTEX_3, 0.0f, 1.0f, 3, n, 0.0f, 1.0f, 3 * n, n, controlPoints.data());
+}
+
+void cFractal::setRelief(bool on)
+{
+    relief = on;
+    drawing.relief = on;
+    prepareDrawing();
 }
 
 void cFractal::render() { render(true); }

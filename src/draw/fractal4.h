@@ -19,6 +19,7 @@ class cFractal : public heightField {
 public:
     bool wireframe;
     bool bezierMode;
+    bool relief = false;      // the relief look; change it with setRelief
 
     // What is drawn, prepared once per landscape, and the code that draws it.
     terrainDrawing drawing;
@@ -50,6 +51,8 @@ public:
     // Rebuilds what is drawn from the current heights and normals; called after
     // every change of the heights (generation, reshaping, loading).
     void prepareDrawing();
+    // Switches the relief look on or off; what is drawn is prepared again.
+    void setRelief(bool on);
     // The sea and the landscape in the current mode, from the prepared data.
     void render();
     // As render(), with the chunk skirts left out when skirts is false.
@@ -68,6 +71,9 @@ public:
     // The generator key: the other generator grows a new landscape, after a
     // line naming it and before the parameter line.
     void switchGenerator();
+    // Erosion passes up or down by one (steps is +1 or -1), printing the
+    // parameter line; at 0 or the maximum nothing changes and one line says so.
+    bool changeErosion(int steps);
 
 private:
     std::string sourceName;

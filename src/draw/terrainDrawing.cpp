@@ -4,6 +4,11 @@
 
 void terrainDrawing::prepare(const heightField& field, bool smooth)
 {
+    if (relief)
+        look.build(field);
+    else
+        look = reliefLook();   // its grids are not needed while plain
+    mesh.look = relief ? &look : nullptr;
     mesh.reset(field);
     const bool everyMode = !mesh.usesLod();
     if (everyMode || smooth)
@@ -29,5 +34,7 @@ void terrainDrawing::draw(const heightField& field, terrainRenderer::drawMode mo
 {
     const bool smooth = mode == terrainRenderer::bezierSurface;
     prepareMode(field, smooth);
-    renderer.draw({field, mesh, flatLod, smoothLod, mode, showLod, pixelError, skirts});
+    terrainRenderer::scene s{field, mesh, flatLod, smoothLod, mode, showLod, pixelError, skirts};
+    s.relief = relief;
+    renderer.draw(s);
 }

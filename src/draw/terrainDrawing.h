@@ -1,12 +1,13 @@
 // terrainDrawing: everything the landscape's drawing keeps besides the
 // heights: the meshes built from them, the two levels of detail (over the
 // grid heights and over the Bezier samples), the renderer, and how a frame is
-// asked for (level colours, pixel bound). cFractal holds one, tells it when
+// asked for (level colours, pixel bound, the relief look). cFractal holds one, tells it when
 // the heights change and which mode to draw; the heights stay cFractal's.
 #ifndef TERRAINDRAWING_H
 #define TERRAINDRAWING_H
 
 #include "heightField.h"
+#include "reliefLook.h"
 #include "terrainLod.h"
 #include "terrainMesh.h"
 #include "terrainRenderer.h"
@@ -15,11 +16,13 @@ class terrainDrawing {
 public:
     bool showLod = false;   // colour each chunk by its level of detail
     float pixelError = terrainLod::defaultPixelError;
+    bool relief = false;    // surfaces in the relief look's colours and normals
 
     terrainMesh mesh;
     terrainLod flatLod;     // chunks over the grid heights
     terrainLod smoothLod;   // chunks over the Bezier samples
     terrainRenderer renderer;
+    reliefLook look;        // the relief look's colours and normals, while it is on
 
     // Forgets what was built from the previous heights and builds it from
     // the field's current ones and normals: every mode's data for small

@@ -6,6 +6,8 @@
 
 #include <GL/gl.h>
 
+#include "reliefLook.h"
+
 namespace {
 const float levelColours[terrainLod::levels][3] = {
     {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 1, 1}, {0, 0, 1}, {1, 0, 1}};
@@ -37,7 +39,7 @@ void terrainRenderer::draw(const scene& s)
     compiled = 0;
     perLevel.fill(0);
     if (s.sea)
-        drawSea();
+        s.relief ? drawReliefSea() : drawSea();
     if (s.mode == bezierSurface) {
         glColor3f(0, 1, 0);
         if (s.mesh.usesLod())
@@ -101,6 +103,22 @@ void terrainRenderer::drawSea()
     glEnd();
 }
 
+// The relief look's sea: the same quad in the sea's colour, facing up. Opaque:
+// blended over the land, it cost half as much again as a plain frame.
+void terrainRenderer::drawReliefSea()
+{
+    glPushAttrib(GL_CURRENT_BIT);
+        glColor3fv(reliefLook::sea);
+        glNormal3f(0, 1, 0);
+        glBegin(GL_QUADS);
+        glVertex3f(-50, 0, -50);
+        glVertex3f(-50, 0, 50);
+        glVertex3f(50, 0, 50);
+        glVertex3f(50, 0, -50);
+        glEnd();
+    glPopAttrib();
+}
+
 // Enables and points GL's arrays at the piece's interleaved vertices; the
 // caller pushes and pops the client array state around it.
 void terrainRenderer::pointArrays(const meshPiece& piece, bool normals, bool colours)
@@ -128,7 +146,7 @@ void terrainRenderer::drawWhole(terrainMesh& mesh, meshPiece& piece, bool outlin
         return;
     const bool flat = piece.triangles.empty();
     glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
-        pointArrays(piece, !outline, flat);
+        pointArrays(piece, !outline, flat || piece.painted);
         if (outline)
             glDrawElements(GL_LINES, GLsizei(piece.surfaceTriangles * 6), GL_UNSIGNED_INT,
                            mesh.outlinePattern(piece.surfaceTriangles).data());
@@ -153,7 +171,7 @@ void terrainRenderer::drawChunks(const scene& s, int kind, bool outline)
     // Shared-vertex flat pieces take each triangle's normal and colour from its
     // last vertex; shading comes back with the lighting group.
     glPushAttrib(GL_LIGHTING_BIT);
-    if (kind != 1)
+    if (kind != 1 && !s.relief)
         glShadeModel(GL_FLAT);
     for (const terrainLod::choice& c : lod.select(currentCamera(), s.pixelError)) {
         const terrainLod::chunk& chunk = lod.chunks()[std::size_t(c.chunk)];
@@ -182,7 +200,7 @@ void terrainRenderer::drawArrays(const meshPiece& piece, variant v, const float*
 {
     const bool outline = v == outlines;
     glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
-        pointArrays(piece, !outline, v != oneColour && piece.flatShaded);
+        pointArrays(piece, !outline, v != oneColour && (piece.flatShaded || piece.painted));
         if (v == oneColour)
             glColor3fv(colour);
         if (!piece.lines.empty())
@@ -231,7 +249,8 @@ GLuint terrainRenderer::compile(terrainMesh& mesh, const meshPiece& piece, varia
     if (!name)
         return 0;
     const bool outline = v == outlines;
-    const bool perVertexColour = v != oneColour && (piece.triangles.empty() || piece.flatShaded);
+    const bool perVertexColour =
+        v != oneColour && (piece.triangles.empty() || piece.flatShaded || piece.painted);
     glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
         pointArrays(piece, !outline, perVertexColour);
         glNewList(name, GL_COMPILE);

@@ -32,6 +32,7 @@ public:
         float pixelError;
         bool skirts;                   // off only to show what they hide
         bool sea = true;               // off only to look through cracks
+        bool relief = false;           // pieces painted in the relief look, smooth shaded, a sea-coloured sea
     };
 
     // One frame of the landscape under the current camera. Lighting, client
@@ -71,6 +72,7 @@ private:
 
     void freeDropped(terrainMesh& mesh);
     void drawSea();
+    void drawReliefSea();
     void drawWhole(terrainMesh& mesh, meshPiece& piece, bool outline);
     void drawChunks(const scene& s, int kind, bool outline);
     void drawPiece(terrainMesh& mesh, meshPiece& piece, variant v, const float* colour);

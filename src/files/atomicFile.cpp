@@ -137,6 +137,10 @@ void removeAll(const std::vector<std::string>& names)
         if (!name.empty())
             unlink(name.c_str());
 }
+
+std::vector<std::string> writeNumberedRange(const std::string& prefix,
+                                            const std::vector<numberedPart>& parts, int first,
+                                            int last, std::string& error);
 }
 
 bool writeWholeFile(const std::string& path, const contentWriter& write, std::string& error)
@@ -159,6 +163,46 @@ std::vector<std::string> writeNumberedFiles(const std::string& prefix,
                                             const std::vector<numberedPart>& parts,
                                             std::string& error)
 {
+    std::vector<std::string> saved = writeNumberedRange(prefix, parts, 1, 9999, error);
+    if (saved.empty() && error.empty())
+        error = cannotWrite(numberedName(prefix, 9999, parts.empty() ? "" : parts[0].suffix),
+                            "every number is taken");
+    return saved;
+}
+
+std::vector<std::string> writeNumberedSet(const std::string& prefix,
+                                          const std::vector<stemPart>& parts, std::string& error)
+{
+    for (int number = 1; number <= 9999; number++) {
+        const std::string stem = numberedName(prefix, number, "");
+        bool free = true;
+        struct stat info;
+        for (const stemPart& part : parts)
+            free = free && lstat((stem + part.suffix).c_str(), &info) != 0;
+        if (!free)
+            continue;
+        std::vector<numberedPart> bound;
+        for (const stemPart& part : parts)
+            bound.push_back({part.suffix, [&part, stem](std::FILE* file, std::string& reason) {
+                                 return part.write(file, stem, reason);
+                             }});
+        // Another program may take the number meanwhile: then the next one is tried.
+        std::vector<std::string> saved = writeNumberedRange(prefix, bound, number, number, error);
+        if (!saved.empty() || !error.empty())
+            return saved;
+    }
+    error = cannotWrite(numberedName(prefix, 9999, parts.empty() ? "" : parts[0].suffix),
+                        "every number is taken");
+    return {};
+}
+
+namespace {
+// As writeNumberedFiles over the numbers first..last; nothing saved and no
+// error when every one of them is taken.
+std::vector<std::string> writeNumberedRange(const std::string& prefix,
+                                            const std::vector<numberedPart>& parts, int first,
+                                            int last, std::string& error)
+{
     std::vector<std::string> temporaries;
     std::string reason;
     for (const numberedPart& part : parts) {
@@ -176,7 +220,7 @@ std::vector<std::string> writeNumberedFiles(const std::string& prefix,
     }
     std::vector<std::string> saved;
     bool linksWork = true;
-    for (int number = 1; number <= 9999 && saved.empty() && error.empty(); number++) {
+    for (int number = first; number <= last && saved.empty() && error.empty(); number++) {
         std::vector<std::string> names;
         claimResult result = claimed;
         for (std::size_t k = 0; k < parts.size() && result == claimed; k++) {
@@ -198,11 +242,9 @@ std::vector<std::string> writeNumberedFiles(const std::string& prefix,
         else
             removeAll(names);   // ours, made a moment ago: the number is not free for all
     }
-    if (saved.empty() && error.empty())
-        error = cannotWrite(numberedName(prefix, 9999, parts.empty() ? "" : parts[0].suffix),
-                            "every number is taken");
     removeAll(temporaries);   // the saved names keep their own links to the contents
     return saved;
+}
 }
 
 const char* const tooLarge = "too large";

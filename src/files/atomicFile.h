@@ -43,6 +43,16 @@ extern const char* const tooLarge;
 // tooLarge. Otherwise false with problem the system's reason, or "not a
 // regular file" (a folder, a device, a FIFO, which is not waited on).
 bool readWholeFile(const std::string& path, std::size_t limit, std::string& bytes, std::string& problem);
+// One file of a numbered set whose contents name the set's other files: write
+// is given the set's stem, prefix-NNNN.
+struct stemPart {
+    std::string suffix;
+    std::function<bool(std::FILE* file, const std::string& stem, std::string& reason)> write;
+};
+
+// As writeNumberedFiles, each part written once its number is chosen.
+std::vector<std::string> writeNumberedSet(const std::string& prefix, const std::vector<stemPart>& parts,
+                                          std::string& error);
 
 // The call that gives a finished numbered file its name: ::link, unless a
 // test stands in for a file system without hard links.

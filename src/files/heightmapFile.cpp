@@ -58,6 +58,8 @@ std::vector<textChunk> describe(const heightField& field, std::optional<unsigned
     std::optional<heightField::generatorKind> generator = field.grownBy();
     if (generator && *generator != heightField::midpoint)
         chunks.push_back({"Generator", heightField::generatorName(*generator)});
+    if (field.erosionPasses > 0)
+        chunks.push_back({"Erosion", std::to_string(field.erosionPasses)});
     if (seed)
         chunks.push_back({"Seed", std::to_string(*seed)});
     chunks.push_back({"Software", std::string("fractal-terrain ") + FRACTAL_TERRAIN_VERSION});

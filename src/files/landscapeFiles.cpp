@@ -48,6 +48,7 @@ bool describedLandscape(const landscapeRecipe& recipe, heightField& land, std::o
 {
     land.decay = recipe.decay;
     land.displacement = recipe.displacement;
+    land.erosionPasses = recipe.erosion;
     if (!recipe.heightmap.empty()) {
         landscapeFile read;
         if (!loadLandscapeFile(recipe, read, error))
@@ -89,11 +90,17 @@ int runExport(const landscapeRecipe& recipe, const exportTargets& targets)
         written = targets.heightmap;
     }
     if (!targets.mesh.empty()) {
-        if (!saveMesh(land, targets.mesh, error)) {
+        const bool saved = recipe.coloured ? saveColouredMesh(land, targets.mesh, error)
+                                           : saveMesh(land, targets.mesh, error);
+        if (!saved) {
             std::fprintf(stderr, "fractal-terrain: %s\n", error.c_str());
             return 1;
         }
         written += (written.empty() ? "" : " and ") + targets.mesh;
+        if (recipe.coloured) {
+            const std::string stem = targets.mesh.substr(0, targets.mesh.size() - 4);
+            written += " (with " + stem + ".mtl and " + stem + "-colour.png)";
+        }
     }
     std::printf("Wrote %s\n", written.c_str());
     return 0;
@@ -109,4 +116,24 @@ std::vector<std::string> saveNumberedLandscape(const heightField& land,
         {".obj", [&](std::FILE* file, std::string& reason) { return writeMesh(land, file, reason); }},
     };
     return writeNumberedFiles("landscape", parts, error);
+}
+
+std::vector<std::string> saveNumberedColouredLandscape(const heightField& land,
+                                                       std::optional<unsigned> seed, std::string& error)
+{
+    std::vector<stemPart> parts = {
+        {".png", [&](std::FILE* file, const std::string&, std::string& reason) {
+             return writeHeightmapPng(land, seed, file, reason);
+         }},
+        {".obj", [&](std::FILE* file, const std::string& stem, std::string& reason) {
+             return writeMesh(land, file, stem, reason);
+         }},
+        {".mtl", [&](std::FILE* file, const std::string& stem, std::string& reason) {
+             return writeMaterial(file, stem, reason);
+         }},
+        {"-colour.png", [&](std::FILE* file, const std::string&, std::string& reason) {
+             return writeColourMap(land, file, reason);
+         }},
+    };
+    return writeNumberedSet("landscape", parts, error);
 }

@@ -25,6 +25,8 @@ struct landscapeRecipe {
     heightField::generatorKind generator = heightField::midpoint;
     std::optional<rasterWindow> window;     // of a raster read through GDAL
     float verticalExaggeration = 1;         // on a raster's true-scale heights
+    int erosion = 0;                        // droplet erosion passes after growing or loading
+    bool coloured = false;                  // meshes with the relief look's colours (--look relief)
 };
 
 // A --heightmap file read before any window opens: our own PNG heightmap
@@ -63,5 +65,10 @@ int runExport(const landscapeRecipe& recipe, const exportTargets& targets);
 // names, or nothing with error set.
 std::vector<std::string> saveNumberedLandscape(const heightField& land,
                                                std::optional<unsigned> seed, std::string& error);
+// As saveNumberedLandscape, the mesh coloured in the relief look: also
+// landscape-NNNN.mtl and landscape-NNNN-colour.png, which the OBJ names.
+// Returns the four names, the heightmap and the mesh first.
+std::vector<std::string> saveNumberedColouredLandscape(const heightField& land,
+                                                       std::optional<unsigned> seed, std::string& error);
 
 #endif

@@ -17,9 +17,9 @@ landscapeWriter::~landscapeWriter()
         worker.join();
 }
 
-void landscapeWriter::save(const heightField& land, std::optional<unsigned> seed)
+void landscapeWriter::save(const heightField& land, std::optional<unsigned> seed, bool coloured)
 {
-    request copy{land, seed};   // taken here, so later changes of the landscape don't reach the files
+    request copy{land, seed, coloured};   // taken here, so later changes of the landscape don't reach the files
     std::lock_guard<std::mutex> guard(lock);
     queue.push_back(std::move(copy));
     if (!worker.joinable())
@@ -79,7 +79,8 @@ landscapeWriter::outcome landscapeWriter::write(const request& r)
 {
     outcome result;
     try {
-        result.saved = saveNumberedLandscape(r.land, r.seed, result.error);
+        result.saved = r.coloured ? saveNumberedColouredLandscape(r.land, r.seed, result.error)
+                                  : saveNumberedLandscape(r.land, r.seed, result.error);
     } catch (const std::bad_alloc&) {
         result.saved.clear();
         result.error = "cannot save the landscape: out of memory";

@@ -1,4 +1,4 @@
-// landscapeWriter: saves numbered landscape pairs (E) on a helper thread, from
+// landscapeWriter: saves numbered landscape sets (E) on a helper thread, from
 // a copy of the heights taken when asked, so the view keeps drawing while a
 // large landscape is written. Pairs are written one after another, each under
 // the first number free for both of its files, so two quick requests give two
@@ -30,8 +30,9 @@ public:
     // Finishes every pair asked for before it goes.
     ~landscapeWriter();
 
-    // Queues landscape-NNNN.png and .obj of the landscape as it is now.
-    void save(const heightField& land, std::optional<unsigned> seed);
+    // Queues landscape-NNNN.png and .obj of the landscape as it is now; when
+    // coloured, also its colour map and material (the relief look's export).
+    void save(const heightField& land, std::optional<unsigned> seed, bool coloured = false);
     // The requests finished since the last call, in the order they were made.
     std::vector<outcome> finished();
     // True while a request is queued or being written.
@@ -45,6 +46,7 @@ private:
     struct request {
         heightField land;
         std::optional<unsigned> seed;
+        bool coloured;
     };
     mutable std::mutex lock;
     std::condition_variable work;   // a request came, or the writer is to stop

@@ -2,6 +2,7 @@
 // per number would take many seconds for the two million faces of depth 10.
 #include "meshFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -9,6 +10,8 @@
 #include <vector>
 
 #include "atomicFile.h"
+#include "pngWriter.h"
+#include "reliefLook.h"
 
 namespace {
 // Text gathered in a buffer and written out in large blocks.
@@ -103,53 +106,60 @@ void writeTriple(objText& out, const char* kind, float x, float y, float z)
     out.character('\n');
 }
 
-void writeCorner(objText& out, std::uint64_t index)
+// "a//a", or "a/a/a" when each point also has its texture coordinate.
+void writeCorner(objText& out, std::uint64_t index, bool textured)
 {
     out.whole(index);
-    out.text("//");
+    out.text(textured ? "/" : "//");
+    if (textured) {
+        out.whole(index);
+        out.character('/');
+    }
     out.whole(index);
 }
 
-void writeFace(objText& out, std::uint64_t a, std::uint64_t b, std::uint64_t c)
+void writeFace(objText& out, std::uint64_t a, std::uint64_t b, std::uint64_t c, bool textured)
 {
     out.room();
     out.text("f ");
-    writeCorner(out, a);
+    writeCorner(out, a, textured);
     out.character(' ');
-    writeCorner(out, b);
+    writeCorner(out, b, textured);
     out.character(' ');
-    writeCorner(out, c);
+    writeCorner(out, c, textured);
     out.character('\n');
+}
+
+// The name without its folder: files of one set sit side by side.
+std::string baseName(const std::string& path)
+{
+    std::string::size_type slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 }
 
-vertexVector pointNormal(const heightField& field, int i, int j)
-{
-    const int last = field.cells();
-    vertexVector sum(0, 0, 0, 0);
-    auto add = [&](int ci, int cj, int triangle) {
-        if (ci >= 0 && cj >= 0 && ci < last && cj < last)
-            sum += field.normals[ci][cj][triangle];
-    };
-    add(i, j, 0);           // (i,j) is the first triangle's first corner
-    add(i - 1, j, 0);       // ... its second
-    add(i, j - 1, 0);       // ... its third
-    add(i - 1, j - 1, 1);   // the second triangle's first corner
-    add(i, j - 1, 1);       // ... its second
-    add(i - 1, j, 1);       // ... its third
-    sum.normalise();
-    return sum;
-}
+vertexVector pointNormal(const heightField& field, int i, int j) { return field.pointNormal(i, j); }
 
 bool writeMesh(const heightField& field, std::FILE* file, std::string& reason)
 {
+    return writeMesh(field, file, "", reason);
+}
+
+bool writeMesh(const heightField& field, std::FILE* file, const std::string& stem, std::string& reason)
+{
     objText out(file);
     const int n = field.points();
+    const bool textured = !stem.empty();
     out.text("# fractal-terrain landscape: ");
     out.whole(std::uint64_t(n));
     out.text(" x ");
     out.whole(std::uint64_t(n));
-    out.text(" points, world units, y up\no landscape\n");
+    out.text(" points, world units, y up\n");
+    if (textured) {
+        out.text("mtllib ");
+        out.text((baseName(stem) + ".mtl\n").c_str());
+    }
+    out.text("o landscape\n");
     for (int i = 0; i < n; i++)
         for (int j = 0; j < n; j++) {
             const vertexVector& v = field.vertices[i][j];
@@ -160,12 +170,25 @@ bool writeMesh(const heightField& field, std::FILE* file, std::string& reason)
             vertexVector normal = pointNormal(field, i, j);
             writeTriple(out, "vn ", normal.x, normal.y, normal.z);
         }
+    if (textured) {
+        // Pixel centres of the colour map: column i, row j from the top (v = 1).
+        for (int i = 0; i < n; i++)
+            for (int j = 0; j < n; j++) {
+                out.room();
+                out.text("vt ");
+                out.decimal((float(i) + 0.5f) / float(n));
+                out.character(' ');
+                out.decimal(1 - (float(j) + 0.5f) / float(n));
+                out.character('\n');
+            }
+        out.text("usemtl landscape\n");
+    }
     auto index = [n](int i, int j) { return std::uint64_t(i) * std::uint64_t(n) + std::uint64_t(j) + 1; };
     const int last = field.cells();
     for (int i = 0; i < last; i++)
         for (int j = 0; j < last; j++) {
-            writeFace(out, index(i, j), index(i, j + 1), index(i + 1, j));
-            writeFace(out, index(i + 1, j + 1), index(i + 1, j), index(i, j + 1));
+            writeFace(out, index(i, j), index(i, j + 1), index(i + 1, j), textured);
+            writeFace(out, index(i + 1, j + 1), index(i + 1, j), index(i, j + 1), textured);
         }
     out.flush();
     if (out.failed()) {
@@ -173,6 +196,52 @@ bool writeMesh(const heightField& field, std::FILE* file, std::string& reason)
         return false;
     }
     return true;
+}
+
+bool writeMaterial(std::FILE* file, const std::string& stem, std::string& reason)
+{
+    const std::string text = "# fractal-terrain landscape colours\n"
+                             "newmtl landscape\n"
+                             "Ka 1 1 1\n"
+                             "Kd 1 1 1\n"
+                             "Ks 0 0 0\n"
+                             "map_Kd " + baseName(stem) + "-colour.png\n";
+    if (std::fwrite(text.data(), 1, text.size(), file) != text.size()) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+bool writeColourMap(const heightField& field, std::FILE* file, std::string& reason)
+{
+    reliefLook look;
+    look.build(field);
+    const int n = field.points();
+    std::vector<unsigned char> pixels(std::size_t(n) * n * 3);
+    for (int j = 0; j < n; j++)
+        for (int i = 0; i < n; i++) {
+            const reliefLook::colour& c = look.pointColour(i, j);
+            std::copy(c.begin(), c.begin() + 3, &pixels[(std::size_t(j) * n + i) * 3]);
+        }
+    std::vector<const unsigned char*> rows(n);
+    for (int j = 0; j < n; j++)
+        rows[j] = &pixels[std::size_t(j) * n * 3];
+    return writePng(file, {n, n, 8, PNG_COLOR_TYPE_RGB}, rows, {}, reason);
+}
+
+bool saveColouredMesh(const heightField& field, const std::string& path, std::string& error)
+{
+    const std::string stem = path.substr(0, path.size() - 4);   // without ".obj"
+    return writeWholeFile(
+               path, [&](std::FILE* file, std::string& reason) { return writeMesh(field, file, stem, reason); },
+               error) &&
+           writeWholeFile(
+               stem + ".mtl", [&](std::FILE* file, std::string& reason) { return writeMaterial(file, stem, reason); },
+               error) &&
+           writeWholeFile(
+               stem + "-colour.png",
+               [&](std::FILE* file, std::string& reason) { return writeColourMap(field, file, reason); }, error);
 }
 
 bool saveMesh(const heightField& field, const std::string& path, std::string& error)

@@ -20,6 +20,18 @@
 vertexVector pointNormal(const heightField& field, int i, int j);
 
 bool writeMesh(const heightField& field, std::FILE* file, std::string& reason);
+// As writeMesh, coloured: "mtllib <stem>.mtl" after the header, one "vt u v"
+// per point in the same order (the centre of its pixel in the colour map:
+// u = (i + 0.5) / points, v = 1 - (j + 0.5) / points), "usemtl landscape",
+// and faces "f a/a/a b/b/b c/c/c". The stem's folder is left out of the names.
+bool writeMesh(const heightField& field, std::FILE* file, const std::string& stem, std::string& reason);
+// The material "landscape", its diffuse colour taken from <stem>-colour.png.
+bool writeMaterial(std::FILE* file, const std::string& stem, std::string& reason);
+// The relief look's colour of each point as an 8-bit RGB PNG, one pixel per
+// point: column i (x from -50 on the left), row j (z from -50 in the first row).
+bool writeColourMap(const heightField& field, std::FILE* file, std::string& reason);
+// FILE.obj coloured, with FILE.mtl and FILE-colour.png beside it, each whole or not at all.
+bool saveColouredMesh(const heightField& field, const std::string& path, std::string& error);
 
 // Writes the file whole or not at all; on failure error names the path.
 bool saveMesh(const heightField& field, const std::string& path, std::string& error);

@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
+#include "erosion.h"
 #include "parallelRows.h"
 
 namespace {
@@ -33,6 +35,8 @@ void heightField::setDepth(int depth)
     normals.resize(points());
     drawn.clear();
     grown = false;
+    bare.clear();
+    beforeLastPass.clear();
 }
 
 const char* heightField::generatorName(generatorKind kind)
@@ -146,6 +150,7 @@ void heightField::displace()
     else
         deform(levels, 0, 0, displacement, decay);
     grown = true;
+    erodeFromBare();
     makeNormals();
 }
 
@@ -203,6 +208,96 @@ void heightField::diamondStep(int step, float range)
             }
             vertices[i][j].y = sum / float(count) + offset(range);
         }
+}
+
+std::vector<float> heightField::currentHeights() const
+{
+    std::vector<float> heights(vertices.size());
+    for (std::size_t k = 0; k < heights.size(); k++)
+        heights[k] = vertices.data()[k].y;
+    return heights;
+}
+
+void heightField::putHeights(const std::vector<float>& heights)
+{
+    for (std::size_t k = 0; k < heights.size(); k++)
+        vertices.data()[k].y = heights[k];
+}
+
+void heightField::erodeFromBare()
+{
+    beforeLastPass.clear();
+    bare.clear();   // kept only while there are passes to remove
+    if (erosionPasses == 0)
+        return;
+    bare = currentHeights();
+    std::vector<float> heights = bare;
+    applyPasses(heights, 0, erosionPasses);
+    putHeights(heights);
+}
+
+void heightField::applyPasses(std::vector<float>& heights, int from, int to)
+{
+    erosion droplets(heights, points(), spacing);
+    const std::uint64_t seed = erosionSeed();
+    for (int pass = from; pass < to; pass++) {
+        if (pass == to - 1)
+            beforeLastPass = heights;
+        droplets.pass(seed, pass);
+    }
+}
+
+bool heightField::addErosionPass()
+{
+    if (erosionPasses >= erosion::maxPasses)
+        return false;
+    std::vector<float> heights = currentHeights();
+    if (erosionPasses == 0)
+        bare = heights;
+    applyPasses(heights, erosionPasses, erosionPasses + 1);
+    erosionPasses++;
+    putHeights(heights);
+    makeNormals();
+    return true;
+}
+
+bool heightField::removeErosionPass()
+{
+    if (erosionPasses <= 0)
+        return false;
+    erosionPasses--;
+    if (beforeLastPass.size() == vertices.size()) {
+        putHeights(beforeLastPass);
+        beforeLastPass.clear();   // what came before it is no longer kept
+    } else {
+        std::vector<float> heights = bare;
+        applyPasses(heights, 0, erosionPasses);
+        putHeights(heights);
+    }
+    makeNormals();
+    return true;
+}
+
+// FNV-1a over the drawn integers, or over the bare heights' bits when nothing was drawn.
+std::uint64_t heightField::erosionSeed() const
+{
+    std::uint64_t hash = 0xCBF29CE484222325ull;
+    auto mix = [&](std::uint32_t value) {
+        for (int b = 0; b < 4; b++) {
+            hash ^= (value >> (8 * b)) & 0xFF;
+            hash *= 0x100000001B3ull;
+        }
+    };
+    if (!drawn.empty())
+        for (std::uint16_t r : drawn)
+            mix(r);
+    else
+        for (float height : bare) {
+            std::uint32_t bits;
+            std::memcpy(&bits, &height, sizeof bits);
+            mix(bits);
+        }
+    return hash;
 }
 
 void heightField::resetGrid()
@@ -304,6 +399,24 @@ void heightField::makeNormals()
     });
 }
 
+vertexVector heightField::pointNormal(int i, int j) const
+{
+    const int last = cells();
+    vertexVector sum(0, 0, 0, 0);
+    auto add = [&](int ci, int cj, int triangle) {
+        if (ci >= 0 && cj >= 0 && ci < last && cj < last)
+            sum += normals[ci][cj][triangle];
+    };
+    add(i, j, 0);           // (i,j) is the first triangle's first corner
+    add(i - 1, j, 0);       // ... its second
+    add(i, j - 1, 0);       // ... its third
+    add(i - 1, j - 1, 1);   // the second triangle's first corner
+    add(i, j - 1, 1);       // ... its second
+    add(i - 1, j, 1);       // ... its third
+    sum.normalise();
+    return sum;
+}
+
 float heightField::lowest() const
 {
     const vertexVector* first = vertices.data();
@@ -328,6 +441,7 @@ void heightField::setHeights(int depth, const std::vector<float>& heights)
     for (int i = 0; i < n; i++)
         for (int j = 0; j < n; j++)
             vertices[i][j].y = heights[std::size_t(i) * n + j];
+    erodeFromBare();
     makeNormals();
 }
 

@@ -1,6 +1,7 @@
 // heightField: the landscape's data and its generation, with no GL: a square
 // grid of 2^depth + 1 points over -50..+50 in x and z, heights grown by one of
-// two generators, and two unit normals per grid cell.
+// two generators, then worn by a number of erosion passes (erosion), and two
+// unit normals per grid cell.
 //
 // Both generators start from a grid of heights 0 and draw one 15-bit integer
 // x each time they set a point, turned into the offset (x / 32767) * r - r / 2;
@@ -58,6 +59,7 @@ public:
     squareGrid<cellNormals> normals;     // [i][j] for cells 0..points()-2; the last row and column stay 0
     randomSource nextRandom;             // std::rand reduced to 15 bits unless replaced
     generatorKind generator = midpoint;  // what generate() grows
+    int erosionPasses = 0;               // droplet passes applied after growing or loading
 
     // Depth 4 with every point and normal (0, 0, 0, 0); parameters unset.
     heightField();
@@ -94,12 +96,24 @@ public:
     void makeSea();
 
     float height(int i, int j) const { return vertices[i][j].y; }
+    // The smooth normal at point (i, j): the normalised sum of the unit
+    // normals of the (up to six) triangles that share it.
+    vertexVector pointNormal(int i, int j) const;
     float lowest() const;
     float highest() const;
     // A landscape from elsewhere (a heightmap file): the grid of the depth with
     // heights[i * points() + j], and its normals. Nothing is left to replay, so
     // reshape() then grows a new landscape.
     void setHeights(int depth, const std::vector<float>& heights);
+
+    // One more erosion pass on the landscape shown, or one fewer: the heights
+    // become exactly those of the landscape grown with that many passes. False
+    // with nothing changed at 0 or erosion::maxPasses.
+    bool addErosionPass();
+    bool removeErosionPass();
+    // What seeds the erosion passes: the integers the generation drew (so
+    // reshaping keeps the droplets' starts), or for loaded heights the heights.
+    std::uint64_t erosionSeed() const;
 
     static int processRandom();
     // The generator's name on the command line, the console and in files.
@@ -125,6 +139,8 @@ private:
     bool replaying;
     generatorKind drawnFor = midpoint;   // the generator whose integers drawn holds
     bool grown = false;                  // the heights are drawnFor's
+    std::vector<float> bare;             // the heights before any erosion pass, while there are passes
+    std::vector<float> beforeLastPass;   // before the last pass, while it is the last; else empty
 
     void endDrawing();
     int nextInteger();
@@ -137,6 +153,12 @@ private:
     void diamondSquareLevels();
     void squareStep(int step, float range);
     void diamondStep(int step, float range);
+    std::vector<float> currentHeights() const;
+    void putHeights(const std::vector<float>& heights);
+    // Applies erosionPasses to the heights as grown or loaded, keeping those.
+    void erodeFromBare();
+    // Passes from..to-1 on heights, keeping the state before the last one.
+    void applyPasses(std::vector<float>& heights, int from, int to);
 };
 
 #endif

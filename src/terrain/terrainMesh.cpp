@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "parallelRows.h"
+#include "reliefLook.h"
 
 namespace {
 const std::uint8_t blue[4] = {0, 0, 255, 255};
@@ -285,6 +286,8 @@ void terrainMesh::prepareFlat(const heightField& field)
     if (!lod) {
         buildFlat(field, flat);
         name(flat);
+        if (look)
+            look->paint(flat, true, false);
     }
     flatDone = true;
 }
@@ -295,6 +298,8 @@ void terrainMesh::prepareSmooth(const heightField& field)
     if (!lod) {
         buildSmooth(lattice, latticeSide, 0, 0, latticeSide - 1, 1, 0, 0, smooth);
         name(smooth);
+        if (look)
+            look->paint(smooth, false, true);
     }
     smoothDone = true;
 }
@@ -325,6 +330,8 @@ meshPiece& terrainMesh::chunkPiece(const heightField& field, int kind, int i0, i
     else
         buildSmooth(lattice, latticeSide, i0, j0, span, step, skirts, skirtDepth, entry.piece);
     name(entry.piece);
+    if (look && kind != 2)
+        look->paint(entry.piece, true, kind == 1);   // tiles sample every grid point
     entry.bytes = entry.piece.bytes();
     cacheBytes += entry.bytes;
     return entry.piece;

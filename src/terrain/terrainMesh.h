@@ -50,6 +50,7 @@ struct meshPiece {
     // renderer keys what it keeps for the piece by it. Once a chunk piece is
     // compiled its arrays may be released: GL holds a copy.
     std::uint64_t id = 0;
+    bool painted = false;                   // per-vertex relief colours and smooth normals
 
     std::size_t triangleCount() const { return allTriangles; }
     std::size_t bytes() const
@@ -58,6 +59,8 @@ struct meshPiece {
                (triangles.capacity() + lines.capacity()) * sizeof(std::uint32_t);
     }
 };
+
+class reliefLook;
 
 // Which sides of a region get a skirt: bits for i = first, i = last, j = first, j = last.
 enum skirtSides { skirtLowI = 1, skirtHighI = 2, skirtLowJ = 4, skirtHighJ = 8 };
@@ -123,6 +126,9 @@ public:
     // Drops every chunk piece, so the next frame builds what it needs afresh.
     void clearCache();
     std::size_t cacheBudget = std::size_t(40) << 20;
+    // When set, every surface piece built is painted in the relief look
+    // (outlines keep their colours); set before reset() so nothing is mixed.
+    const reliefLook* look = nullptr;
 
     // Ids of the pieces dropped since the renderer last took them, so that it
     // frees what it keeps for them.

@@ -27,11 +27,11 @@ import harness
 from test_lifecycle import requestClose
 
 PRESSED = ("Return", "Tab", "F1", "F2", "F5", "F10", "1", "2", "3", "Alt_R", "F12", "e", "m",
-           "F4", "F9", "F11")
+           "F4", "F9", "F11", "F3", "r", "shift+r")
 HELD = ("Up", "Down", "Left", "Right", "Alt_L", "z", "x", "space", "c", "Prior", "Next",
         "a", "d", "w", "s", "f", "h", "t", "g", "j", "l", "i", "k")
 # Not the parameter keys (- + = [ ] < >): they print lines of their own.
-UNBOUND = ("q", "r", "y", "u", "o", "p", "b", "n", "0", "4", "9", "F3", "F6",
+UNBOUND = ("q", "y", "u", "o", "p", "b", "n", "0", "4", "9", "F6",
            "F7", "F8", "Home", "End", "Insert", "Delete", "BackSpace", "Shift_L",
            "Control_R", "Caps_Lock", "KP_Enter", "Menu")
 
@@ -113,9 +113,14 @@ class Storm:
 
 def outputLineCount(storm):
     """Each Return prints a parameter line, each F12 and each E a "Saved" line, each M a
-    "Generator" line and a parameter line."""
-    return (storm.presses.get("Return", 0) + storm.presses.get("F12", 0) + storm.presses.get("e", 0)
+    "Generator" line and a parameter line, each R and Shift+R a parameter line or, at 0
+    passes, one saying so."""
+    return (sum(storm.presses.get(key, 0) for key in ("Return", "F12", "e", "r", "shift+r"))
             + 2 * storm.presses.get("m", 0))
+
+
+def isErosionLimit(line):
+    return line.startswith("Erosion is already at its ")
 
 
 class InputStormTest(unittest.TestCase):
@@ -149,10 +154,11 @@ class InputStormTest(unittest.TestCase):
         storm.run(SECONDS)
         took = time.monotonic() - started
         print("storm seed %d, depth %s: %.1f s, %d X events (%d key, %d motion, %d close requests); "
-              "%d Return, %d F12, %d E, %d M"
+              "%d Return, %d F12, %d E, %d M, %d R, %d Shift+R, %d F3"
               % (SEED, DEPTH or 4, took, storm.events, storm.keyEvents, storm.motions, storm.closeRequests,
                  storm.presses.get("Return", 0), storm.presses.get("F12", 0), storm.presses.get("e", 0),
-                 storm.presses.get("m", 0)),
+                 storm.presses.get("m", 0), storm.presses.get("r", 0), storm.presses.get("shift+r", 0),
+                 storm.presses.get("F3", 0)),
               flush=True)
 
         # Nothing is lost, however fast the storm: one line per Return and per
@@ -169,20 +175,26 @@ class InputStormTest(unittest.TestCase):
         savedLines = [line for line in handled if line.startswith("Saved ")]
         generatorLines = [line for line in handled if line.startswith("Generator: ")]
         self.assertEqual(len(handled) - len(savedLines) - len(generatorLines),
-                         sum(1 for line in handled if line.startswith("N: ")),
-                         "only parameter, Generator and Saved lines expected: %r" % handled)
+                         sum(1 for line in handled if line.startswith("N: ") or isErosionLimit(line)),
+                         "only parameter, erosion limit, Generator and Saved lines expected: %r" % handled)
         # M switches between the two generators, starting from midpoint.
         self.assertEqual(generatorLines, ["Generator: %s\n" % ("diamond-square", "midpoint")[k % 2]
                                           for k in range(storm.presses.get("m", 0))])
-        shots = sorted(name for name in os.listdir(self.workDir) if name.startswith("terrain-"))
-        pairs = sorted(name[:-len(".png")] for name in os.listdir(self.workDir)
-                       if name.startswith("landscape-") and name.endswith(".png"))
+        files = os.listdir(self.workDir)
+        shots = sorted(name for name in files if name.startswith("terrain-"))
+        pairs = sorted(name[:-len(".png")] for name in files
+                       if name.startswith("landscape-") and name.endswith(".png") and "-colour" not in name)
+        # E in the relief look also writes the mesh's material and colour map.
+        suffixes = {pair: (".png", ".obj", ".mtl", "-colour.png") if pair + ".mtl" in files else (".png", ".obj")
+                    for pair in pairs}
         self.assertEqual(sorted(["Saved %s\n" % name for name in shots] +
-                                ["Saved %s.png and %s.obj\n" % (pair, pair) for pair in pairs]),
+                                ["Saved %s\n" % " and ".join(
+                                    [", ".join(pair + s for s in suffixes[pair][:-1]), pair + suffixes[pair][-1]])
+                                 for pair in pairs]),
                          sorted(savedLines))
-        self.assertEqual(sorted(os.listdir(self.workDir)),
-                         sorted(shots + [pair + suffix for pair in pairs for suffix in (".png", ".obj")]))
-        print("handled: %d Return or M, %d F12 or E"
+        self.assertEqual(sorted(files),
+                         sorted(shots + [pair + suffix for pair in pairs for suffix in suffixes[pair]]))
+        print("handled: %d Return, M, R or Shift+R, %d F12 or E"
               % (len(handled) - len(savedLines) - len(generatorLines), len(savedLines)), flush=True)
 
         # Still answering: once input is quiet, a Return prints its line and Tab

@@ -163,6 +163,28 @@ class NoWindow(TempDirTestCase):
                                        r"cannot write 'd\.(png|obj)': .+)$")
             self.assertEqual(filesUnder(self.dir), [], "%d MB left files behind" % megabytes)
         self.assertGreater(failures, 0, "no limit was tight enough to fail")
+    def test_erosion_wears_the_exported_landscape_and_is_recorded(self):
+        env = envWithoutDisplay()
+        for name, args in (("plain", []), ("eroded", ["--erosion", "3"]), ("again", ["--erosion", "3"])):
+            result = self.export(env, *args, "--export-heightmap", name + ".png", "--export-mesh", name + ".obj")
+            self.assertEqual(result.returncode, 0, result.stderr)
+            self.assertEqual(result.stdout, "Wrote %s.png and %s.obj\n" % (name, name))
+        self.assertEqual(self.read("eroded.png"), self.read("again.png"))
+        self.assertNotEqual(self.read("eroded.obj"), self.read("plain.obj"))
+        text = textChunks(self.read("eroded.png"))
+        self.assertEqual(text.get("Erosion"), "3")
+        self.assertEqual(text.get("Seed"), "42")
+        self.assertNotIn("Erosion", textChunks(self.read("plain.png")))
+
+    def test_the_relief_look_exports_a_coloured_mesh(self):
+        result = self.export(envWithoutDisplay(), "--look", "relief", "--export-mesh", "m.obj")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stdout, "Wrote m.obj (with m.mtl and m-colour.png)\n")
+        self.assertEqual(sorted(filesUnder(self.dir)), ["m-colour.png", "m.mtl", "m.obj"])
+        self.assertIn(b"mtllib m.mtl\n", self.read("m.obj"))
+        self.assertIn(b"map_Kd m-colour.png\n", self.read("m.mtl"))
+        picture = pngPicture(self.path("m-colour.png"))
+        self.assertEqual((picture.width, picture.height), (65, 65))
 
     def test_a_heightmap_converts_to_a_mesh_without_a_window(self):
         self.write("grey.png", pngFile(9, 9))
