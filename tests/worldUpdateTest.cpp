@@ -2,6 +2,7 @@
 // through a key-state array of the test's own; no window and no GL context
 // (GL calls made without a current context are ignored by the dispatcher).
 #include "application.h"
+#include "inputBacklog.h"
 #include "keyEvents.h"
 
 #include <GL/gl.h>
@@ -560,30 +561,62 @@ TEST_F(QueuedEvents, oneCallHandlesEveryQueuedEvent)
     EXPECT_EQ(queued(), 0);
 }
 
-// Motion summed as it arrives never takes a place in SDL's queue of 128 events,
-// so no burst of it can crowd out a key press.
-TEST_F(QueuedEvents, motionFilterSumsMotionOutsideTheQueue)
+// The filter keeps every event out of SDL's queue of 128, which drops what
+// comes once full: far more key presses than that, among a burst of motion,
+// are all handled by one pass, in order, and the motion is handed over once.
+TEST_F(QueuedEvents, theBacklogKeepsMoreKeyPressesThanSdlsQueueHolds)
 {
-    for (int n = 0; n < 1000; n++) {
-        SDL_Event event = motionEvent(Sint16(n % 2 ? 3 : -1), 2);
-        EXPECT_EQ(application::motionFilter(&event), 0);
+    inputBacklog::clear();
+    const int returns = 300;
+    for (int n = 0; n < returns; n++) {
+        SDL_Event motion = motionEvent(Sint16(n % 2 ? 3 : -1), 2);
+        SDL_Event press = keyEvent(SDLK_RETURN, KMOD_NONE, SDL_KEYDOWN);
+        SDL_Event release = keyEvent(SDLK_RETURN, KMOD_NONE, SDL_KEYUP);
+        EXPECT_EQ(inputBacklog::filter(&motion), 0);
+        EXPECT_EQ(inputBacklog::filter(&press), 0) << "SDL queues nothing";
+        EXPECT_EQ(inputBacklog::filter(&release), 0);
     }
-    SDL_Event key = {};
-    key.type = SDL_KEYDOWN;
-    key.key.keysym.sym = SDLK_TAB;
-    EXPECT_EQ(application::motionFilter(&key), 1) << "key presses are queued";
-    queueKey(SDLK_TAB);
-    queueMotion(5, -7);
+    SDL_Event tab = keyEvent(SDLK_TAB, KMOD_NONE, SDL_KEYDOWN);
+    inputBacklog::filter(&tab);   // last: the views flip only if it is reached
+    queueMotion(5, -7);           // SDL's own queue is still read
 
+    testing::internal::CaptureStdout();
     app.takeEvents();
+    std::string out = testing::internal::GetCapturedStdout();
+
+    std::string line = "N: 4,Decay: 0.5, Displacement: 100\n", expected;
+    for (int n = 0; n < returns; n++)
+        expected += line;
+    EXPECT_EQ(out, expected);
     EXPECT_TRUE(app.usePlanCam);
-    EXPECT_EQ(app.player.mouseDX, 500 * 3 - 500 + 5);
-    EXPECT_EQ(app.player.mouseDY, 1000 * 2 - 7);
+    EXPECT_EQ(app.player.mouseDX, 150 * 3 - 150 + 5);
+    EXPECT_EQ(app.player.mouseDY, returns * 2 - 7);
+    EXPECT_FALSE(inputBacklog::waiting());
 
     app.player.mouseDX = app.player.mouseDY = 0;
     app.takeEvents();   // the sum is handed over once
     EXPECT_EQ(app.player.mouseDX, 0);
     EXPECT_EQ(app.player.mouseDY, 0);
+}
+
+// A viewer stalled under endless input keeps a bounded backlog: the oldest
+// events, as many as the limit, and none beyond.
+TEST(InputBacklog, keepsTheOldestEventsUpToItsLimit)
+{
+    inputBacklog::clear();
+    SDL_Event event = {};
+    event.type = SDL_KEYDOWN;
+    for (size_t n = 0; n < inputBacklog::limit + 10; n++) {
+        event.key.keysym.sym = SDLKey(SDLK_a + n % 26);
+        inputBacklog::filter(&event);
+    }
+    size_t taken = 0;
+    SDL_Event out;
+    while (inputBacklog::next(out)) {
+        ASSERT_EQ(out.key.keysym.sym, SDLKey(SDLK_a + taken % 26)) << "event " << taken;
+        taken++;
+    }
+    EXPECT_EQ(taken, inputBacklog::limit);
 }
 
 // ---- elapsed time ----

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "exitWatch.h"
+#include "inputBacklog.h"
 #include "landscapeFiles.h"
 #include "reliefSky.h"
 #include "screenshot.h"
@@ -49,11 +50,6 @@ const SDLKey heldKeys[] = {
     SDLK_SPACE, SDLK_c, SDLK_a, SDLK_d, SDLK_w, SDLK_s, SDLK_f, SDLK_h, SDLK_t, SDLK_g,
     SDLK_j, SDLK_l, SDLK_i, SDLK_k,
 };
-
-// Mouse motion that motionFilter has summed since the last takeEvents.
-struct {
-    double x = 0, y = 0;
-} filteredMotion;
 
 // The X connection's file descriptor, readable when input comes; -1 without one.
 int displayConnection()
@@ -180,14 +176,13 @@ void application::waitForFramePeriod()
                                                                   std::chrono::milliseconds(1)));
 }
 
-// Motion never reaches the queue (motionFilter sums it), so it is asked for apart.
+// Motion is summed apart from the other events, so it is asked for apart.
 bool application::inputArrived(bool motionCounts) const
 {
     SDL_PumpEvents();
-    SDL_Event event;
-    if (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_ALLEVENTS) > 0)
+    if (inputBacklog::waiting())
         return true;
-    return motionCounts && mouseGrabbed && (filteredMotion.x != 0 || filteredMotion.y != 0);
+    return motionCounts && mouseGrabbed && inputBacklog::moved();
 }
 
 void application::start(const options& chosen)
@@ -202,7 +197,7 @@ void application::start(const options& chosen)
     myInit();
     SDL_WM_SetCaption(caption().c_str(), nullptr);
     SDL_WarpMouse(Uint16(windowWidth / 2), Uint16(windowHeight / 2));
-    SDL_SetEventFilter(motionFilter);
+    SDL_SetEventFilter(inputBacklog::filter);
     drainEvents();
     previousTick = SDL_GetTicks();
 }
@@ -310,7 +305,7 @@ void application::toggleGrab()
 {
     mouseGrabbed = !mouseGrabbed;
     applyGrab();
-    filteredMotion.x = filteredMotion.y = 0;
+    inputBacklog::takeMotion();
 }
 
 void application::applyGrab()
@@ -325,7 +320,7 @@ void application::drainEvents()
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
     }
-    filteredMotion.x = filteredMotion.y = 0;
+    inputBacklog::clear();
 }
 
 void application::runPass()
@@ -349,34 +344,23 @@ void application::runPass()
 }
 
 // All of them, not one per pass: a mouse sending more events than there are
-// frames would otherwise build a backlog that delays, and at length drops, key
-// presses. Taken from one pump, so a pass always ends.
+// frames would otherwise build a backlog that delays key presses. Those the
+// filter kept come first, then any SDL queued itself (none once the filter is
+// installed). Taken from one pump, so a pass always ends.
 void application::takeEvents()
 {
     SDL_PumpEvents();
     SDL_Event event;
-    inputTaken = mouseGrabbed && (filteredMotion.x != 0 || filteredMotion.y != 0);
-    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_ALLEVENTS) > 0) {
+    inputTaken = mouseGrabbed && inputBacklog::moved();
+    while (inputBacklog::next(event) || SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_ALLEVENTS) > 0) {
         handleEvent(event);
         inputTaken = true;
     }
+    inputBacklog::motion moved = inputBacklog::takeMotion();
     if (mouseGrabbed) {
-        player.mouseDX += float(filteredMotion.x);
-        player.mouseDY += float(filteredMotion.y);
+        player.mouseDX += float(moved.x);
+        player.mouseDY += float(moved.y);
     }
-    filteredMotion.x = filteredMotion.y = 0;
-}
-
-// SDL's queue holds 128 events and drops whatever comes once it is full, key
-// presses included; summing motion as it arrives keeps a burst of fast mouse
-// motion within one pass from filling it.
-int SDLCALL application::motionFilter(const SDL_Event* event)
-{
-    if (event->type != SDL_MOUSEMOTION)
-        return 1;
-    filteredMotion.x += event->motion.xrel;
-    filteredMotion.y += event->motion.yrel;
-    return 0;
 }
 
 int application::elapsedMillis(Uint32 previous, Uint32 current)

@@ -63,12 +63,9 @@ public:
 
     // One pass of the loop: every queued event, the world update, one frame.
     void runPass();
-    // Handles every event queued by now, in arrival order, and adds the mouse
-    // motion that motionFilter summed to the pawn's.
+    // Handles every event that arrived by now, in arrival order, and adds the
+    // mouse motion summed meanwhile (inputBacklog) to the pawn's.
     void takeEvents();
-    // The SDL event filter, run as events arrive: sums mouse motion instead of
-    // letting it into the queue. Returns 0 for motion (not queued), 1 otherwise.
-    static int SDLCALL motionFilter(const SDL_Event* event);
     // True when the next pass may show something new: input came in the last
     // pass, a key that acts while held is down, or drawing is still catching
     // up (pieces compiled). Otherwise the endless loop waits for input.

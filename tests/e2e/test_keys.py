@@ -1,5 +1,9 @@
 """Key presses as the user makes them, judged by what the window shows afterwards."""
 
+import os
+import signal
+import time
+
 import harness
 
 # The plan camera looks down from 250 with a 45 degree field of view: the
@@ -42,6 +46,28 @@ class KeyTest(harness.ViewerTestCase):
         self.pressAndWait("Return", self.first)
         self.viewer.waitForOutputLines(startLines + 1)
         self.assertEqual(self.viewer.stdout(), harness.STARTUP_STDOUT + harness.PARAMETERS + "\n")
+
+    def test_key_presses_made_while_the_viewer_is_busy_are_all_handled(self):
+        # Stopped, the viewer stands for one that takes long over a frame: the
+        # presses wait in the X connection, many more than SDL's queue holds.
+        presses = 200
+        startLines = harness.STARTUP_STDOUT.count("\n")
+        self.viewer.waitForOutputLines(startLines)
+        xtest = self.server.xtest()
+        self.addCleanup(xtest.close)
+        os.kill(self.viewer.process.pid, signal.SIGSTOP)
+        try:
+            for _ in range(presses):
+                xtest.key("Return")
+                xtest.flush()
+                # Apart in time, as a typist's are: a release and the next press
+                # of the same key at one instant would read as the key held.
+                time.sleep(0.005)
+        finally:
+            os.kill(self.viewer.process.pid, signal.SIGCONT)
+        self.viewer.waitForOutputLines(startLines + presses)
+        self.assertEqual(harness.settledOutputLineCount(self.viewer), startLines + presses)
+        self.assertEqual(self.viewer.stdout(), harness.STARTUP_STDOUT + (harness.PARAMETERS + "\n") * presses)
 
     def test_f2_then_f1_switch_to_triangles_then_outlines_and_back(self):
         bezier = self.first
