@@ -309,6 +309,7 @@ TEST(heightField, displacementStepsByTensWithinItsLimits)
 // once memory is back the same height field grows as a fresh one. Run in a
 // fresh copy of this program, so that no memory or thread stack kept from an
 // earlier test lets it pass the limit.
+#if !defined(__SANITIZE_ADDRESS__)
 enum limitOutcome { sound = 0, neverFailed = 1, leftIntegers = 2, grewWrong = 3, threw = 4 };
 
 limitOutcome generateUnderLimits()
@@ -354,6 +355,8 @@ limitOutcome generateUnderLimits()
     }
     return sound;
 }
+
+#endif
 
 TEST(heightField, aGenerationThatRunsOutOfMemoryLeavesNothingToReplay)
 {

@@ -5,9 +5,15 @@
 
 extern "C" {
 
+// intercept_tls_get_addr=0: with it, this runtime guesses the bounds of each
+// library's thread-local block from a header that glibc no longer writes, and
+// where a block happens to start 16 bytes into a page (now and then, for the GL
+// driver's compiler library) the leak check reads garbage bounds and crashes
+// ("Tracer caught signal 11"). Without it those blocks are found as ordinary
+// heap blocks through the thread's own block list, so leaks are still seen.
 const char* __asan_default_options()
 {
-    return "detect_leaks=1:halt_on_error=1";
+    return "detect_leaks=1:halt_on_error=1:intercept_tls_get_addr=0";
 }
 
 const char* __lsan_default_options()
