@@ -245,7 +245,11 @@ void application::openWindow()
         fail("SDL_Init", SDL_GetError());
     std::atexit(SDL_Quit);
     watchExitSignals();
-    watchDisplayLoss();
+    // E's pairs are written on a helper thread that needs no display.
+    watchDisplayLoss([this] {
+        exports.finish();
+        reportExports();
+    });
     std::string invisible = invisibleDriverReason();
     if (!invisible.empty())
         fail("SDL_Init", invisible);

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
+#include <utility>
 
 namespace {
 // A signal may be handled on any thread, the helpers that grow and write
@@ -29,9 +30,14 @@ extern "C" void noteSignal(int number)
     }
 }
 
+// What is left to do once the display is gone (watchDisplayLoss).
+std::function<void()> workToFinish;
+
 // Must not return: Xlib ends the process itself if it does.
 extern "C" int displayLost(Display* display)
 {
+    if (workToFinish)
+        workToFinish();
     std::fflush(stdout);
     std::fprintf(stderr, "fractal-terrain: lost the connection to the X display %s\n",
                  DisplayString(display));
@@ -65,4 +71,8 @@ void endBySignal(int number)
     std::_Exit(128 + number);   // only if the signal's default action did not end us
 }
 
-void watchDisplayLoss() { XSetIOErrorHandler(displayLost); }
+void watchDisplayLoss(std::function<void()> finishWork)
+{
+    workToFinish = std::move(finishWork);
+    XSetIOErrorHandler(displayLost);
+}

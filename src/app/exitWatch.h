@@ -3,6 +3,8 @@
 #ifndef EXITWATCH_H
 #define EXITWATCH_H
 
+#include <functional>
+
 // Catches SIGINT and SIGTERM in place of SDL, which turns them into a quit
 // event that cannot be told apart from the ignored close button. A signal
 // found ignored at start (a background job, nohup) stays ignored. Call after
@@ -18,8 +20,10 @@ int pendingExitSignal();
 [[noreturn]] void endBySignal(int number);
 
 // Has a lost connection to the X display end the process with status 1 and one
-// line on standard error naming the display. Xlib's default handler would
-// call exit(), whose SDL_Quit handler then waits forever on the dead connection.
-void watchDisplayLoss();
+// line on standard error naming the display, once `finishWork` (which must not
+// use the display) has run: files being written are finished, not left half
+// made. Xlib's default handler would call exit(), whose SDL_Quit handler then
+// waits forever on the dead connection.
+void watchDisplayLoss(std::function<void()> finishWork);
 
 #endif

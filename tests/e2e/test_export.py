@@ -334,15 +334,31 @@ class WithWindow(TempDirTestCase):
                 else:
                     viewer.process.send_signal(signal.SIGTERM)
                     self.assertEqual(viewer.waitForExit(), -signal.SIGTERM, viewer.stderr())
-                self.assertEqual(viewer.outLines[-1], "Saved landscape-0001.png and landscape-0001.obj\n")
-                self.assertEqual(sorted(os.listdir(self.dir)),
-                                 ["landscape-0001.obj", "landscape-0001.png", "terrain-0001.png"])
-                picture = pngPicture(self.path("landscape-0001.png"))
-                self.assertEqual((picture.width, picture.height), (1025, 1025))
-                with open(self.path("landscape-0001.obj")) as obj:
-                    faces = sum(1 for line in obj if line.startswith("f "))
-                self.assertEqual(faces, 1024 * 1024 * 2)
+                self.assertWholeDepth10Pair(viewer)
                 self.assertEqual(viewer.stderr(), "")
+
+    def test_a_pair_being_written_is_finished_when_the_display_is_lost(self):
+        viewer = self.start("--seed", "6", "--depth", "10")
+        count = harness.settledOutputLineCount(viewer)
+        viewer.key("e", "F12")
+        self.assertTrue(viewer.waitForOutputLines(count + 1), viewer.stdout())
+        name = self.server.display
+        self.server.stop()
+        self.assertEqual(viewer.waitForExit(), 1, viewer.stderr())
+        viewer.kill()
+        self.assertWholeDepth10Pair(viewer)
+        self.assertEqual(viewer.stderr(), "fractal-terrain: lost the connection to the X display %s\n" % name)
+
+    def assertWholeDepth10Pair(self, viewer):
+        """The pair E asked for, whole, its line printed, and no temporary file."""
+        self.assertEqual(viewer.outLines[-1], "Saved landscape-0001.png and landscape-0001.obj\n")
+        self.assertEqual(sorted(os.listdir(self.dir)),
+                         ["landscape-0001.obj", "landscape-0001.png", "terrain-0001.png"])
+        picture = pngPicture(self.path("landscape-0001.png"))
+        self.assertEqual((picture.width, picture.height), (1025, 1025))
+        with open(self.path("landscape-0001.obj")) as obj:
+            faces = sum(1 for line in obj if line.startswith("f "))
+        self.assertEqual(faces, 1024 * 1024 * 2)
 
     def test_a_loaded_heightmap_is_named_and_return_grows_a_new_landscape(self):
         runViewer(["--seed", "8", "--depth", "5", "--export-heightmap", "h.png"], envWithoutDisplay(), cwd=self.dir)
