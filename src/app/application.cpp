@@ -180,7 +180,8 @@ void application::waitForFramePeriod()
 bool application::inputArrived(bool motionCounts) const
 {
     SDL_PumpEvents();
-    if (inputBacklog::waiting())
+    SDL_Event event;
+    if (inputBacklog::waiting() || SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_ALLEVENTS) > 0)
         return true;
     return motionCounts && mouseGrabbed && inputBacklog::moved();
 }
