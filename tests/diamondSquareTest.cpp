@@ -3,6 +3,7 @@
 // replaying for decay and displacement, and a roughness measure over seeds
 // that it passes and the midpoint generator fails.
 #include "heightField.h"
+#include "landscapeSources.h"
 
 #include <gtest/gtest.h>
 
@@ -13,26 +14,9 @@
 
 namespace {
 
-int integersTaken = 0;
-
-int alwaysMax()
-{
-    ++integersTaken;
-    return 32767;
-}
-
 // 0, 1000, 2000, ..: every point of a small grid gets an offset of its own,
 // so a point set out of order shows.
 int countingThousands() { return 1000 * integersTaken++; }
-
-// A different integer on every call, spread over 0..32767, for grids of any size.
-int counting() { return int((unsigned(integersTaken++) * 7919u) % 32768u); }
-
-int seededRand()
-{
-    ++integersTaken;
-    return std::rand() & 0x7FFF;
-}
 
 heightField diamondSquare(int depth, heightField::randomSource source, float decay = 0.5f,
                           float displacement = 100.0f)
@@ -46,14 +30,6 @@ heightField diamondSquare(int depth, heightField::randomSource source, float dec
     integersTaken = 0;
     land.generate();
     return land;
-}
-
-std::vector<float> heightsOf(const heightField& land)
-{
-    std::vector<float> h;
-    for (std::size_t k = 0; k < land.vertices.size(); k++)
-        h.push_back(land.vertices.data()[k].y);
-    return h;
 }
 
 void expectHeights(const heightField& land, const std::vector<std::vector<double>>& expected,

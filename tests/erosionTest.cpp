@@ -4,6 +4,7 @@
 // bit, and a pass gives the same heights whichever thread runs it.
 #include "erosion.h"
 #include "heightField.h"
+#include "landscapeSources.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +18,6 @@
 
 namespace {
 
-int seededRand() { return std::rand() & 0x7FFF; }
-
 heightField grown(int depth, unsigned seed, int passes = 0)
 {
     heightField land;
@@ -30,14 +29,6 @@ heightField grown(int depth, unsigned seed, int passes = 0)
     std::srand(seed);
     land.generate();
     return land;
-}
-
-std::vector<float> heightsOf(const heightField& land)
-{
-    std::vector<float> h;
-    for (std::size_t k = 0; k < land.vertices.size(); k++)
-        h.push_back(land.vertices.data()[k].y);
-    return h;
 }
 
 double sum(const std::vector<float>& h) { return std::accumulate(h.begin(), h.end(), 0.0); }

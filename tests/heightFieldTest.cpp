@@ -2,6 +2,7 @@
 // generation draws, heights identical to the fixed 17 x 17 generator at depth
 // 4, a hand-checked depth-1 case, reshaping by replay, and the parameter steps.
 #include "heightField.h"
+#include "landscapeSources.h"
 #include "referenceTerrain17.h"
 
 #include <gtest/gtest.h>
@@ -19,24 +20,6 @@
 
 namespace {
 
-int integersTaken = 0;
-
-int alwaysMax()
-{
-    ++integersTaken;
-    return 32767;
-}
-
-// A different integer on every call, spread over 0..32767; unsigned, so the
-// product wraps instead of overflowing over the two million calls of depth 10.
-int counting() { return int((unsigned(integersTaken++) * 7919u) % 32768u); }
-
-int seededRand()
-{
-    ++integersTaken;
-    return std::rand() & 0x7FFF;
-}
-
 heightField landscape(int depth, heightField::randomSource source, float decay = 0.5f,
                       float displacement = 100.0f)
 {
@@ -48,14 +31,6 @@ heightField landscape(int depth, heightField::randomSource source, float decay =
     integersTaken = 0;
     land.generate();
     return land;
-}
-
-std::vector<float> heightsOf(const heightField& land)
-{
-    std::vector<float> h;
-    for (std::size_t k = 0; k < land.vertices.size(); k++)
-        h.push_back(land.vertices.data()[k].y);
-    return h;
 }
 
 struct depthCase {
