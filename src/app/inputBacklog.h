@@ -17,7 +17,8 @@ public:
     };
 
     // The SDL event filter (SDL_SetEventFilter): keeps the event, or adds
-    // motion to the sum, and returns 0 so that SDL queues nothing.
+    // motion to the sum, and returns 0 so that SDL queues nothing. SDL runs it
+    // on the thread that pumps events, the main thread, as every other call here.
     static int SDLCALL filter(const SDL_Event* event);
     // Moves the oldest kept event into `event`; false when none is kept.
     static bool next(SDL_Event& event);
