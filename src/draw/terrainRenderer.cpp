@@ -95,12 +95,7 @@ std::size_t terrainRenderer::listsHeld() const
 void terrainRenderer::drawSea()
 {
     glColor3f(0, 0, 1);
-    glBegin(GL_QUADS);
-    glVertex3f(-50, 0, -50);
-    glVertex3f(-50, 0, 50);
-    glVertex3f(50, 0, 50);
-    glVertex3f(50, 0, -50);
-    glEnd();
+    seaQuad();
 }
 
 // The relief look's sea: the same quad in the sea's colour, facing up. Opaque:
@@ -110,13 +105,19 @@ void terrainRenderer::drawReliefSea()
     glPushAttrib(GL_CURRENT_BIT);
         glColor3fv(reliefLook::sea);
         glNormal3f(0, 1, 0);
-        glBegin(GL_QUADS);
-        glVertex3f(-50, 0, -50);
-        glVertex3f(-50, 0, 50);
-        glVertex3f(50, 0, 50);
-        glVertex3f(50, 0, -50);
-        glEnd();
+        seaQuad();
     glPopAttrib();
+}
+
+// The sea's square at height 0, over the whole landscape.
+void terrainRenderer::seaQuad()
+{
+    glBegin(GL_QUADS);
+    glVertex3f(-50, 0, -50);
+    glVertex3f(-50, 0, 50);
+    glVertex3f(50, 0, 50);
+    glVertex3f(50, 0, -50);
+    glEnd();
 }
 
 // Enables and points GL's arrays at the piece's interleaved vertices; the

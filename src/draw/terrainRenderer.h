@@ -73,6 +73,7 @@ private:
     void freeDropped(terrainMesh& mesh);
     void drawSea();
     void drawReliefSea();
+    static void seaQuad();
     void drawWhole(terrainMesh& mesh, meshPiece& piece, bool outline);
     void drawChunks(const scene& s, int kind, bool outline);
     void drawPiece(terrainMesh& mesh, meshPiece& piece, variant v, const float* colour);
