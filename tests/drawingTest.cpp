@@ -6,6 +6,7 @@
 #include "directDrawing.h"
 #include "feedback.h"
 #include "glContext.h"
+#include "testApplication.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -60,14 +61,7 @@ protected:
         openTestWindow();
         if (HasFatalFailure())
             return;
-        app = std::make_unique<application>();
-        glClearColor(0, 0, 0, 0);
-        app->reshape(size, size);
-        std::ostringstream muted;
-        std::streambuf* console = std::cout.rdbuf(muted.rdbuf());
-            app->myInit();
-            app->fractal.initFractal(2024, 4, 0.5f, 100);
-        std::cout.rdbuf(console);
+        app = startTestApplication();
     }
     void TearDown() override { glClearColor(0, 0, 0, 0); }
 

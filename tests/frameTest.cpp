@@ -3,6 +3,7 @@
 #include "application.h"
 #include "glContext.h"
 #include "keyEvents.h"
+#include "windowPicture.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -42,60 +43,17 @@ void expectMaps(const Matrix& m, const vertexVector& from, double x, double y, d
     EXPECT_NEAR(r[3], 1, 1e-6);
 }
 
-struct Pixel {
-    int r, g, b;
-};
-
-class Picture {
-public:
-    // Reads the whole window from the buffer the frame was drawn into. This SDL
-    // draws into a framebuffer object, which has no front buffer and still holds
-    // the frame after the swap has copied it to the window.
-    Picture() : data(size * size * 3)
-    {
-        GLint drawBuffer = 0;
-        glGetIntegerv(GL_DRAW_BUFFER, &drawBuffer);
-        glReadBuffer(GLenum(drawBuffer));
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, size, size, GL_RGB, GL_UNSIGNED_BYTE, data.data());
-        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
-    }
-
-    // Rows count from the bottom, as in GL.
-    Pixel at(int column, int row) const
-    {
-        const unsigned char* p = &data[(row * size + column) * 3];
-        return {p[0], p[1], p[2]};
-    }
-
-    template <class Test>
-    int count(Test test) const
-    {
-        int n = 0;
-        for (int row = 0; row < size; row++)
-            for (int column = 0; column < size; column++)
-                n += test(at(column, row)) ? 1 : 0;
-        return n;
-    }
-
-    static const int size = 400;
-
-private:
-    std::vector<unsigned char> data;
-};
-
-bool isRed(const Pixel& p) { return p.r > 200 && p.g < 40 && p.b < 40; }
-bool isGreenish(const Pixel& p) { return p.g > 40 && p.g > p.r && p.g > p.b; }
-bool isBlack(const Pixel& p) { return p.r == 0 && p.g == 0 && p.b == 0; }
+bool isRed(const pixel& p) { return p.r > 200 && p.g < 40 && p.b < 40; }
+bool isGreenish(const pixel& p) { return p.g > 40 && p.g > p.r && p.g > p.b; }
 
 // Pixels of the central square (inside the terrain in plan view) that are
 // neither the terrain's plain green nor the sea's plain blue.
-int notPlainColoured(const Picture& picture)
+int notPlainColoured(const windowPicture& picture)
 {
     int other = 0;
     for (int row = 130; row < 270; row++)
         for (int column = 130; column < 270; column++) {
-            Pixel p = picture.at(column, row);
+            pixel p = picture.at(column, row);
             bool green = p.r == 0 && p.g == 255 && p.b == 0;
             bool blue = p.r == 0 && p.g == 0 && p.b == 255;
             other += green || blue ? 0 : 1;
@@ -283,7 +241,7 @@ TEST_F(Frame, firstFrameIsPlayersLitView)
     EXPECT_NEAR(origin[0], 0, 0.5);
     EXPECT_LT(origin[2], 0);
 
-    Picture picture;
+    windowPicture picture;
     EXPECT_GT(picture.count(isGreenish), 1000) << "terrain is drawn and lit green";
     EXPECT_EQ(picture.count(isRed), 0) << "no grid axis, and the red light is behind the eye";
     EXPECT_GT(picture.count(isBlack), 0) << "sky stays clear";
@@ -351,22 +309,22 @@ TEST_F(Frame, gridAxesInPlanView)
     // Outside the terrain (|x|, |z| > 50) and inside the grid (< 100), where
     // nothing else is drawn: columns and rows 20..80 and 320..380.
     const int outer[] = {20, 35, 50, 65, 80, 320, 335, 350, 365, 380};
-    auto redNear = [](const Picture& p, int column) {
+    auto redNear = [](const windowPicture& p, int column) {
         for (int row = 197; row <= 203; row++)
             if (isRed(p.at(column, row)))
                 return true;
         return false;
     };
-    auto greenNear = [](const Picture& p, int row) {
+    auto greenNear = [](const windowPicture& p, int row) {
         for (int column = 197; column <= 203; column++) {
-            Pixel px = p.at(column, row);
+            pixel px = p.at(column, row);
             if (px.g > 200 && px.r < 40 && px.b < 40)
                 return true;
         }
         return false;
     };
     {
-        Picture hidden;
+        windowPicture hidden;
         for (int c : outer) {
             EXPECT_FALSE(redNear(hidden, c)) << "column " << c;
             EXPECT_FALSE(greenNear(hidden, c)) << "row " << c;
@@ -377,7 +335,7 @@ TEST_F(Frame, gridAxesInPlanView)
     SDL_Event f10 = keyEvent(SDLK_F10);
     app->processKeys(&f10.key);
     frame();
-    Picture shown;
+    windowPicture shown;
     for (int c : outer) {
         EXPECT_TRUE(redNear(shown, c)) << "red z = 0 line crosses column " << c;
         EXPECT_TRUE(greenNear(shown, c)) << "green x = 0 line crosses row " << c;
@@ -404,10 +362,10 @@ TEST_F(Frame, markersGreyWithLightingOff)
         ASSERT_TRUE(column[n] > 2 && column[n] < 397 && row[n] > 2 && row[n] < 397);
     }
     {
-        Picture lit;
-        const Pixel own[3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+        windowPicture lit;
+        const pixel own[3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
         for (int n = 0; n < 3; n++) {
-            Pixel p = lit.at(column[n], row[n]);
+            pixel p = lit.at(column[n], row[n]);
             EXPECT_EQ(p.r, own[n].r) << "light " << n;
             EXPECT_EQ(p.g, own[n].g) << "light " << n;
             EXPECT_EQ(p.b, own[n].b) << "light " << n;
@@ -417,9 +375,9 @@ TEST_F(Frame, markersGreyWithLightingOff)
     app->lighting = false;
     frame();
     EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
-    Picture unlit;
+    windowPicture unlit;
     for (int n = 0; n < 3; n++) {
-        Pixel p = unlit.at(column[n], row[n]);
+        pixel p = unlit.at(column[n], row[n]);
         EXPECT_NEAR(p.r, 26, 2) << "light " << n;
         EXPECT_NEAR(p.g, 26, 2) << "light " << n;
         EXPECT_NEAR(p.b, 26, 2) << "light " << n;
@@ -432,13 +390,13 @@ TEST_F(Frame, lightingFlagDecidesShading)
     fixTerrain();
     app->usePlanCam = true;
     frame();
-    EXPECT_GT(notPlainColoured(Picture()), 0) << "lit, the terrain and sea are shaded";
+    EXPECT_GT(notPlainColoured(windowPicture()), 0) << "lit, the terrain and sea are shaded";
 
     // F5 takes effect in the frame of the same pass.
     SDL_Event f5 = keyEvent(SDLK_F5);
     app->processKeys(&f5.key);
     frame();
-    EXPECT_EQ(notPlainColoured(Picture()), 0) << "unlit, only plain green and blue remain";
+    EXPECT_EQ(notPlainColoured(windowPicture()), 0) << "unlit, only plain green and blue remain";
 }
 
 }

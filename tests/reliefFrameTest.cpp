@@ -5,6 +5,8 @@
 #include "glContext.h"
 #include "keyEvents.h"
 #include "reliefSky.h"
+#include "testApplication.h"
+#include "windowPicture.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -18,34 +20,6 @@
 
 namespace {
 
-struct pixel {
-    int r, g, b;
-};
-
-// The window as drawn, read from the buffer the frame went to.
-class picture {
-public:
-    picture() : data(size * size * 3)
-    {
-        GLint drawBuffer = 0;
-        glGetIntegerv(GL_DRAW_BUFFER, &drawBuffer);
-        glReadBuffer(GLenum(drawBuffer));
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, size, size, GL_RGB, GL_UNSIGNED_BYTE, data.data());
-    }
-    pixel at(int column, int row) const   // rows from the bottom, as in GL
-    {
-        const unsigned char* p = &data[std::size_t(row * size + column) * 3];
-        return {p[0], p[1], p[2]};
-    }
-    bool operator==(const picture& other) const { return data == other.data; }
-
-    static const int size = 400;
-
-private:
-    std::vector<unsigned char> data;
-};
-
 // Within the 5/6/5-bit framebuffer's rounding of the sky colour.
 bool isSky(const pixel& p)
 {
@@ -53,8 +27,6 @@ bool isSky(const pixel& p)
            std::abs(p.g - int(reliefLook::sky[1] * 255)) <= 5 &&
            std::abs(p.b - int(reliefLook::sky[2] * 255)) <= 9;
 }
-
-bool isBlack(const pixel& p) { return p.r == 0 && p.g == 0 && p.b == 0; }
 
 double skyDistance(const pixel& p)
 {
@@ -103,13 +75,7 @@ protected:
         openTestWindow();
         if (HasFatalFailure())
             return;
-        app = std::make_unique<application>();
-        glClearColor(0, 0, 0, 0);
-        app->reshape(400, 400);
-        testing::internal::CaptureStdout();
-        app->myInit();
-        app->fractal.initFractal(2024);
-        testing::internal::GetCapturedStdout();
+        app = startTestApplication();
         app->fractal.bezierMode = true;
     }
 
@@ -145,7 +111,7 @@ protected:
             return false;
         column = int(std::floor(wx));
         row = int(std::floor(wy));
-        return column >= 0 && row >= 0 && column < picture::size && row < picture::size;
+        return column >= 0 && row >= 0 && column < windowPicture::size && row < windowPicture::size;
     }
 };
 
@@ -188,13 +154,13 @@ INSTANTIATE_TEST_SUITE_P(application, reliefFrameModes,
 TEST_F(reliefFrame, theSkyFillsWhatThePlainLookLeavesBlack)
 {
     frame();
-    const picture plain;
+    const windowPicture plain;
     app->setLook(true);
     frame();
-    const picture relief;
+    const windowPicture relief;
     int black = 0, skyThere = 0;
-    for (int row = 0; row < picture::size; row++)
-        for (int column = 0; column < picture::size; column++)
+    for (int row = 0; row < windowPicture::size; row++)
+        for (int column = 0; column < windowPicture::size; column++)
             if (isBlack(plain.at(column, row))) {
                 black++;
                 skyThere += isSky(relief.at(column, row)) ? 1 : 0;
@@ -214,7 +180,7 @@ TEST_F(reliefFrame, farLandIsNearerTheSkyColourThanNearLand)
     app->setLook(true);
     app->player.teleport(vertexVector(-130, 40, -130, 0), -0.785f, -0.2f);
     frame();
-    const picture shot;
+    const windowPicture shot;
     // Along the diagonal, from 150 to 250 units from the eye, all in the fog.
     std::vector<double> distances;
     for (float t : {-30.0f, -15.0f, 0.0f, 15.0f, 30.0f, 45.0f}) {
@@ -238,7 +204,7 @@ TEST_F(reliefFrame, snowOnlyNearTheTopAndSandOnlyNearTheWaterline)
     app->usePlanCam = true;
     app->planCam.eye.set(0, 140, 0);
     frame();
-    const picture shot;
+    const windowPicture shot;
     const cFractal& land = app->fractal;
     const float high = land.highest(), low = land.lowest();
     int snow = 0, sand = 0;
@@ -284,14 +250,14 @@ TEST_F(reliefFrame, switchingTheLookTwiceGivesThePlainPictureBack)
 {
     frame();   // a window's first frame starts from GL's initial current normal
     frame();
-    const picture before;
+    const windowPicture before;
     press(SDLK_F3);
     frame();
-    const picture relief;
+    const windowPicture relief;
     EXPECT_FALSE(relief == before);
     press(SDLK_F3);
     frame();
-    EXPECT_TRUE(picture() == before);
+    EXPECT_TRUE(windowPicture() == before);
 }
 
 TEST_F(reliefFrame, captionNamesTheLook)
