@@ -374,8 +374,10 @@ bool isBackground(const unsigned char* p) { return p[0] == 255 && p[1] == 0 && p
 
 // Red shows where nothing was drawn; the lit landscape has no red in it
 // (its materials are green and blue). Background in the LOD picture with no
-// background within a pixel of it in the full-resolution one is a hole.
-int holes(const picture& lod, const picture& full)
+// background within `reach` pixels of it in the full-resolution one is a
+// hole: within the bound an outline against the background may move, but
+// nothing inside the land may open.
+int holes(const picture& lod, const picture& full, int reach)
 {
     int found = 0;
     for (int y = 0; y < size; y++)
@@ -383,8 +385,8 @@ int holes(const picture& lod, const picture& full)
             if (!isBackground(lod.at(x, y)))
                 continue;
             bool near = false;
-            for (int dy = -1; dy <= 1 && !near; dy++)
-                for (int dx = -1; dx <= 1 && !near; dx++)
+            for (int dy = -reach; dy <= reach && !near; dy++)
+                for (int dx = -reach; dx <= reach && !near; dx++)
                     near = isBackground(full.at(std::clamp(x + dx, 0, size - 1),
                                                 std::clamp(y + dy, 0, size - 1)));
             found += near ? 0 : 1;
@@ -421,14 +423,19 @@ void expectNoCracks(application& app, const std::function<picture(const std::fun
                 lowViewpoint();
             const picture full = landscape(0, true, !above);
             for (float bound : {1.0f, 4.0f}) {
-                EXPECT_EQ(holes(landscape(bound, true, !above), full), 0) << "within " << bound << " px";
+                EXPECT_EQ(holes(landscape(bound, true, !above), full, int(bound)), 0)
+                    << "within " << bound << " px";
             }
             if (above) {
-                landscape(4, true, false);
-                const std::size_t skirted = f.drawing.renderer.trianglesDrawn();
-                const picture bare = landscape(4, false, false);
-                EXPECT_LT(f.drawing.renderer.trianglesDrawn(), skirted) << "the control drew skirts";
-                EXPECT_GT(holes(bare, full), 0) << "no crack to hide";
+                int cracks = 0;
+                for (float bound : {1.0f, 4.0f}) {
+                    landscape(bound, true, false);
+                    const std::size_t skirted = f.drawing.renderer.trianglesDrawn();
+                    const picture bare = landscape(bound, false, false);
+                    EXPECT_LT(f.drawing.renderer.trianglesDrawn(), skirted) << "the control drew skirts";
+                    cracks += holes(bare, full, int(bound));
+                }
+                EXPECT_GT(cracks, 0) << "no crack to hide";
             }
         }
 }

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <random>
 #include <vector>
 
 namespace {
@@ -139,6 +142,74 @@ TEST(terrainLod, frustumKeepsBoxesInFrontAndDropsThoseBehindOrAside)
     EXPECT_NEAR(terrainLod::pixelsPerUnit(c, 100), 200 / std::tan(22.5 * M_PI / 180) / 100, 1e-9);
 }
 
+// Window position in pixels of a world point, through the whole GL transform.
+std::array<double, 2> onScreen(const lodCamera& c, const double p[3])
+{
+    double eye[4], clip[4];
+    for (int r = 0; r < 4; r++)
+        eye[r] = c.modelview[r] * p[0] + c.modelview[4 + r] * p[1] + c.modelview[8 + r] * p[2] +
+                 c.modelview[12 + r];
+    for (int r = 0; r < 4; r++)
+        clip[r] = c.projection[r] * eye[0] + c.projection[4 + r] * eye[1] +
+                  c.projection[8 + r] * eye[2] + c.projection[12 + r] * eye[3];
+    return {(clip[0] / clip[3] + 1) * 0.5 * c.viewport[2], (clip[1] / clip[3] + 1) * 0.5 * c.viewport[3]};
+}
+
+// Vertical steps anywhere in a box, of any height that keeps both ends in it,
+// never span more pixels than verticalPixels says; seen from above they span
+// far fewer than a step across the view would, and looking level at the
+// middle of the view, about as many.
+TEST(terrainLod, verticalPixelsBoundsEveryVerticalStepInTheBoxAsSeenOnScreen)
+{
+    struct view {
+        const char* name;
+        double eye[3], target[3];
+        float low[3], high[3];
+    };
+    const view views[] = {
+        {"from above at 45 degrees", {-80, 100, -80}, {0, 0, 0}, {-40, -5, -40}, {-37, 8, -37}},
+        {"far corner from above", {-80, 100, -80}, {0, 0, 0}, {40, -5, 40}, {43, 8, 43}},
+        {"low, looking along", {-62, 20, -62}, {0, 12, 0}, {-45, -10, -45}, {-42, 25, -42}},
+        {"straight down, off centre", {0.01, 120, 0}, {0, 0, 0}, {10, 0, 10}, {13, 4, 13}},
+        {"near the eye", {0, 3, -10}, {0, 0, 10}, {-1, -1, -6}, {2, 2, -3}},
+    };
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (const view& v : views) {
+        SCOPED_TRACE(v.name);
+        const lodCamera c = camera(v.eye, v.target);
+        const double bound = terrainLod::verticalPixels(c, v.low, v.high);
+        double largest = 0;
+        for (int trial = 0; trial < 20000; trial++) {
+            double p[3], q[3];
+            for (int k = 0; k < 3; k++)
+                p[k] = v.low[k] + unit(random) * (v.high[k] - v.low[k]);
+            std::copy(p, p + 3, q);
+            q[1] = v.low[1] + unit(random) * (v.high[1] - v.low[1]);
+            const double step = std::fabs(q[1] - p[1]);
+            if (step < 1e-6)
+                continue;
+            const auto a = onScreen(c, p), b = onScreen(c, q);
+            largest = std::max(largest, std::hypot(a[0] - b[0], a[1] - b[1]) / step);
+        }
+        EXPECT_LE(largest, bound * (1 + 1e-9));
+        EXPECT_GT(largest, 0.3 * bound) << "the bound should not be far above what is seen";
+    }
+    // Straight down on the middle of the view: a vertical step is a point.
+    const double above[3] = {0.01, 120, 0}, below[3] = {0, 0, 0};
+    const lodCamera down = camera(above, below);
+    const float low[3] = {-1, 0, -1}, high[3] = {1, 2, 1};
+    const double acrossTheView = terrainLod::pixelsPerUnit(down, terrainLod::nearestDepth(down, low, high));
+    EXPECT_LT(terrainLod::verticalPixels(down, low, high), 0.05 * acrossTheView);
+    // Looking level at a thin box in the middle of the view: as across it.
+    const double level[3] = {0, 0, -100}, ahead[3] = {0, 0, 0};
+    const lodCamera flat = camera(level, ahead);
+    const float thinLow[3] = {-0.01f, -0.5f, -0.01f}, thinHigh[3] = {0.01f, 0.5f, 0.01f};
+    EXPECT_NEAR(terrainLod::verticalPixels(flat, thinLow, thinHigh) /
+                    terrainLod::pixelsPerUnit(flat, terrainLod::nearestDepth(flat, thinLow, thinHigh)),
+                1, 0.001);
+}
+
 // On an evenly rough landscape: each chosen level is the coarsest within the
 // bound, nothing outside the view is chosen, everything inside is, and a
 // looser bound never chooses finer levels.
@@ -154,7 +225,7 @@ TEST(terrainLod, choiceIsTheCoarsestLevelWithinTheBoundForVisibleChunksOnly)
         std::vector<int> levelOf(lod.chunks().size(), -1);
         for (const auto& choice : chosen) {
             const auto& ch = lod.chunks()[std::size_t(choice.chunk)];
-            const double scale = terrainLod::pixelsPerUnit(c, terrainLod::nearestDepth(c, ch.low, ch.high));
+            const double scale = terrainLod::verticalPixels(c, ch.low, ch.high);
             EXPECT_LE(ch.error[choice.level] * scale, bound);
             if (choice.level + 1 < terrainLod::levels) {
                 EXPECT_GT(ch.error[choice.level + 1] * scale, bound);

@@ -113,6 +113,33 @@ TEST(terrainMesh, sharedChunkPieceHoldsTheSameTrianglesWithNormalAndColourLast)
     }
 }
 
+// An outline piece draws every edge of the same region's triangles exactly
+// once, at full resolution and coarser.
+TEST(terrainMesh, outlinePieceDrawsEachEdgeOfItsTrianglesOnce)
+{
+    heightField field = roughField();
+    for (int step : {1, 2, 4}) {
+        SCOPED_TRACE(::testing::Message() << "step " << step);
+        meshPiece surface, outline;
+        terrainMesh::buildFlatShared(field, 0, 0, 8, step, 0, 0, false, surface);
+        terrainMesh::buildFlatShared(field, 0, 0, 8, step, 0, 0, true, outline);
+        auto edge = [](point a, point b) { return a < b ? std::make_pair(a, b) : std::make_pair(b, a); };
+        std::set<std::pair<point, point>> wanted;
+        for (const triangle& t : trianglesOf(surface, surface.surfaceTriangles))
+            for (int k = 0; k < 3; k++)
+                wanted.insert(edge(t.corners[std::size_t(k)], t.corners[std::size_t((k + 1) % 3)]));
+        std::map<std::pair<point, point>, int> drawn;
+        ASSERT_EQ(outline.lines.size() % 2, 0u);
+        for (std::size_t l = 0; l < outline.lines.size(); l += 2)
+            drawn[edge(at(outline.vertices[outline.lines[l]]), at(outline.vertices[outline.lines[l + 1]]))]++;
+        EXPECT_EQ(drawn.size(), wanted.size());
+        for (const auto& [e, times] : drawn) {
+            EXPECT_EQ(times, 1) << "an edge drawn more than once";
+            EXPECT_TRUE(wanted.count(e)) << "a line that is no triangle's edge";
+        }
+    }
+}
+
 // Every second point: the coarse cells' corners, each triangle with its own normal.
 TEST(terrainMesh, coarseChunkPieceUsesEveryStepthPointAndItsOwnNormals)
 {

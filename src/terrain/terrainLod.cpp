@@ -195,6 +195,32 @@ double terrainLod::nearestDepth(const lodCamera& camera, const float low[3], con
     return std::max(nearest, nearPlane);
 }
 
+// A point p and p + e up (e the error) are at eye depths D and D' and at
+// screen offsets x / D and x' / D'. Their distance on screen is
+// e |(sx (D ux + x uz), sy (D uy + y uz))| / (D D'), u the up direction in eye
+// space and sx, sy pixels per unit at depth 1. The numerator is the norm of
+// a linear function of p, largest at a corner of the box; D and D' are at
+// least the box's nearest depth.
+double terrainLod::verticalPixels(const lodCamera& camera, const float low[3], const float high[3])
+{
+    const double nearest = nearestDepth(camera, low, high);
+    const double* m = camera.modelview;
+    const double nearPlane = camera.projection[14] / (camera.projection[10] - 1);
+    if (nearest <= nearPlane)
+        return pixelsPerUnit(camera, nearPlane);   // partly clipped: as near as anything can be
+    const double sx = 0.5 * camera.viewport[2] * camera.projection[0];
+    const double sy = 0.5 * camera.viewport[3] * camera.projection[5];
+    const double ux = m[4], uy = m[5], uz = m[6];
+    double widest = 0;
+    forCorners(low, high, [&](double x, double y, double z) {
+        const double ex = m[0] * x + m[4] * y + m[8] * z + m[12];
+        const double ey = m[1] * x + m[5] * y + m[9] * z + m[13];
+        const double depth = -(m[2] * x + m[6] * y + m[10] * z + m[14]);
+        widest = std::max(widest, std::hypot(sx * (depth * ux + ex * uz), sy * (depth * uy + ey * uz)));
+    });
+    return widest / (nearest * nearest);
+}
+
 std::vector<terrainLod::choice> terrainLod::select(const lodCamera& camera, float pixelError) const
 {
     std::vector<choice> chosen;
@@ -215,7 +241,7 @@ void terrainLod::visit(int index, const lodCamera& camera, float pixelError,
         return;
     }
     const chunk& c = chunkList[std::size_t(n.chunk)];
-    const double scale = pixelsPerUnit(camera, nearestDepth(camera, c.low, c.high));
+    const double scale = verticalPixels(camera, c.low, c.high);
     int level = 0;
     while (level + 1 < levels && c.error[level + 1] * scale <= pixelError)
         level++;

@@ -42,11 +42,16 @@ public:
     int chunksPerSide() const { return perSide; }
 
     // The chunks at least partly inside the view, each with the coarsest level
-    // whose error, projected at the chunk's nearest depth, is within pixelError.
+    // whose error, as seen on screen from where it stands (verticalPixels),
+    // is within pixelError.
     std::vector<choice> select(const lodCamera& camera, float pixelError) const;
 
-    // Projected size in pixels of a vertical error at eye depth `depth`.
+    // Projected size in pixels of an error across the view at eye depth `depth`.
     static double pixelsPerUnit(const lodCamera& camera, double depth);
+    // The most pixels one unit of vertical error can span on screen anywhere
+    // in a box: less than pixelsPerUnit where the view looks down on it, as a
+    // vertical step seen from above is foreshortened.
+    static double verticalPixels(const lodCamera& camera, const float low[3], const float high[3]);
     // Whether a box lies at least partly inside the view frustum.
     static bool inFrustum(const lodCamera& camera, const float low[3], const float high[3]);
     // The smallest eye depth (distance along the view direction) over a box,

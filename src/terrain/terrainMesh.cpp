@@ -134,7 +134,7 @@ void terrainMesh::buildFlatShared(const heightField& field, int i0, int j0, int 
     out.vertices.reserve(std::size_t(2 * setB) + sides * std::size_t(n + 1));
     out.vertices.resize(std::size_t(2 * setB));
     if (outlines)
-        out.lines.reserve(std::size_t(10 * n * n));
+        out.lines.reserve(std::size_t(6 * n * n + 4 * n));
     else
         out.triangles.reserve(std::size_t(6 * n * n) + sides * std::size_t(6 * n));
     out.flatShaded = true;
@@ -175,9 +175,15 @@ void terrainMesh::buildFlatShared(const heightField& field, int i0, int j0, int 
                                 ic = ia + 1, id = setB + ia + row + 1;
             set(ia, a, first, triangleColour(a, b, c));
             set(id, d, second, triangleColour(d, c, b));
-            if (outlines)
-                out.lines.insert(out.lines.end(), {ib, ia, ic, ia, ib, ic, ic, id, ib, id});
-            else
+            if (outlines) {
+                // Each edge once: the sides towards lower m and k are the
+                // previous cells' far sides, drawn with those.
+                out.lines.insert(out.lines.end(), {ib, ic, ic, id, ib, id});
+                if (k == 0)
+                    out.lines.insert(out.lines.end(), {ib, ia});
+                if (m == 0)
+                    out.lines.insert(out.lines.end(), {ic, ia});
+            } else
                 out.triangles.insert(out.triangles.end(), {ib, ic, ia, ic, ib, id});
         }
     out.surfaceTriangles = std::size_t(2 * n * n);

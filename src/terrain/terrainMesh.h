@@ -17,8 +17,9 @@
 //    triangle 1 of cell (m, k). Triangle 0 is A(m+1,k) A(m,k+1) A(m,k) and
 //    triangle 1 A(m,k+1) A(m+1,k) B(m+1,k+1): the grid's triangles, turned.
 //    Outline pieces hold instead line indices, each line's last vertex
-//    carrying the colour: A(m+1,k)-A(m,k), A(m,k+1)-A(m,k), A(m+1,k)-A(m,k+1),
-//    A(m,k+1)-B(m+1,k+1), A(m+1,k)-B(m+1,k+1).
+//    carrying the colour, every edge once: per cell A(m+1,k)-A(m,k+1),
+//    A(m,k+1)-B(m+1,k+1), A(m+1,k)-B(m+1,k+1), then A(m+1,k)-A(m,k) in the
+//    first column (k = 0) and A(m,k+1)-A(m,k) in the first row (m = 0).
 //  - skirts (chunk pieces only): after the surface triangles, two triangles per
 //    coarse edge segment on the chunk's inner sides, hanging skirtDepth below
 //    the edge, so chunks of different resolution leave no gap between them.
