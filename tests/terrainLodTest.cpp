@@ -74,13 +74,20 @@ lodCamera camera(const double eye[3], const double target[3])
     return c;
 }
 
+// Levels whose step is wider than a chunk have no points to draw: they claim
+// an error nothing is within, so they are never chosen.
+float errorBeyond(int level, float within)
+{
+    return (1 << level) > terrainLod::chunkCells ? 1e30f : within;
+}
+
 TEST(terrainLod, errorsOfAFlatGridAreZeroAndOfASpikeIsItsHeightWhereItIsDropped)
 {
-    // 129 points: 4 x 4 chunks of 32 cells. One spike on an odd point, dropped
-    // by every coarser level; one on a point that steps 2 and 4 keep (4 cells
-    // into its chunk) and 8 drops. Where it is kept, the coarse surface still
-    // misses it at the fine neighbours, one cell away: a slope over 2 cells
-    // stands at 1/2 of the spike there, over 4 cells at 3/4.
+    // 129 points. One spike on an odd point, dropped by every coarser level;
+    // one on a point that steps 2 and 4 keep (4 cells into its chunk) and 8
+    // drops. Where it is kept, the coarse surface still misses it at the fine
+    // neighbours, one cell away: a slope over 2 cells stands at 1/2 of the
+    // spike there, over 4 cells at 3/4.
     const lattice l(129, [](int i, int j) {
         if (i == 5 && j == 7)
             return 3.0f;
@@ -89,37 +96,44 @@ TEST(terrainLod, errorsOfAFlatGridAreZeroAndOfASpikeIsItsHeightWhereItIsDropped)
         return 0.0f;
     });
     const terrainLod lod = built(l);
-    ASSERT_EQ(lod.chunksPerSide(), 4);
-    for (const auto& c : lod.chunks()) {
+    const int cells = terrainLod::chunkCells;
+    ASSERT_EQ(lod.chunksPerSide(), 128 / cells);
+    for (int k = 0; k < lod.leaves(); k++) {
+        const terrainLod::chunk& c = lod.chunks()[std::size_t(k)];
         SCOPED_TRACE(::testing::Message() << "chunk at " << c.i0 << ", " << c.j0);
+        EXPECT_EQ(c.span, cells);
         EXPECT_EQ(c.error[0], 0);
-        const bool firstSpike = c.i0 == 0 && c.j0 == 0, secondSpike = c.i0 == 32 && c.j0 == 96;
+        const bool firstSpike = c.i0 == 0 && c.j0 == 0;
+        const bool secondSpike = c.i0 == 36 / cells * cells && c.j0 == 100 / cells * cells;
         for (int level = 1; level < terrainLod::levels; level++) {
             float want = 0;
             if (firstSpike)
                 want = 3;
             if (secondSpike)
                 want = level == 1 ? 1.0f : level == 2 ? 1.5f : 2.0f;
-            EXPECT_FLOAT_EQ(c.error[level], want) << "level " << level;
+            EXPECT_FLOAT_EQ(c.error[level], errorBeyond(level, want)) << "level " << level;
         }
     }
 }
 
-// 257 points: 8 x 8 chunks, measured two rows of chunks at a time. Each chunk
-// has a spike of its own height on an odd point, so each must report its own.
+// 257 points, measured two rows of chunks at a time. Each chunk has a spike
+// of its own height on an odd point, so each must report its own.
 TEST(terrainLod, everyChunkOfALargeGridReportsItsOwnError)
 {
-    auto spike = [](int ci, int cj) { return 1.0f + 0.25f * float(ci * 8 + cj); };
+    const int cells = terrainLod::chunkCells, perSide = 256 / cells;
+    auto spike = [&](int ci, int cj) { return 1.0f + 0.25f * float(ci * perSide + cj); };
     const lattice l(257, [&](int i, int j) {
-        return i % 32 == 9 && j % 32 == 21 ? spike(i / 32, j / 32) : 0.0f;
+        return i % cells == 9 && j % cells == 11 ? spike(i / cells, j / cells) : 0.0f;
     });
     const terrainLod lod = built(l);
-    ASSERT_EQ(lod.chunksPerSide(), 8);
-    for (const auto& c : lod.chunks()) {
+    ASSERT_EQ(lod.chunksPerSide(), perSide);
+    for (int k = 0; k < lod.leaves(); k++) {
+        const terrainLod::chunk& c = lod.chunks()[std::size_t(k)];
         SCOPED_TRACE(::testing::Message() << "chunk at " << c.i0 << ", " << c.j0);
         EXPECT_EQ(c.error[0], 0);
         for (int level = 1; level < terrainLod::levels; level++)
-            EXPECT_EQ(c.error[level], spike(c.i0 / 32, c.j0 / 32)) << "level " << level;
+            EXPECT_EQ(c.error[level], errorBeyond(level, spike(c.i0 / cells, c.j0 / cells)))
+                << "level " << level;
     }
 }
 
@@ -221,8 +235,8 @@ TEST(terrainLod, choiceIsTheCoarsestLevelWithinTheBoundForVisibleChunksOnly)
     const lodCamera c = camera(eye, target);
     for (float bound : {0.5f, 1.0f, 4.0f}) {
         SCOPED_TRACE(::testing::Message() << bound << " px");
-        const auto chosen = lod.select(c, bound);
-        std::vector<int> levelOf(lod.chunks().size(), -1);
+        const auto chosen = lod.select(c, bound, false);
+        std::vector<int> levelOf(std::size_t(lod.leaves()), -1);
         for (const auto& choice : chosen) {
             const auto& ch = lod.chunks()[std::size_t(choice.chunk)];
             const double scale = terrainLod::verticalPixels(c, ch.low, ch.high);
@@ -233,16 +247,16 @@ TEST(terrainLod, choiceIsTheCoarsestLevelWithinTheBoundForVisibleChunksOnly)
             levelOf[std::size_t(choice.chunk)] = choice.level;
         }
         int visible = 0;
-        for (std::size_t k = 0; k < lod.chunks().size(); k++) {
+        for (std::size_t k = 0; k < levelOf.size(); k++) {
             const auto& ch = lod.chunks()[k];
             const bool inside = terrainLod::inFrustum(c, ch.low, ch.high);
             visible += inside;
             EXPECT_EQ(levelOf[k] >= 0, inside) << "chunk " << k;
         }
         EXPECT_GT(visible, 0);
-        EXPECT_LT(visible, int(lod.chunks().size())) << "the view should leave some chunks out";
+        EXPECT_LT(visible, lod.leaves()) << "the view should leave some chunks out";
     }
-    const auto fine = lod.select(c, 1), coarse = lod.select(c, 4);
+    const auto fine = lod.select(c, 1, false), coarse = lod.select(c, 4, false);
     ASSERT_EQ(fine.size(), coarse.size());
     int coarser = 0;
     for (std::size_t k = 0; k < fine.size(); k++) {
@@ -250,6 +264,70 @@ TEST(terrainLod, choiceIsTheCoarsestLevelWithinTheBoundForVisibleChunksOnly)
         coarser += coarse[k].level > fine[k].level;
     }
     EXPECT_GT(coarser, 0);
+}
+
+// Merged, the choice covers the same chunks: each square chosen stands for
+// chunks in view that chose its level or a coarser one, none left out or
+// drawn twice, within the size a merged piece may have, and each merge adds
+// fewer triangles than the draws it saves cost. A square's errors are at
+// least its chunks', and its skirts hang on the sides that have a neighbour.
+TEST(terrainLod, squaresStandForChunksAtTheFinestLevelAnyOfThemNeeds)
+{
+    const lattice l(513, [](int i, int j) {
+        // Rolling hills, whose error grows with each coarser level, and a little noise.
+        return 4.0f * std::sin(float(i) * 0.05f) * std::cos(float(j) * 0.07f) +
+               float((i * 7919 + j * 104729) % 13) * 0.0005f;
+    });
+    const terrainLod lod = built(l);
+    ASSERT_EQ(lod.chunksPerSide(), 512 / terrainLod::chunkCells);
+    const double eye[3] = {-80, 60, -80}, target[3] = {0, 0, 0};
+    const lodCamera c = camera(eye, target);
+    auto triangles = [](int span, int level) { return 2 * (span >> level) * (span >> level); };
+    int finer = 0;
+    for (float bound : {1.0f, 4.0f}) {
+        SCOPED_TRACE(::testing::Message() << bound << " px");
+        std::vector<int> alone(std::size_t(lod.leaves()), -1), covered(std::size_t(lod.leaves()), 0);
+        for (const auto& choice : lod.select(c, bound, false))
+            alone[std::size_t(choice.chunk)] = choice.level;
+        const auto merged = lod.select(c, bound);
+        int squares = 0;
+        for (const auto& choice : merged) {
+            const auto& s = lod.chunks()[std::size_t(choice.chunk)];
+            if (choice.chunk < lod.leaves())
+                continue;
+            squares++;
+            EXPECT_LE(s.span >> choice.level, terrainLod::mergedCells);
+            int separately = 0, draws = 0;
+            for (int k = 0; k < lod.leaves(); k++) {
+                const auto& leaf = lod.chunks()[std::size_t(k)];
+                if (leaf.i0 < s.i0 || leaf.i0 >= s.i0 + s.span || leaf.j0 < s.j0 || leaf.j0 >= s.j0 + s.span)
+                    continue;
+                covered[std::size_t(k)]++;
+                ASSERT_GE(alone[std::size_t(k)], 0) << "chunk " << k << " is out of view";
+                EXPECT_LE(choice.level, alone[std::size_t(k)]) << "chunk " << k;
+                finer += choice.level < alone[std::size_t(k)];
+                separately += triangles(leaf.span, alone[std::size_t(k)]);
+                draws++;
+                for (int level = 0; level < terrainLod::levels; level++)
+                    EXPECT_GE(s.error[level], leaf.error[level]);
+            }
+            EXPECT_LE(triangles(s.span, choice.level), separately + terrainLod::drawCost * (draws - 1));
+            const int cells = 512;
+            EXPECT_EQ(s.skirts, (s.i0 > 0 ? 1 : 0) | (s.i0 + s.span < cells ? 2 : 0) |
+                                    (s.j0 > 0 ? 4 : 0) | (s.j0 + s.span < cells ? 8 : 0));
+            EXPECT_GE(s.skirtDepth[choice.level], s.error[choice.level]);
+        }
+        for (const auto& choice : merged)
+            if (choice.chunk < lod.leaves()) {
+                covered[std::size_t(choice.chunk)]++;
+                EXPECT_EQ(choice.level, alone[std::size_t(choice.chunk)]);
+            }
+        for (int k = 0; k < lod.leaves(); k++)
+            EXPECT_EQ(covered[std::size_t(k)], alone[std::size_t(k)] >= 0 ? 1 : 0) << "chunk " << k;
+        EXPECT_GT(squares, 0) << "nothing merged to check";
+        EXPECT_LT(merged.size(), std::size_t(std::count_if(alone.begin(), alone.end(), [](int l) { return l >= 0; })));
+    }
+    EXPECT_GT(finer, 0) << "no square drawn finer than a chunk of it needs";
 }
 
 }

@@ -176,8 +176,7 @@ void terrainRenderer::drawChunks(const scene& s, int kind, bool outline)
         glShadeModel(GL_FLAT);
     for (const terrainLod::choice& c : lod.select(currentCamera(), s.pixelError)) {
         const terrainLod::chunk& chunk = lod.chunks()[std::size_t(c.chunk)];
-        const int span = terrainLod::chunkCells;
-        meshPiece& piece = s.mesh.chunkPiece(s.field, outline ? 2 : kind, chunk.i0, chunk.j0, span,
+        meshPiece& piece = s.mesh.chunkPiece(s.field, outline ? 2 : kind, chunk.i0, chunk.j0, chunk.span,
                                              1 << c.level, s.skirts && !outline ? chunk.skirts : 0,
                                              chunk.skirtDepth[c.level]);
         chunks++;

@@ -68,6 +68,7 @@ void terrainLod::build(const float* positions, std::size_t stride, int side)
     perSide = std::max(1, cells / chunkCells);
     const int span = cells / perSide;
     chunkList.assign(std::size_t(perSide) * std::size_t(perSide), chunk());
+    chunkList.reserve(chunkList.size() * 2);   // squares follow: fewer than a third more
     auto at = [&](int i, int j) {
         return &positions[(std::size_t(i) * std::size_t(side) + std::size_t(j)) * stride];
     };
@@ -77,6 +78,7 @@ void terrainLod::build(const float* positions, std::size_t stride, int side)
             chunk& c = chunkList[std::size_t(ci * perSide + cj)];
             c.i0 = ci * span;
             c.j0 = cj * span;
+            c.span = span;
             std::fill(c.low, c.low + 3, 1e30f);
             std::fill(c.high, c.high + 3, -1e30f);
             std::fill(c.error, c.error + levels, 0.0f);
@@ -108,12 +110,7 @@ void terrainLod::build(const float* positions, std::size_t stride, int side)
             float neighbour = 0;
             const int around[4][2] = {{ci - 1, cj}, {ci + 1, cj}, {ci, cj - 1}, {ci, cj + 1}};
             for (const auto& n : around)
-                if (n[0] >= 0 && n[0] < perSide && n[1] >= 0 && n[1] < perSide) {
-                    const chunk& other = chunkList[std::size_t(n[0] * perSide + n[1])];
-                    for (int level = 0; level < levels; level++)
-                        if (other.error[level] < 1e29f)
-                            neighbour = std::max(neighbour, other.error[level]);
-                }
+                neighbour = std::max(neighbour, largestError(n[0], n[1]));
             for (int level = 0; level < levels; level++)
                 c.skirtDepth[level] = (c.error[level] < 1e29f ? c.error[level] : 0) + neighbour;
             float deepest = *std::max_element(c.skirtDepth, c.skirtDepth + levels);
@@ -124,33 +121,72 @@ void terrainLod::build(const float* positions, std::size_t stride, int side)
     buildNode(0, 0, perSide);
 }
 
+// The largest error chunk (ci, cj) has at any level it can be drawn at; 0
+// outside the landscape.
+float terrainLod::largestError(int ci, int cj) const
+{
+    if (ci < 0 || ci >= perSide || cj < 0 || cj >= perSide)
+        return 0;
+    const chunk& c = chunkList[std::size_t(ci * perSide + cj)];
+    float largest = 0;
+    for (float e : c.error)
+        if (e < 1e29f)
+            largest = std::max(largest, e);
+    return largest;
+}
+
 int terrainLod::buildNode(int ci0, int cj0, int count)
 {
     const int index = int(nodes.size());
     nodes.push_back(node());
     node made;
     std::fill(made.child, made.child + 4, -1);
-    made.chunk = -1;
     if (count == 1) {
         made.chunk = ci0 * perSide + cj0;
-        const chunk& c = chunkList[std::size_t(made.chunk)];
-        std::copy(c.low, c.low + 3, made.low);
-        std::copy(c.high, c.high + 3, made.high);
     } else {
         const int half = count / 2;
-        std::fill(made.low, made.low + 3, 1e30f);
-        std::fill(made.high, made.high + 3, -1e30f);
-        for (int q = 0; q < 4; q++) {
+        for (int q = 0; q < 4; q++)
             made.child[q] = buildNode(ci0 + (q & 1) * half, cj0 + (q >> 1) * half, half);
-            const node& child = nodes[std::size_t(made.child[q])];
-            for (int k = 0; k < 3; k++) {
-                made.low[k] = std::min(made.low[k], child.low[k]);
-                made.high[k] = std::max(made.high[k], child.high[k]);
-            }
-        }
+        made.chunk = addSquare(ci0, cj0, count, made.child);
     }
+    const chunk& c = chunkList[std::size_t(made.chunk)];
+    std::copy(c.low, c.low + 3, made.low);
+    std::copy(c.high, c.high + 3, made.high);
     nodes[std::size_t(index)] = made;
     return index;
+}
+
+// The square of count x count chunks from chunk (ci0, cj0), over its four
+// quarters' nodes: drawn at a level, it is exactly its chunks drawn at that
+// level, less the skirts between them. Like a chunk's, its skirts reach its
+// own error and the largest of any chunk beside it.
+int terrainLod::addSquare(int ci0, int cj0, int count, const int child[4])
+{
+    chunk s = chunkList[std::size_t(ci0 * perSide + cj0)];
+    s.span *= count;
+    std::fill(s.error, s.error + levels, 0.0f);
+    for (int q = 0; q < 4; q++) {
+        const chunk& part = chunkList[std::size_t(nodes[std::size_t(child[q])].chunk)];
+        for (int k = 0; k < 3; k++) {
+            s.low[k] = std::min(s.low[k], part.low[k]);
+            s.high[k] = std::max(s.high[k], part.high[k]);
+        }
+        for (int level = 0; level < levels; level++)
+            s.error[level] = std::max(s.error[level], part.error[level]);
+    }
+    s.skirts = (ci0 > 0 ? 1 : 0) | (ci0 + count < perSide ? 2 : 0) | (cj0 > 0 ? 4 : 0) |
+               (cj0 + count < perSide ? 8 : 0);
+    float neighbour = 0;
+    for (int t = 0; t < count; t++) {
+        neighbour = std::max({neighbour, largestError(ci0 - 1, cj0 + t), largestError(ci0 + count, cj0 + t),
+                              largestError(ci0 + t, cj0 - 1), largestError(ci0 + t, cj0 + count)});
+    }
+    for (int level = 0; level < levels; level++)
+        s.skirtDepth[level] = (s.error[level] < 1e29f ? s.error[level] : 0) + neighbour;
+    if (s.skirts)
+        s.low[1] -= *std::max_element(s.skirtDepth, s.skirtDepth + levels);
+    chunkList.push_back(s);
+    return int(chunkList.size()) - 1;
 }
 
 double terrainLod::pixelsPerUnit(const lodCamera& camera, double depth)
@@ -159,7 +195,7 @@ double terrainLod::pixelsPerUnit(const lodCamera& camera, double depth)
     return 0.5 * camera.viewport[3] * camera.projection[5] / depth;
 }
 
-bool terrainLod::inFrustum(const lodCamera& camera, const float low[3], const float high[3])
+terrainLod::frustum::frustum(const lodCamera& camera)
 {
     double clip[16];
     multiply(camera.projection, camera.modelview, clip);
@@ -168,19 +204,32 @@ bool terrainLod::inFrustum(const lodCamera& camera, const float low[3], const fl
         matrixRow(clip, r, rows[r]);
     // Planes w + x, w - x, w + y, w - y, w + z, w - z: inside where >= 0.
     for (int axis = 0; axis < 3; axis++)
-        for (int sign : {1, -1}) {
-            double plane[4];
+        for (int sign : {1, -1})
             for (int k = 0; k < 4; k++)
-                plane[k] = rows[3][k] + sign * rows[axis][k];
-            bool anyInside = false;
-            forCorners(low, high, [&](double x, double y, double z) {
-                if (plane[0] * x + plane[1] * y + plane[2] * z + plane[3] >= 0)
-                    anyInside = true;
-            });
-            if (!anyInside)
-                return false;
-        }
-    return true;
+                planes[2 * axis + (sign < 0)][k] = rows[3][k] + sign * rows[axis][k];
+}
+
+// Outside when all eight corners are outside one plane; wholly inside when
+// all are inside every plane.
+terrainLod::frustum::side terrainLod::frustum::place(const float low[3], const float high[3]) const
+{
+    side placed = inside;
+    for (const auto& plane : planes) {
+        int in = 0;
+        forCorners(low, high, [&](double x, double y, double z) {
+            in += plane[0] * x + plane[1] * y + plane[2] * z + plane[3] >= 0;
+        });
+        if (in == 0)
+            return outside;
+        if (in < 8)
+            placed = across;
+    }
+    return placed;
+}
+
+bool terrainLod::inFrustum(const lodCamera& camera, const float low[3], const float high[3])
+{
+    return frustum(camera).place(low, high) != frustum::outside;
 }
 
 double terrainLod::nearestDepth(const lodCamera& camera, const float low[3], const float high[3])
@@ -221,29 +270,51 @@ double terrainLod::verticalPixels(const lodCamera& camera, const float low[3], c
     return widest / (nearest * nearest);
 }
 
-std::vector<terrainLod::choice> terrainLod::select(const lodCamera& camera, float pixelError) const
+std::vector<terrainLod::choice> terrainLod::select(const lodCamera& camera, float pixelError,
+                                                   bool merge) const
 {
     std::vector<choice> chosen;
     if (!nodes.empty())
-        visit(0, camera, pixelError, chosen);
+        visit(0, {camera, frustum(camera), pixelError, merge}, false, chosen);
     return chosen;
 }
 
-void terrainLod::visit(int index, const lodCamera& camera, float pixelError,
-                       std::vector<choice>& chosen) const
+// Chooses for the node's chunks and says what the choices draw; a square
+// whose chunks are all in view replaces their choices with its own when
+// merging and the merge pays (see select). A chunk drawn finer than it needs
+// stays within the bound: errors never grow towards finer levels.
+terrainLod::drawn terrainLod::visit(int index, const view& v, bool wholeInView,
+                                    std::vector<choice>& chosen) const
 {
     const node& n = nodes[std::size_t(index)];
-    if (!inFrustum(camera, n.low, n.high))
-        return;
-    if (n.chunk < 0) {
-        for (int child : n.child)
-            visit(child, camera, pixelError, chosen);
-        return;
+    if (!wholeInView) {
+        const frustum::side placed = v.seen.place(n.low, n.high);
+        if (placed == frustum::outside)
+            return {-1, 0, 0};
+        wholeInView = placed == frustum::inside;   // so are the node's children
     }
     const chunk& c = chunkList[std::size_t(n.chunk)];
-    const double scale = verticalPixels(camera, c.low, c.high);
-    int level = 0;
-    while (level + 1 < levels && c.error[level + 1] * scale <= pixelError)
-        level++;
-    chosen.push_back({n.chunk, level});
+    auto triangles = [&](int level) { return 2 * std::size_t(c.span >> level) * std::size_t(c.span >> level); };
+    if (n.child[0] < 0) {
+        const double scale = verticalPixels(v.camera, c.low, c.high);
+        int level = 0;
+        while (level + 1 < levels && c.error[level + 1] * scale <= v.pixelError)
+            level++;
+        chosen.push_back({n.chunk, level});
+        return {level, triangles(level), 1};
+    }
+    const std::size_t first = chosen.size();
+    drawn all{levels, 0, 0};
+    for (int child : n.child) {
+        const drawn part = visit(child, v, wholeInView, chosen);
+        all.finest = part.finest < 0 || all.finest < 0 ? -1 : std::min(all.finest, part.finest);
+        all.triangles += part.triangles;
+        all.draws += part.draws;
+    }
+    if (!v.merge || all.finest < 0 || (c.span >> all.finest) > mergedCells ||
+        triangles(all.finest) > all.triangles + drawCost * (all.draws - 1))
+        return all;
+    chosen.resize(first);
+    chosen.push_back({n.chunk, all.finest});
+    return {all.finest, triangles(all.finest), 1};
 }

@@ -1,7 +1,11 @@
 // terrainLod: the landscape as a quadtree of square chunks, each with a few
 // resolutions (every 1st, 2nd, 4th ... grid point) and the geometric error of
 // each, and the per-frame choice of what to draw: a pure function of the
-// camera and a bound in pixels, with frustum culling. No GL.
+// camera and a bound in pixels, with frustum culling. A square of chunks is
+// drawn as one piece, at the finest level any of them needs, when that adds
+// fewer triangles than the draws it saves cost: far away most chunks are a
+// few triangles each, and each draw costs a software GL about as much as a
+// few dozen triangles. No GL.
 #ifndef TERRAINLOD_H
 #define TERRAINLOD_H
 
@@ -18,14 +22,20 @@ struct lodCamera {
 
 class terrainLod {
 public:
-    static const int chunkCells = 32;   // cells per chunk side
+    static const int chunkCells = 16;   // cells per chunk side
     static const int levels = 6;        // steps 1, 2, 4, 8, 16, 32
     static constexpr float defaultPixelError = 1.0f;
+    // A square drawn as one piece has at most this many cells a side.
+    static constexpr int mergedCells = 64;
+    // What one draw costs, in triangles, when weighing a merge.
+    static constexpr int drawCost = 32;
 
     struct chunk {
         int i0, j0;                 // first grid point
+        int span;                   // cells a side
         float low[3], high[3];      // bounding box, skirts included
         float error[levels];        // largest height difference from the full grid, per level
+                                    // (for a square, the largest of its chunks')
         int skirts;                 // skirtSides on the sides that have a neighbour
         float skirtDepth[levels];
     };
@@ -38,13 +48,19 @@ public:
     // point (i, j) at positions[(i * side + j) * stride .. + 2] (x, y, z).
     void build(const float* positions, std::size_t stride, int side);
 
+    // The chunks, chunksPerSide() squared of them in rows of constant i0
+    // (leaves()), then the quadtree's larger squares.
     const std::vector<chunk>& chunks() const { return chunkList; }
     int chunksPerSide() const { return perSide; }
+    int leaves() const { return perSide * perSide; }
 
     // The chunks at least partly inside the view, each with the coarsest level
     // whose error, as seen on screen from where it stands (verticalPixels),
-    // is within pixelError.
-    std::vector<choice> select(const lodCamera& camera, float pixelError) const;
+    // is within pixelError. With merge, a square whose chunks are all in view
+    // is one choice instead, at the finest of their levels, when its piece
+    // stays within mergedCells and its extra triangles cost less than the
+    // draws saved (drawCost each).
+    std::vector<choice> select(const lodCamera& camera, float pixelError, bool merge = true) const;
 
     // Projected size in pixels of an error across the view at eye depth `depth`.
     static double pixelsPerUnit(const lodCamera& camera, double depth);
@@ -62,15 +78,34 @@ private:
     struct node {
         float low[3], high[3];
         int child[4];   // node indices; -1 at a leaf
-        int chunk;      // chunk index at a leaf, else -1
+        int chunk;      // the chunk or square it covers
     };
     std::vector<chunk> chunkList;
     std::vector<node> nodes;
     int perSide = 0;
 
     int buildNode(int ci0, int cj0, int count);
-    void visit(int index, const lodCamera& camera, float pixelError,
-               std::vector<choice>& chosen) const;
+    int addSquare(int ci0, int cj0, int count, const int child[4]);
+    float largestError(int ci, int cj) const;
+    // The view's six clip planes, worked out once per choice.
+    struct frustum {
+        enum side { outside, across, inside };
+        double planes[6][4];
+        explicit frustum(const lodCamera& camera);
+        side place(const float low[3], const float high[3]) const;
+    };
+    struct view {
+        const lodCamera& camera;
+        frustum seen;
+        float pixelError;
+        bool merge;
+    };
+    struct drawn {
+        int finest;             // the finest level chosen, -1 when some chunk is out of view
+        std::size_t triangles;  // surface triangles of the choices
+        std::size_t draws;
+    };
+    drawn visit(int index, const view& v, bool wholeInView, std::vector<choice>& chosen) const;
 };
 
 #endif
