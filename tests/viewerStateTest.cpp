@@ -91,7 +91,7 @@ struct legendCase {
 class LevelLegend : public ViewerState, public testing::WithParamInterface<legendCase> {};
 
 const char* const legend =
-    "Level of detail: red full, yellow 1/2, green 1/4, cyan 1/8, blue 1/16, magenta 1/32\n";
+    "Level of detail: red full, yellow 1/2, green 1/4, cyan 1/8, blue 1/16\n";
 
 TEST_P(LevelLegend, vOnPrintsTheLegendAndVOffNothing)
 {

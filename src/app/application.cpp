@@ -693,7 +693,7 @@ void application::toggleLevelColours()
     fractal.drawing.showLod = !fractal.drawing.showLod;
     if (!fractal.drawing.showLod)
         return;
-    std::cout << "Level of detail: red full, yellow 1/2, green 1/4, cyan 1/8, blue 1/16, magenta 1/32\n";
+    std::cout << "Level of detail: red full, yellow 1/2, green 1/4, cyan 1/8, blue 1/16\n";
     if (fractal.depth() < terrainMesh::lodStartDepth)
         std::cout << "Level of detail starts at depth " << terrainMesh::lodStartDepth << " (N is "
                   << fractal.depth() << " now)\n";

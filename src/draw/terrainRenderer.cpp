@@ -10,7 +10,7 @@
 
 namespace {
 const float levelColours[terrainLod::levels][3] = {
-    {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 1, 1}, {0, 0, 1}, {1, 0, 1}};
+    {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 1, 1}, {0, 0, 1}};
 }
 
 const float* terrainRenderer::levelColour(int level) { return levelColours[level]; }

@@ -23,7 +23,7 @@ struct lodCamera {
 class terrainLod {
 public:
     static const int chunkCells = 16;   // cells per chunk side
-    static const int levels = 6;        // steps 1, 2, 4, 8, 16, 32
+    static const int levels = 5;        // steps 1, 2, 4, 8, 16: a chunk is 16 cells
     static constexpr float defaultPixelError = 1.0f;
     // A square drawn as one piece has at most this many cells a side.
     static constexpr int mergedCells = 64;
