@@ -171,26 +171,32 @@ const char* name(view v)
 }
 
 // The same frame in the relief look (sun, sky, fog, coloured land) and plain,
-// side by side, for the relief look's cost.
-void lookFrame(benchmark::State& state, int depth, mode m, bool relief)
+// side by side, for the relief look's cost: from the start-up view, and at
+// depth 10 also from the low viewpoint, where near land is out of the fog.
+void lookFrame(benchmark::State& state, int depth, mode m, view v, bool relief)
 {
     viewer.setLook(relief);
-    frame(state, depth, m, view::start, terrainLod::defaultPixelError, heightField::midpoint);
+    frame(state, depth, m, v, terrainLod::defaultPixelError, heightField::midpoint);
     viewer.setLook(false);
 }
 
 void registerLooks()
 {
+    auto add = [](int depth, mode m, view v) {
+        for (bool relief : {false, true})
+            benchmark::RegisterBenchmark(("look/" + std::to_string(depth) + "/" + name(v) + "/" +
+                                          name(m) + (relief ? "/relief" : "/plain"))
+                                             .c_str(),
+                                         lookFrame, depth, m, v, relief)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime()
+                ->MinTime(1.0);
+    };
     for (int depth : {4, 10})
         for (mode m : {mode::bezier, mode::triangles})
-            for (bool relief : {false, true})
-                benchmark::RegisterBenchmark(("look/" + std::to_string(depth) + "/start/" + name(m) +
-                                              (relief ? "/relief" : "/plain"))
-                                                 .c_str(),
-                                             lookFrame, depth, m, relief)
-                    ->Unit(benchmark::kMillisecond)
-                    ->UseRealTime()
-                    ->MinTime(1.0);
+            add(depth, m, view::start);
+    for (mode m : {mode::bezier, mode::triangles})
+        add(10, m, view::low);
 }
 
 void registerAll()

@@ -246,6 +246,35 @@ TEST_F(reliefFrame, colouredLightsAreOffUnlessSwitchedOnAndComeBackAfter)
     EXPECT_TRUE(app->lights[2].enabled);
 }
 
+// Linear fog leaves land nearer than its start untouched: from a low
+// viewpoint over a chunked landscape some pieces are that near and drawn
+// without fog, and the picture is the one drawn with fog on every piece.
+TEST_F(reliefFrame, piecesNearerThanTheFogAreDrawnWithoutItAndLookTheSame)
+{
+    testing::internal::CaptureStdout();
+    app->fractal.initFractal(5, 8, 0.5f, 100.0f);
+    testing::internal::GetCapturedStdout();
+    app->setLook(true);
+    app->player.teleport(vertexVector(-62, 20, -62, 0), -0.785f, -0.12f);
+    terrainRenderer& renderer = app->fractal.drawing.renderer;
+    for (bool bezier : {true, false}) {
+        SCOPED_TRACE(bezier ? "bezier" : "triangles");
+        app->fractal.bezierMode = bezier;
+        renderer.skipFogWhereNone = false;
+        for (int n = 0; n < 4; n++)   // every piece compiled: the picture is the lists'
+            frame();
+        EXPECT_EQ(renderer.piecesWithoutFog(), 0u);
+        const windowPicture fogEverywhere;
+        renderer.skipFogWhereNone = true;
+        frame();
+        const std::size_t near = renderer.piecesWithoutFog();
+        EXPECT_GT(near, 0u);
+        EXPECT_LT(near, renderer.chunksDrawn()) << "some land should lie in the fog";
+        EXPECT_TRUE(windowPicture() == fogEverywhere);
+        EXPECT_FALSE(glIsEnabled(GL_FOG));
+    }
+}
+
 TEST_F(reliefFrame, switchingTheLookTwiceGivesThePlainPictureBack)
 {
     frame();   // a window's first frame starts from GL's initial current normal

@@ -150,6 +150,8 @@ TEST(terrainLod, frustumKeepsBoxesInFrontAndDropsThoseBehindOrAside)
     EXPECT_FALSE(terrainLod::inFrustum(c, aside[0], aside[1]));
     EXPECT_TRUE(terrainLod::inFrustum(c, straddling[0], straddling[1]));
     EXPECT_DOUBLE_EQ(terrainLod::nearestDepth(c, inFront[0], inFront[1]), 95);
+    // The corner (5, 0, 5) or its mirror: 5 across, 10 down and 105 ahead of the eye.
+    EXPECT_NEAR(terrainLod::farthestDistance(c, inFront[0], inFront[1]), std::sqrt(25.0 + 100 + 105 * 105), 1e-9);
     EXPECT_NEAR(terrainLod::nearestDepth(c, straddling[0], straddling[1]), 1, 1e-9)
         << "a box around the eye is as near as the near plane";
     // 400 pixels for 2 tan(22.5 degrees) units at depth 1.

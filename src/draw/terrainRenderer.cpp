@@ -37,6 +37,7 @@ void terrainRenderer::draw(const scene& s)
     triangles = 0;
     chunks = 0;
     compiled = 0;
+    fogless = 0;
     perLevel.fill(0);
     if (s.sea)
         s.relief ? drawReliefSea() : drawSea();
@@ -169,23 +170,61 @@ void terrainRenderer::drawWhole(terrainMesh& mesh, meshPiece& piece, bool outlin
 void terrainRenderer::drawChunks(const scene& s, int kind, bool outline)
 {
     const terrainLod& lod = kind == 1 ? s.smoothLod : s.flatLod;
+    const lodCamera camera = currentCamera();
+    const std::vector<terrainLod::choice> chosen = lod.select(camera, s.pixelError);
+    // Linear fog changes nothing nearer than where it starts: pieces wholly
+    // that near go first, without it, sparing GL its work on every pixel.
+    const double fogFree = skipFogWhereNone ? fogFreeDistance() : 0;
+    auto fogFreePiece = [&](const terrainLod::choice& c) {
+        const terrainLod::chunk& chunk = lod.chunks()[std::size_t(c.chunk)];
+        return terrainLod::farthestDistance(camera, chunk.low, chunk.high) < fogFree;
+    };
     // Shared-vertex flat pieces take each triangle's normal and colour from its
-    // last vertex; shading comes back with the lighting group.
-    glPushAttrib(GL_LIGHTING_BIT);
+    // last vertex; shading and fog come back with their groups.
+    glPushAttrib(GL_LIGHTING_BIT | GL_FOG_BIT);
     if (kind != 1 && !s.relief)
         glShadeModel(GL_FLAT);
-    for (const terrainLod::choice& c : lod.select(currentCamera(), s.pixelError)) {
-        const terrainLod::chunk& chunk = lod.chunks()[std::size_t(c.chunk)];
-        meshPiece& piece = s.mesh.chunkPiece(s.field, outline ? 2 : kind, chunk.i0, chunk.j0, chunk.span,
-                                             1 << c.level, s.skirts && !outline ? chunk.skirts : 0,
-                                             chunk.skirtDepth[c.level]);
-        chunks++;
-        perLevel[std::size_t(c.level)]++;
-        const variant v = s.showLevels && !outline ? oneColour : outline ? outlines : ownColours;
-        const float* colour = v == oneColour ? levelColour(c.level) : nullptr;
-        drawPiece(s.mesh, piece, v, colour);
+    if (fogFree > 0) {
+        glDisable(GL_FOG);
+        for (const terrainLod::choice& c : chosen)
+            if (fogFreePiece(c)) {
+                drawChunk(s, lod, c, kind, outline);
+                fogless++;
+            }
+        glEnable(GL_FOG);
     }
+    for (const terrainLod::choice& c : chosen)
+        if (!(fogFree > 0 && fogFreePiece(c)))
+            drawChunk(s, lod, c, kind, outline);
     glPopAttrib();
+}
+
+// How near a piece must be for GL's fog to leave it untouched: a little short
+// of where linear fog starts, so that rounding cannot reach it; 0 when no
+// fog is on or it has no such start.
+double terrainRenderer::fogFreeDistance()
+{
+    GLint mode = 0;
+    glGetIntegerv(GL_FOG_MODE, &mode);
+    if (!glIsEnabled(GL_FOG) || mode != GL_LINEAR)
+        return 0;
+    GLfloat start = 0;
+    glGetFloatv(GL_FOG_START, &start);
+    return 0.999 * double(start);
+}
+
+void terrainRenderer::drawChunk(const scene& s, const terrainLod& lod, const terrainLod::choice& c,
+                                int kind, bool outline)
+{
+    const terrainLod::chunk& chunk = lod.chunks()[std::size_t(c.chunk)];
+    meshPiece& piece = s.mesh.chunkPiece(s.field, outline ? 2 : kind, chunk.i0, chunk.j0, chunk.span,
+                                         1 << c.level, s.skirts && !outline ? chunk.skirts : 0,
+                                         chunk.skirtDepth[c.level]);
+    chunks++;
+    perLevel[std::size_t(c.level)]++;
+    const variant v = s.showLevels && !outline ? oneColour : outline ? outlines : ownColours;
+    const float* colour = v == oneColour ? levelColour(c.level) : nullptr;
+    drawPiece(s.mesh, piece, v, colour);
 }
 
 // GL keeps the compiled copy; a chunk piece's arrays are not needed again.

@@ -46,6 +46,10 @@ public:
     const std::array<std::size_t, terrainLod::levels>& chunksPerLevel() const { return perLevel; }
     // Display lists held now, over every piece and variant.
     std::size_t listsHeld() const;
+    // Chunk pieces the last frame drew without fog, being nearer than it starts.
+    std::size_t piecesWithoutFog() const { return fogless; }
+    // Off, every piece is drawn in the fog: for comparing pictures.
+    bool skipFogWhereNone = true;
 
     // Where display list names come from; GL may answer 0 (no names left),
     // and a test stands in for that through this.
@@ -57,6 +61,7 @@ private:
     std::size_t triangles = 0;
     std::size_t chunks = 0;
     std::size_t compiled = 0;
+    std::size_t fogless = 0;
     std::array<std::size_t, terrainLod::levels> perLevel{};
     bool levelsShown = false;
 
@@ -76,6 +81,9 @@ private:
     static void seaQuad();
     void drawWhole(terrainMesh& mesh, meshPiece& piece, bool outline);
     void drawChunks(const scene& s, int kind, bool outline);
+    void drawChunk(const scene& s, const terrainLod& lod, const terrainLod::choice& c, int kind,
+                   bool outline);
+    static double fogFreeDistance();
     void drawPiece(terrainMesh& mesh, meshPiece& piece, variant v, const float* colour);
     GLuint compile(terrainMesh& mesh, const meshPiece& piece, variant v, const float* colour);
     void drawArrays(const meshPiece& piece, variant v, const float* colour);

@@ -232,6 +232,19 @@ bool terrainLod::inFrustum(const lodCamera& camera, const float low[3], const fl
     return frustum(camera).place(low, high) != frustum::outside;
 }
 
+double terrainLod::farthestDistance(const lodCamera& camera, const float low[3], const float high[3])
+{
+    const double* m = camera.modelview;
+    double farthest = 0;
+    forCorners(low, high, [&](double x, double y, double z) {
+        const double ex = m[0] * x + m[4] * y + m[8] * z + m[12];
+        const double ey = m[1] * x + m[5] * y + m[9] * z + m[13];
+        const double ez = m[2] * x + m[6] * y + m[10] * z + m[14];
+        farthest = std::max(farthest, std::sqrt(ex * ex + ey * ey + ez * ez));
+    });
+    return farthest;
+}
+
 double terrainLod::nearestDepth(const lodCamera& camera, const float low[3], const float high[3])
 {
     const double* m = camera.modelview;

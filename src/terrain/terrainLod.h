@@ -68,6 +68,9 @@ public:
     // in a box: less than pixelsPerUnit where the view looks down on it, as a
     // vertical step seen from above is foreshortened.
     static double verticalPixels(const lodCamera& camera, const float low[3], const float high[3]);
+    // The largest distance from the eye to a point of a box, in eye space:
+    // no fog coordinate in the box (depth or distance) is larger.
+    static double farthestDistance(const lodCamera& camera, const float low[3], const float high[3]);
     // Whether a box lies at least partly inside the view frustum.
     static bool inFrustum(const lodCamera& camera, const float low[3], const float high[3]);
     // The smallest eye depth (distance along the view direction) over a box,
