@@ -4,6 +4,8 @@
 // replays stored geometry instead of sending it again.
 #include "terrainRenderer.h"
 
+#include <algorithm>
+
 #include <GL/gl.h>
 
 #include "reliefLook.h"
@@ -171,31 +173,30 @@ void terrainRenderer::drawChunks(const scene& s, int kind, bool outline)
 {
     const terrainLod& lod = kind == 1 ? s.smoothLod : s.flatLod;
     const lodCamera camera = currentCamera();
-    const std::vector<terrainLod::choice> chosen = lod.select(camera, s.pixelError);
+    std::vector<terrainLod::choice> chosen = lod.select(camera, s.pixelError);
     // Linear fog changes nothing nearer than where it starts: pieces wholly
     // that near go first, without it, sparing GL its work on every pixel.
     const double fogFree = skipFogWhereNone ? fogFreeDistance() : 0;
-    auto fogFreePiece = [&](const terrainLod::choice& c) {
-        const terrainLod::chunk& chunk = lod.chunks()[std::size_t(c.chunk)];
-        return terrainLod::farthestDistance(camera, chunk.low, chunk.high) < fogFree;
-    };
+    auto inFog = chosen.begin();
+    if (fogFree > 0)
+        inFog = std::stable_partition(chosen.begin(), chosen.end(), [&](const terrainLod::choice& c) {
+            const terrainLod::chunk& chunk = lod.chunks()[std::size_t(c.chunk)];
+            return terrainLod::farthestDistance(camera, chunk.low, chunk.high) < fogFree;
+        });
+    fogless = std::size_t(inFog - chosen.begin());
     // Shared-vertex flat pieces take each triangle's normal and colour from its
     // last vertex; shading and fog come back with their groups.
     glPushAttrib(GL_LIGHTING_BIT | GL_FOG_BIT);
     if (kind != 1 && !s.relief)
         glShadeModel(GL_FLAT);
-    if (fogFree > 0) {
+    if (fogless > 0) {
         glDisable(GL_FOG);
-        for (const terrainLod::choice& c : chosen)
-            if (fogFreePiece(c)) {
-                drawChunk(s, lod, c, kind, outline);
-                fogless++;
-            }
+        for (auto c = chosen.begin(); c != inFog; ++c)
+            drawChunk(s, lod, *c, kind, outline);
         glEnable(GL_FOG);
     }
-    for (const terrainLod::choice& c : chosen)
-        if (!(fogFree > 0 && fogFreePiece(c)))
-            drawChunk(s, lod, c, kind, outline);
+    for (auto c = inFog; c != chosen.end(); ++c)
+        drawChunk(s, lod, *c, kind, outline);
     glPopAttrib();
 }
 

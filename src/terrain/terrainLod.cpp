@@ -3,6 +3,7 @@
 #include "terrainLod.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "parallelRows.h"
@@ -51,6 +52,19 @@ void multiply(const double a[16], const double b[16], double out[16])
                 sum += a[k * 4 + r] * b[c * 4 + k];
             out[c * 4 + r] = sum;
         }
+}
+
+// A point in eye space, through the column-major modelview m.
+std::array<double, 3> toEye(const double m[16], double x, double y, double z)
+{
+    return {m[0] * x + m[4] * y + m[8] * z + m[12], m[1] * x + m[5] * y + m[9] * z + m[13],
+            m[2] * x + m[6] * y + m[10] * z + m[14]};
+}
+
+// The near plane's distance, from the projection: n = P[14] / (P[10] - 1).
+double nearPlaneOf(const lodCamera& camera)
+{
+    return camera.projection[14] / (camera.projection[10] - 1);
 }
 
 template <class F>
@@ -234,27 +248,21 @@ bool terrainLod::inFrustum(const lodCamera& camera, const float low[3], const fl
 
 double terrainLod::farthestDistance(const lodCamera& camera, const float low[3], const float high[3])
 {
-    const double* m = camera.modelview;
     double farthest = 0;
     forCorners(low, high, [&](double x, double y, double z) {
-        const double ex = m[0] * x + m[4] * y + m[8] * z + m[12];
-        const double ey = m[1] * x + m[5] * y + m[9] * z + m[13];
-        const double ez = m[2] * x + m[6] * y + m[10] * z + m[14];
-        farthest = std::max(farthest, std::sqrt(ex * ex + ey * ey + ez * ez));
+        const auto e = toEye(camera.modelview, x, y, z);
+        farthest = std::max(farthest, std::sqrt(e[0] * e[0] + e[1] * e[1] + e[2] * e[2]));
     });
     return farthest;
 }
 
 double terrainLod::nearestDepth(const lodCamera& camera, const float low[3], const float high[3])
 {
-    const double* m = camera.modelview;
     double nearest = 1e300;
     forCorners(low, high, [&](double x, double y, double z) {
-        nearest = std::min(nearest, -(m[2] * x + m[6] * y + m[10] * z + m[14]));
+        nearest = std::min(nearest, -toEye(camera.modelview, x, y, z)[2]);
     });
-    // The near plane's distance, from the projection: n = P[14] / (P[10] - 1).
-    const double nearPlane = camera.projection[14] / (camera.projection[10] - 1);
-    return std::max(nearest, nearPlane);
+    return std::max(nearest, nearPlaneOf(camera));
 }
 
 // A point p and p + e up (e the error) are at eye depths D and D' and at
@@ -267,7 +275,7 @@ double terrainLod::verticalPixels(const lodCamera& camera, const float low[3], c
 {
     const double nearest = nearestDepth(camera, low, high);
     const double* m = camera.modelview;
-    const double nearPlane = camera.projection[14] / (camera.projection[10] - 1);
+    const double nearPlane = nearPlaneOf(camera);
     if (nearest <= nearPlane)
         return pixelsPerUnit(camera, nearPlane);   // partly clipped: as near as anything can be
     const double sx = 0.5 * camera.viewport[2] * camera.projection[0];
@@ -275,10 +283,9 @@ double terrainLod::verticalPixels(const lodCamera& camera, const float low[3], c
     const double ux = m[4], uy = m[5], uz = m[6];
     double widest = 0;
     forCorners(low, high, [&](double x, double y, double z) {
-        const double ex = m[0] * x + m[4] * y + m[8] * z + m[12];
-        const double ey = m[1] * x + m[5] * y + m[9] * z + m[13];
-        const double depth = -(m[2] * x + m[6] * y + m[10] * z + m[14]);
-        widest = std::max(widest, std::hypot(sx * (depth * ux + ex * uz), sy * (depth * uy + ey * uz)));
+        const auto e = toEye(m, x, y, z);
+        const double depth = -e[2];
+        widest = std::max(widest, std::hypot(sx * (depth * ux + e[0] * uz), sy * (depth * uy + e[1] * uz)));
     });
     return widest / (nearest * nearest);
 }
