@@ -113,6 +113,34 @@ TEST(terrainMesh, sharedChunkPieceHoldsTheSameTrianglesWithNormalAndColourLast)
     }
 }
 
+// A smooth piece (for the relief look) is the same surface and skirts with one
+// vertex per point: no point stands twice among its vertices.
+TEST(terrainMesh, smoothSharedPieceHoldsTheSameTrianglesOnOneVertexPerPoint)
+{
+    heightField field = roughField();
+    for (int step : {1, 2}) {
+        SCOPED_TRACE(::testing::Message() << "step " << step);
+        meshPiece shaded, smooth;
+        terrainMesh::buildFlatShared(field, 0, 0, 8, step, skirtHighI | skirtLowJ, 1.5f, false, shaded);
+        terrainMesh::buildFlatShared(field, 0, 0, 8, step, skirtHighI | skirtLowJ, 1.5f, false, smooth,
+                                     true);
+        EXPECT_FALSE(smooth.flatShaded);
+        ASSERT_EQ(smooth.surfaceTriangles, shaded.surfaceTriangles);
+        ASSERT_EQ(smooth.triangleCount(), shaded.triangleCount());
+        const auto expected = trianglesOf(shaded, shaded.triangleCount());
+        const auto got = trianglesOf(smooth, smooth.triangleCount());
+        for (std::size_t t = 0; t < got.size(); t++)
+            ASSERT_TRUE(sameTriangle(got[t].corners, expected[t].corners)) << "triangle " << t;
+        const int side = 8 / step + 1;
+        // The surface's points, then each skirt's feet.
+        ASSERT_EQ(smooth.vertices.size(), std::size_t(side * side + 2 * side));
+        std::set<point> points;
+        for (std::size_t v = 0; v < std::size_t(side * side); v++)
+            points.insert(at(smooth.vertices[v]));
+        EXPECT_EQ(points.size(), std::size_t(side * side)) << "a point stands twice";
+    }
+}
+
 // An outline piece draws every edge of the same region's triangles exactly
 // once, at full resolution and coarser.
 TEST(terrainMesh, outlinePieceDrawsEachEdgeOfItsTrianglesOnce)

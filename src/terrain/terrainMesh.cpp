@@ -123,21 +123,23 @@ void terrainMesh::buildFlat(const heightField& field, meshPiece& out)
 }
 
 void terrainMesh::buildFlatShared(const heightField& field, int i0, int j0, int span, int step,
-                                  int skirts, float skirtDepth, bool outlines, meshPiece& out)
+                                  int skirts, float skirtDepth, bool outlines, meshPiece& out,
+                                  bool smooth)
 {
     const int n = span / step;
     const std::uint32_t row = std::uint32_t(n + 1), setB = row * row;
+    const std::uint32_t sets = smooth && !outlines ? 1 : 2;
     const std::size_t sides = skirtWalks(n, outlines ? 0 : skirts).size();
     out.vertices.clear();
     out.triangles.clear();
     out.lines.clear();
-    out.vertices.reserve(std::size_t(2 * setB) + sides * std::size_t(n + 1));
-    out.vertices.resize(std::size_t(2 * setB));
+    out.vertices.reserve(std::size_t(sets * setB) + sides * std::size_t(n + 1));
+    out.vertices.resize(std::size_t(sets * setB));
     if (outlines)
         out.lines.reserve(std::size_t(6 * n * n + 4 * n));
     else
         out.triangles.reserve(std::size_t(6 * n * n) + sides * std::size_t(6 * n));
-    out.flatShaded = true;
+    out.flatShaded = sets == 2;
     auto point = [&](int m, int k) -> const vertexVector& {
         return field.vertices[i0 + m * step][j0 + k * step];
     };
@@ -157,24 +159,30 @@ void terrainMesh::buildFlatShared(const heightField& field, int i0, int j0, int 
         for (int k = 0; k <= n; k++) {
             const std::uint32_t at = std::uint32_t(m) * row + std::uint32_t(k);
             set(at, point(m, k), up, green);
-            set(setB + at, point(m, k), up, green);
+            if (sets == 2)
+                set(setB + at, point(m, k), up, green);
         }
+    // Each triangle's normal and colour on its last vertex, where they count.
+    auto shade = [&](int m, int k, std::uint32_t ia, std::uint32_t id) {
+        const vertexVector &a = point(m, k), &b = point(m + 1, k), &c = point(m, k + 1),
+                           &d = point(m + 1, k + 1);
+        vertexVector first, second;
+        if (step == 1) {
+            first = field.normals[i0 + m][j0 + k][0];
+            second = field.normals[i0 + m][j0 + k][1];
+        } else {
+            first.normal(a, b, c);
+            second.normal(d, c, b);
+        }
+        set(ia, a, first, triangleColour(a, b, c));
+        set(id, d, second, triangleColour(d, c, b));
+    };
     for (int m = 0; m < n; m++)
         for (int k = 0; k < n; k++) {
-            const vertexVector &a = point(m, k), &b = point(m + 1, k), &c = point(m, k + 1),
-                               &d = point(m + 1, k + 1);
-            vertexVector first, second;
-            if (step == 1) {
-                first = field.normals[i0 + m][j0 + k][0];
-                second = field.normals[i0 + m][j0 + k][1];
-            } else {
-                first.normal(a, b, c);
-                second.normal(d, c, b);
-            }
             const std::uint32_t ia = std::uint32_t(m) * row + std::uint32_t(k), ib = ia + row,
-                                ic = ia + 1, id = setB + ia + row + 1;
-            set(ia, a, first, triangleColour(a, b, c));
-            set(id, d, second, triangleColour(d, c, b));
+                                ic = ia + 1, id = (sets - 1) * setB + ia + row + 1;
+            if (sets == 2)
+                shade(m, k, ia, id);
             if (outlines) {
                 // Each edge once: the sides towards lower m and k are the
                 // previous cells' far sides, drawn with those.
@@ -332,7 +340,8 @@ meshPiece& terrainMesh::chunkPiece(const heightField& field, int kind, int i0, i
     cachedPiece& entry = cache[key];
     entry.lastFrame = frame;
     if (kind != 1)
-        buildFlatShared(field, i0, j0, span, step, skirts, skirtDepth, kind == 2, entry.piece);
+        buildFlatShared(field, i0, j0, span, step, skirts, skirtDepth, kind == 2, entry.piece,
+                        look && kind == 0);
     else
         buildSmooth(lattice, latticeSide, i0, j0, span, step, skirts, skirtDepth, entry.piece);
     name(entry.piece);

@@ -16,6 +16,9 @@
 //    holds triangle 0 of cell (m, k); set B, after it, holds at (m + 1, k + 1)
 //    triangle 1 of cell (m, k). Triangle 0 is A(m+1,k) A(m,k+1) A(m,k) and
 //    triangle 1 A(m,k+1) A(m+1,k) B(m+1,k+1): the grid's triangles, turned.
+//    Smooth ones (painted in the relief look, smooth shaded) have set A only,
+//    triangle 1 ending in A(m+1,k+1): a second copy of each point would only
+//    double what GL transforms.
 //    Outline pieces hold instead line indices, each line's last vertex
 //    carrying the colour, every edge once: per cell A(m+1,k)-A(m,k+1),
 //    A(m,k+1)-B(m+1,k+1), A(m+1,k)-B(m+1,k+1), then A(m+1,k)-A(m,k) in the
@@ -105,9 +108,11 @@ public:
     // The flat triangles of the cells (i0 + step * m, j0 + step * n),
     // m, n < span / step, as a flat-shaded chunk piece or its outlines: each
     // coarse cell's corners are grid points step apart. At step 1 the stored
-    // normals are used, otherwise each coarse triangle's own.
+    // normals are used, otherwise each coarse triangle's own. A smooth piece
+    // leaves every vertex's normal up and colour green, for painting.
     static void buildFlatShared(const heightField& field, int i0, int j0, int span, int step,
-                                int skirts, float skirtDepth, bool outlines, meshPiece& out);
+                                int skirts, float skirtDepth, bool outlines, meshPiece& out,
+                                bool smooth = false);
     // Smooth triangles over lattice samples, with the same region meaning.
     static void buildSmooth(const std::vector<patchSample>& lattice, int side, int i0, int j0,
                             int span, int step, int skirts, float skirtDepth, meshPiece& out);
