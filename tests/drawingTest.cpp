@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <sstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -450,6 +451,109 @@ TEST_F(levelOfDetailDiamondSquare, noCracksFromALowViewpointNorFromAbove)
 {
     expectNoCracks(*app, [&](const std::function<void()>& l) { return frame(l); },
                    [&](mode m) { setMode(m); }, [&] { lowViewpoint(); });
+}
+
+// The highest land within `radius` of (x, z).
+float highestNear(const heightField& field, float x, float z, float radius)
+{
+    float highest = -1e30f;
+    for (int i = 0; i < field.points(); i++)
+        for (int j = 0; j < field.points(); j++) {
+            const vertexVector& p = field.vertices[i][j];
+            if (std::fabs(p.x - x) <= radius && std::fabs(p.z - z) <= radius)
+                highest = std::max(highest, p.y);
+        }
+    return highest;
+}
+
+// A point away from the landscape's edges whose height is between the given
+// fractions of the highest point's.
+vertexVector landBetween(const heightField& field, float lowest, float highest)
+{
+    float top = 0;
+    for (int i = 0; i < field.points(); i++)
+        for (int j = 0; j < field.points(); j++)
+            top = std::max(top, field.vertices[i][j].y);
+    const int n = field.points();
+    for (int i = n / 8; i < 7 * n / 8; i++)
+        for (int j = n / 8; j < 7 * n / 8; j++) {
+            const float y = field.vertices[i][j].y;
+            if (y >= lowest * top && y <= highest * top)
+                return field.vertices[i][j];
+        }
+    ADD_FAILURE() << "no land between " << lowest << " and " << highest << " of the top";
+    return vertexVector(0, 0, 0, 0);
+}
+
+// Land that nearer land hides wholly is left out of the frame, and the
+// picture, colours and depths, is the one drawn with every piece: from the
+// low viewpoint outside the corner, from a walker's eye just above the land
+// looking four ways, from high above, and from outside the edge below its
+// top; every mode, with the sea and without. With the eye inside a hill
+// drawn solid nothing can be known hidden; outlines hide nothing, only the
+// sea does.
+TEST_F(levelOfDetailDiamondSquare, hiddenLandIsLeftOutWithoutChangingThePicture)
+{
+    cFractal& f = app->fractal;
+    terrainRenderer& r = f.drawing.renderer;
+    struct view {
+        std::string name;
+        vertexVector eye;
+        float yaw, pitch;
+    };
+    const float head = 10;   // the pawn's eye above its feet
+    std::vector<view> views = {{"low", vertexVector(-62, 30, -62, 0), -0.785f, -0.12f},
+                               {"above", vertexVector(-20, 130, -20, 0), -0.785f, -1.2f}};
+    // On low land and half way up, looking four ways.
+    for (const vertexVector& at : {landBetween(f, 0.05f, 0.15f), landBetween(f, 0.2f, 0.35f)})
+        for (float yaw : {0.0f, 1.571f, 3.142f, 4.712f})
+            views.push_back({"walker at " + std::to_string(int(at.x)) + ", " + std::to_string(int(at.z)) +
+                                 " yaw " + std::to_string(yaw),
+                             vertexVector(at.x, highestNear(f, at.x, at.z, 3) + 1.5f, at.z, 0), yaw, -0.15f});
+    // Below the top of the landscape's edge, just outside it: lines of sight
+    // pass under the land and see it from below.
+    int highEdge = 0;
+    for (int j = 0; j < f.points(); j++)
+        if (f.vertices[0][j].y > f.vertices[0][highEdge].y)
+            highEdge = j;
+    const vertexVector& edge = f.vertices[0][highEdge];
+    views.push_back({"under the edge", vertexVector(edge.x - 3, edge.y - 2, edge.z, 0), -1.571f, 0.1f});
+    const vertexVector hill = landBetween(f, 0.2f, 0.35f);
+    const view inHill{"inside a hill", vertexVector(hill.x, hill.y - 1, hill.z, 0), 0.5f, 0};
+    views.push_back(inHill);
+    auto landscape = [&](bool sea) {
+        const terrainRenderer::drawMode drawn = f.bezierMode ? terrainRenderer::bezierSurface
+                                                : f.wireframe ? terrainRenderer::wireOutlines
+                                                              : terrainRenderer::litTriangles;
+        return frame([&] {
+            f.render(true);   // prepares the mode's data on first use
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            r.draw({f, f.drawing.mesh, f.drawing.flatLod, f.drawing.smoothLod, drawn, false,
+                    terrainLod::defaultPixelError, true, sea});
+        });
+    };
+    std::size_t hiddenLow = 0, hiddenWalking = 0;
+    for (mode m : {mode::triangles, mode::wire, mode::bezier})
+        for (const view& v : views)
+            for (bool sea : {true, false}) {
+                SCOPED_TRACE(::testing::Message() << modeName(m) << ", " << v.name << (sea ? "" : ", no sea"));
+                setMode(m);
+                app->player.teleport(vertexVector(v.eye.x, v.eye.y - head, v.eye.z, 0), v.yaw, v.pitch);
+                r.skipHidden = false;
+                const picture every = landscape(sea);
+                const std::size_t drawnAll = r.chunksDrawn();
+                r.skipHidden = true;
+                const picture seen = landscape(sea);
+                EXPECT_EQ(r.chunksDrawn() + r.piecesHidden(), drawnAll);
+                EXPECT_TRUE(seen.rgb == every.rgb) << r.piecesHidden() << " pieces left out";
+                EXPECT_TRUE(seen.depth == every.depth) << r.piecesHidden() << " pieces left out";
+                if (v.name == inHill.name && m != mode::wire) {
+                    EXPECT_EQ(r.piecesHidden(), 0u);
+                }
+                (v.name == "low" ? hiddenLow : hiddenWalking) += r.piecesHidden();
+            }
+    EXPECT_GT(hiddenLow, 0u);
+    EXPECT_GT(hiddenWalking, 0u);
 }
 
 // A new landscape's pieces are drawn from their arrays first and compiled a

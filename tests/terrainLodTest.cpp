@@ -2,12 +2,15 @@
 // from matrices built here the way gluLookAt and gluPerspective build them.
 #include "terrainLod.h"
 
+#include "horizon.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <random>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -330,6 +333,134 @@ TEST(terrainLod, squaresStandForChunksAtTheFinestLevelAnyOfThemNeeds)
         EXPECT_LT(merged.size(), std::size_t(std::count_if(alone.begin(), alone.end(), [](int l) { return l >= 0; })));
     }
     EXPECT_GT(finer, 0) << "no square drawn finer than a chunk of it needs";
+}
+
+// Along any line of sight from the eye, seen from above, the pieces it passes
+// over come in the order they are listed: from inside the landscape, beyond
+// its sides and beyond a corner, merged and not.
+TEST(terrainLod, choicesComeInTheOrderEveryLineOfSightMeetsThem)
+{
+    const lattice l(513, [](int i, int j) { return 3.0f * std::sin(float(i) * 0.03f) * std::cos(float(j) * 0.05f); });
+    const terrainLod lod = built(l);
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> angle(0, 2 * M_PI);
+    for (const auto& [x, z] : {std::pair<double, double>{10, -20}, {-70, 5}, {30, 80}, {-65, -65}}) {
+        SCOPED_TRACE(::testing::Message() << "eye over " << x << ", " << z);
+        const double eye[3] = {x, 120, z}, target[3] = {0, 0, 0};
+        for (bool merge : {false, true}) {
+            const auto chosen = lod.select(camera(eye, target), 0.25f, merge);
+            ASSERT_GT(chosen.size(), 10u);
+            auto pieceAt = [&](double px, double pz) {
+                for (std::size_t k = 0; k < chosen.size(); k++) {
+                    const auto& c = lod.chunks()[std::size_t(chosen[k].chunk)];
+                    if (px >= c.low[0] && px < c.high[0] && pz >= c.low[2] && pz < c.high[2])
+                        return int(k);
+                }
+                return -1;
+            };
+            for (int ray = 0; ray < 100; ray++) {
+                const double a = angle(random), dx = std::cos(a), dz = std::sin(a);
+                int last = -1;
+                for (double t = 0; t < 200; t += 0.1) {
+                    const int k = pieceAt(x + t * dx, z + t * dz);
+                    if (k < 0)
+                        continue;
+                    ASSERT_GE(k, last) << "ray at " << a << " radians, " << t << " along";
+                    last = k;
+                }
+            }
+        }
+    }
+}
+
+// How many of the chunks whose first grid row is i0, and which reach z = 0
+// (the middle of the view), are kept, and how many were chosen.
+std::pair<int, int> keptInRow(const terrainLod& lod, const std::vector<terrainLod::choice>& chosen,
+                              const std::vector<terrainLod::choice>& kept, int i0)
+{
+    auto inRow = [&](const std::vector<terrainLod::choice>& list) {
+        int n = 0;
+        for (const auto& c : list) {
+            const auto& k = lod.chunks()[std::size_t(c.chunk)];
+            n += k.i0 == i0 && k.low[2] <= 0 && k.high[2] >= 0;
+        }
+        return n;
+    };
+    return {inRow(kept), inRow(chosen)};
+}
+
+// A plateau 20 high over the first row of chunks (x up to -25), low land
+// behind it. From above and outside, the third row (x from 0 to 25) lies in
+// its shadow and is left out; the plateau, the row with its far slope and
+// the fourth row, which comes out of the shadow, are kept (looking at the
+// chunks in the middle of the view). From
+// outside below the plateau's top, lines of sight pass under its edge and
+// see the back of its far slope from below: nothing behind it may go.
+// Inside a hill nothing can be known hidden.
+TEST(terrainLod, landBehindNearerLandIsLeftOutOnlyWhereNoLineOfSightReachesIt)
+{
+    const lattice l(65, [](int i, int) { return i <= 16 ? 20.0f : 0.0f; });
+    const terrainLod lod = built(l);
+    ASSERT_EQ(lod.chunksPerSide(), 4);
+    const terrainLod::solids land{true, false};
+    {
+        SCOPED_TRACE("from above, outside");
+        const double eye[3] = {-55, 30, 0}, target[3] = {0, 0, 0};
+        const lodCamera c = camera(eye, target);
+        const auto chosen = lod.select(c, 1, false);
+        const auto kept = lod.withoutHidden(c, chosen, land);
+        const auto plateau = keptInRow(lod, chosen, kept, 0), slope = keptInRow(lod, chosen, kept, 16),
+                   shadow = keptInRow(lod, chosen, kept, 32), beyond = keptInRow(lod, chosen, kept, 48);
+        EXPECT_GT(plateau.second, 0);
+        EXPECT_EQ(plateau.first, plateau.second);
+        EXPECT_EQ(slope.first, slope.second);
+        EXPECT_GT(shadow.second, 0);
+        EXPECT_EQ(shadow.first, 0) << "the plateau's shadow is hidden";
+        EXPECT_GT(beyond.first, 0);
+        EXPECT_EQ(beyond.first, beyond.second);
+        std::size_t next = 0;   // the same order, less some
+        for (const auto& k : kept) {
+            while (next < chosen.size() && chosen[next].chunk != k.chunk)
+                next++;
+            ASSERT_LT(next, chosen.size()) << "a piece kept out of order, or never chosen";
+            EXPECT_EQ(chosen[next].level, k.level);
+        }
+    }
+    for (const auto& [name, eyeY, eyeX] : {std::tuple<const char*, double, double>{"under the edge", 10, -55},
+                                           {"inside the plateau", 19, -40}}) {
+        SCOPED_TRACE(name);
+        const double eye[3] = {eyeX, eyeY, 0}, target[3] = {50, eyeY, 0};
+        const lodCamera c = camera(eye, target);
+        const auto chosen = lod.select(c, 1, false);
+        EXPECT_EQ(lod.withoutHidden(c, chosen, land).size(), chosen.size());
+    }
+}
+
+// The horizon alone: a wall in front covers what lies lower behind it, in its
+// own columns only, and only from the bottom of the view up; rows it was told
+// are unsure stay uncovered.
+TEST(horizon, coversFromTheBottomUpInItsOwnColumnsOnly)
+{
+    const double eye[3] = {0, 10, 0}, target[3] = {0, 10, 100};
+    const lodCamera c = camera(eye, target);
+    const float wallLow[3] = {-3, -100, 20}, wallHigh[3] = {3, 10, 21};   // up to eye level
+    const float behindLow[3] = {-1, 0, 40}, behindHigh[3] = {1, 5, 50};
+    const float peeking[3] = {1, 11, 50}, beside[3] = {10, 0, 40}, besideHigh[3] = {12, 5, 50};
+    horizon open(c);
+    EXPECT_FALSE(open.hides(behindLow, behindHigh)) << "nothing covers yet";
+    horizon walled(c);
+    walled.cover(wallLow, wallHigh);
+    EXPECT_TRUE(walled.hides(behindLow, behindHigh));
+    EXPECT_FALSE(walled.hides(behindLow, peeking)) << "it rises above the wall";
+    EXPECT_FALSE(walled.hides(beside, besideHigh)) << "it is beside the wall";
+    horizon floating(c);
+    const float hangingLow[3] = {-3, 2, 20};
+    floating.cover(hangingLow, wallHigh);
+    EXPECT_FALSE(floating.hides(behindLow, behindHigh)) << "below the hanging wall the view is open";
+    horizon unsure(c);
+    unsure.exclude(behindLow, behindHigh);
+    unsure.cover(wallLow, wallHigh);
+    EXPECT_FALSE(unsure.hides(behindLow, behindHigh));
 }
 
 }

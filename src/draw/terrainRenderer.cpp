@@ -40,6 +40,7 @@ void terrainRenderer::draw(const scene& s)
     chunks = 0;
     compiled = 0;
     fogless = 0;
+    hidden = 0;
     perLevel.fill(0);
     if (s.sea)
         s.relief ? drawReliefSea() : drawSea();
@@ -174,6 +175,11 @@ void terrainRenderer::drawChunks(const scene& s, int kind, bool outline)
     const terrainLod& lod = kind == 1 ? s.smoothLod : s.flatLod;
     const lodCamera camera = currentCamera();
     std::vector<terrainLod::choice> chosen = lod.select(camera, s.pixelError);
+    if (skipHidden) {
+        const std::size_t all = chosen.size();
+        chosen = lod.withoutHidden(camera, chosen, {!outline, s.sea});
+        hidden = all - chosen.size();
+    }
     // Linear fog changes nothing nearer than where it starts: pieces wholly
     // that near go first, without it, sparing GL its work on every pixel.
     const double fogFree = skipFogWhereNone ? fogFreeDistance() : 0;

@@ -50,6 +50,10 @@ public:
     std::size_t piecesWithoutFog() const { return fogless; }
     // Off, every piece is drawn in the fog: for comparing pictures.
     bool skipFogWhereNone = true;
+    // Chunk pieces the last frame left out, nearer land hiding them.
+    std::size_t piecesHidden() const { return hidden; }
+    // Off, pieces hidden behind nearer land are drawn too: for comparing pictures.
+    bool skipHidden = true;
 
     // Where display list names come from; GL may answer 0 (no names left),
     // and a test stands in for that through this.
@@ -62,6 +66,7 @@ private:
     std::size_t chunks = 0;
     std::size_t compiled = 0;
     std::size_t fogless = 0;
+    std::size_t hidden = 0;
     std::array<std::size_t, terrainLod::levels> perLevel{};
     bool levelsShown = false;
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 
+#include "horizon.h"
 #include "parallelRows.h"
 
 namespace {
@@ -54,17 +55,27 @@ void multiply(const double a[16], const double b[16], double out[16])
         }
 }
 
-// A point in eye space, through the column-major modelview m.
-std::array<double, 3> toEye(const double m[16], double x, double y, double z)
+// Where the eye is, in the landscape's coordinates: -R^T t for modelview [R t].
+void eyeOf(const double m[16], double eye[3])
 {
-    return {m[0] * x + m[4] * y + m[8] * z + m[12], m[1] * x + m[5] * y + m[9] * z + m[13],
-            m[2] * x + m[6] * y + m[10] * z + m[14]};
+    for (int k = 0; k < 3; k++)
+        eye[k] = -(m[4 * k] * m[12] + m[4 * k + 1] * m[13] + m[4 * k + 2] * m[14]);
 }
 
-// The near plane's distance, from the projection: n = P[14] / (P[10] - 1).
-double nearPlaneOf(const lodCamera& camera)
+// The lowest and the highest of what is drawn solid over a chunk; beyond any
+// height when nothing is.
+float solidFloor(const terrainLod::chunk& c, terrainLod::solids drawn)
 {
-    return camera.projection[14] / (camera.projection[10] - 1);
+    if (drawn.land)
+        return drawn.sea ? std::max(c.floor, 0.0f) : c.floor;
+    return drawn.sea ? 0.0f : -1e30f;
+}
+
+float solidTop(const terrainLod::chunk& c, terrainLod::solids drawn)
+{
+    if (drawn.land)
+        return drawn.sea ? std::max(c.high[1], 0.0f) : c.high[1];
+    return drawn.sea ? 0.0f : -1e30f;
 }
 
 template <class F>
@@ -104,6 +115,7 @@ void terrainLod::build(const float* positions, std::size_t stride, int side)
                         c.high[k] = std::max(c.high[k], p[k]);
                     }
                 }
+            c.floor = c.low[1];
             for (int level = 1; level < levels && (1 << level) <= span; level++)
                 c.error[level] = coarseError(positions, stride, side, c.i0, c.j0, span, 1 << level);
             // A coarser level never claims to be closer than a finer one.
@@ -185,6 +197,7 @@ int terrainLod::addSquare(int ci0, int cj0, int count, const int child[4])
             s.low[k] = std::min(s.low[k], part.low[k]);
             s.high[k] = std::max(s.high[k], part.high[k]);
         }
+        s.floor = std::min(s.floor, part.floor);
         for (int level = 0; level < levels; level++)
             s.error[level] = std::max(s.error[level], part.error[level]);
     }
@@ -250,7 +263,7 @@ double terrainLod::farthestDistance(const lodCamera& camera, const float low[3],
 {
     double farthest = 0;
     forCorners(low, high, [&](double x, double y, double z) {
-        const auto e = toEye(camera.modelview, x, y, z);
+        const auto e = camera.toEye(x, y, z);
         farthest = std::max(farthest, std::sqrt(e[0] * e[0] + e[1] * e[1] + e[2] * e[2]));
     });
     return farthest;
@@ -260,9 +273,9 @@ double terrainLod::nearestDepth(const lodCamera& camera, const float low[3], con
 {
     double nearest = 1e300;
     forCorners(low, high, [&](double x, double y, double z) {
-        nearest = std::min(nearest, -toEye(camera.modelview, x, y, z)[2]);
+        nearest = std::min(nearest, -camera.toEye(x, y, z)[2]);
     });
-    return std::max(nearest, nearPlaneOf(camera));
+    return std::max(nearest, camera.nearPlane());
 }
 
 // A point p and p + e up (e the error) are at eye depths D and D' and at
@@ -275,7 +288,7 @@ double terrainLod::verticalPixels(const lodCamera& camera, const float low[3], c
 {
     const double nearest = nearestDepth(camera, low, high);
     const double* m = camera.modelview;
-    const double nearPlane = nearPlaneOf(camera);
+    const double nearPlane = camera.nearPlane();
     if (nearest <= nearPlane)
         return pixelsPerUnit(camera, nearPlane);   // partly clipped: as near as anything can be
     const double sx = 0.5 * camera.viewport[2] * camera.projection[0];
@@ -283,7 +296,7 @@ double terrainLod::verticalPixels(const lodCamera& camera, const float low[3], c
     const double ux = m[4], uy = m[5], uz = m[6];
     double widest = 0;
     forCorners(low, high, [&](double x, double y, double z) {
-        const auto e = toEye(m, x, y, z);
+        const auto e = camera.toEye(x, y, z);
         const double depth = -e[2];
         widest = std::max(widest, std::hypot(sx * (depth * ux + e[0] * uz), sy * (depth * uy + e[1] * uz)));
     });
@@ -294,9 +307,115 @@ std::vector<terrainLod::choice> terrainLod::select(const lodCamera& camera, floa
                                                    bool merge) const
 {
     std::vector<choice> chosen;
-    if (!nodes.empty())
-        visit(0, {camera, frustum(camera), pixelError, merge}, false, chosen);
+    if (nodes.empty())
+        return chosen;
+    view v{camera, frustum(camera), pixelError, merge, {}};
+    eyeOf(camera.modelview, v.eye);
+    visit(0, v, false, chosen);
     return chosen;
+}
+
+// Whether nothing drawn can come between the eye and the near plane: no
+// land (nor sea) within reach of the near plane's corners is that high.
+bool terrainLod::eyeClearOfLand(const lodCamera& camera, const double eye[3], solids drawn) const
+{
+    const double* p = camera.projection;
+    const double reach = camera.nearPlane() * std::sqrt(1 + 1 / (p[0] * p[0]) + 1 / (p[5] * p[5]));
+    auto near = [&](const float low[3], const float high[3]) {
+        return low[0] <= eye[0] + reach && high[0] >= eye[0] - reach && low[2] <= eye[2] + reach &&
+               high[2] >= eye[2] - reach;
+    };
+    double top = -1e30;
+    for (int k = 0; k < leaves(); k++) {
+        const chunk& c = chunkList[std::size_t(k)];
+        if (near(c.low, c.high))
+            top = std::max(top, double(solidTop(c, drawn)));
+    }
+    return eye[1] - reach > top;
+}
+
+std::vector<terrainLod::choice> terrainLod::withoutHidden(const lodCamera& camera,
+                                                          const std::vector<choice>& chosen,
+                                                          solids drawn) const
+{
+    double eye[3];
+    eyeOf(camera.modelview, eye);
+    if (nodes.empty() || !(drawn.land || drawn.sea) || !eyeClearOfLand(camera, eye, drawn))
+        return chosen;
+    const chunk& whole = chunkList[std::size_t(nodes[0].chunk)];
+    // The solids reach well below the lowest floor: neighbours' images then
+    // overlap along their shared sides instead of only touching.
+    const float bottom = solidFloor(whole, drawn) - (whole.high[1] - whole.low[1]) - 1;
+    horizon seen(camera);
+    // Lines of sight that pass under the landscape's edge, on the sides the
+    // eye is beyond, see below the land: nothing is known to cover them.
+    for (int k = 0; k < leaves(); k++) {
+        const chunk& c = chunkList[std::size_t(k)];
+        const float top = solidTop(c, drawn);
+        for (int axis : {0, 2})
+            for (bool upper : {false, true}) {
+                const float edge = upper ? whole.high[axis] : whole.low[axis];
+                const bool beyond = upper ? eye[axis] > edge : eye[axis] < edge;
+                if (!beyond || (upper ? c.high[axis] : c.low[axis]) != edge)
+                    continue;
+                float low[3] = {c.low[0], bottom, c.low[2]}, high[3] = {c.high[0], top, c.high[2]};
+                low[axis] = high[axis] = edge;
+                seen.exclude(low, high);
+            }
+    }
+    // Which nodes hold a choice, themselves or below: the rest lie outside
+    // the view, yet the sea over them may be in it.
+    std::vector<int> levelOf(chunkList.size(), -1);
+    for (const choice& c : chosen)
+        levelOf[std::size_t(c.chunk)] = c.level;
+    std::vector<char> holds(nodes.size(), 0);
+    for (std::size_t n = nodes.size(); n-- > 0;) {   // children come after their parent
+        holds[n] = levelOf[std::size_t(nodes[n].chunk)] >= 0;
+        if (nodes[n].child[0] >= 0)
+            for (int child : nodes[n].child)
+                holds[n] |= holds[std::size_t(child)];
+    }
+    std::vector<choice> kept;
+    hideFrom(0, {seen, eye, levelOf, holds, bottom, drawn}, kept);
+    return kept;
+}
+
+// Nearest first: a piece whose image lies in the spans covered so far is left
+// out; every piece, and every part of the landscape with no choice in it,
+// covers with the solid beneath its floor what lies behind it.
+void terrainLod::hideFrom(int index, const hiding& h, std::vector<choice>& kept) const
+{
+    const node& n = nodes[std::size_t(index)];
+    const chunk& c = chunkList[std::size_t(n.chunk)];
+    const int level = h.levelOf[std::size_t(n.chunk)];
+    if (h.holds[std::size_t(index)] && level < 0) {
+        for (int q : nearestFirst(n, h.eye))
+            hideFrom(n.child[q], h, kept);
+        return;
+    }
+    if (level >= 0) {
+        if (h.seen.hides(c.low, c.high))
+            return;
+        kept.push_back({n.chunk, level});
+    }
+    const float low[3] = {c.low[0], h.bottom, c.low[2]};
+    const float high[3] = {c.high[0], solidFloor(c, h.drawn), c.high[2]};
+    h.seen.cover(low, high);
+}
+
+// The node's quarters in an order no line of sight from the eye goes
+// against: the half, across one split, the eye is on, then the other; in
+// each, the quarter on the eye's side of the other split first.
+std::array<int, 4> terrainLod::nearestFirst(const node& n, const double eye[3]) const
+{
+    auto side = [&](int bit) {
+        const node& base = nodes[std::size_t(n.child[0])];
+        const node& other = nodes[std::size_t(n.child[bit])];
+        const int axis = other.low[0] > base.low[0] ? 0 : 2;
+        return eye[axis] >= double(other.low[axis]) ? bit : 0;
+    };
+    const int a = side(1), b = side(2);
+    return {a | b, a | (2 - b), (1 - a) | b, (1 - a) | (2 - b)};
 }
 
 // Chooses for the node's chunks and says what the choices draw; a square
@@ -325,8 +444,8 @@ terrainLod::drawn terrainLod::visit(int index, const view& v, bool wholeInView,
     }
     const std::size_t first = chosen.size();
     drawn all{levels, 0, 0};
-    for (int child : n.child) {
-        const drawn part = visit(child, v, wholeInView, chosen);
+    for (int q : nearestFirst(n, v.eye)) {
+        const drawn part = visit(n.child[q], v, wholeInView, chosen);
         all.finest = part.finest < 0 || all.finest < 0 ? -1 : std::min(all.finest, part.finest);
         all.triangles += part.triangles;
         all.draws += part.draws;

@@ -9,15 +9,28 @@
 #ifndef TERRAINLOD_H
 #define TERRAINLOD_H
 
+#include <array>
 #include <cstddef>
 #include <vector>
 
 // What the choice needs from GL's camera: column-major matrices as
 // glGetDoublev returns them, and the viewport (x, y, width, height).
+class horizon;
+
 struct lodCamera {
     double modelview[16];
     double projection[16];
     int viewport[4];
+
+    // A point in eye space.
+    std::array<double, 3> toEye(double x, double y, double z) const
+    {
+        const double* m = modelview;
+        return {m[0] * x + m[4] * y + m[8] * z + m[12], m[1] * x + m[5] * y + m[9] * z + m[13],
+                m[2] * x + m[6] * y + m[10] * z + m[14]};
+    }
+    // The near plane's distance, from the projection: n = P[14] / (P[10] - 1).
+    double nearPlane() const { return projection[14] / (projection[10] - 1); }
 };
 
 class terrainLod {
@@ -34,6 +47,7 @@ public:
         int i0, j0;                 // first grid point
         int span;                   // cells a side
         float low[3], high[3];      // bounding box, skirts included
+        float floor;                // the lowest point of its surface, skirts left out
         float error[levels];        // largest height difference from the full grid, per level
                                     // (for a square, the largest of its chunks')
         int skirts;                 // skirtSides on the sides that have a neighbour
@@ -60,7 +74,25 @@ public:
     // is one choice instead, at the finest of their levels, when its piece
     // stays within mergedCells and its extra triangles cost less than the
     // draws saved (drawCost each).
+    // The choices come nearest first, in an order every line of sight from
+    // the eye keeps: a piece it passes through first is listed first.
     std::vector<choice> select(const lodCamera& camera, float pixelError, bool merge = true) const;
+
+    // What is drawn solid: the land's surface (not its outlines), and a sea
+    // at height 0 over the whole landscape.
+    struct solids {
+        bool land;
+        bool sea;
+    };
+    // The choices less those that nearer ones hide wholly from view, when
+    // the view allows knowing it (else all of them), in the same order.
+    // Beneath each piece's floor (its lowest point, or the sea's level) all
+    // is below what is drawn: every line of sight that reaches there has
+    // met something drawn before. That holds while the eye is above what is
+    // drawn around it, and only for lines of sight that enter the landscape
+    // from above its edge.
+    std::vector<choice> withoutHidden(const lodCamera& camera, const std::vector<choice>& chosen,
+                                      solids drawn) const;
 
     // Projected size in pixels of an error across the view at eye depth `depth`.
     static double pixelsPerUnit(const lodCamera& camera, double depth);
@@ -102,12 +134,24 @@ private:
         frustum seen;
         float pixelError;
         bool merge;
+        double eye[3];   // in the landscape's coordinates
     };
+    struct hiding {
+        horizon& seen;
+        const double* eye;
+        const std::vector<int>& levelOf;   // per chunk or square: its chosen level, or -1
+        const std::vector<char>& holds;    // per node: a choice at or below it
+        float bottom;                      // the lowest floor
+        solids drawn;
+    };
+    void hideFrom(int index, const hiding& h, std::vector<choice>& kept) const;
+    bool eyeClearOfLand(const lodCamera& camera, const double eye[3], solids drawn) const;
     struct drawn {
         int finest;             // the finest level chosen, -1 when some chunk is out of view
         std::size_t triangles;  // surface triangles of the choices
         std::size_t draws;
     };
+    std::array<int, 4> nearestFirst(const node& n, const double eye[3]) const;
     drawn visit(int index, const view& v, bool wholeInView, std::vector<choice>& chosen) const;
 };
 
