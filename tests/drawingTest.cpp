@@ -488,7 +488,8 @@ vertexVector landBetween(const heightField& field, float lowest, float highest)
 // Land that nearer land hides wholly is left out of the frame, and the
 // picture, colours and depths, is the one drawn with every piece: from the
 // low viewpoint outside the corner, from a walker's eye just above the land
-// looking four ways, from high above, and from outside the edge below its
+// looking four ways, from high above, from the overhead view's camera (which
+// looks straight down, turned), and from outside the edge below its
 // top; every mode, with the sea and without. With the eye inside a hill
 // drawn solid nothing can be known hidden; outlines hide nothing, only the
 // sea does.
@@ -503,7 +504,8 @@ TEST_F(levelOfDetailDiamondSquare, hiddenLandIsLeftOutWithoutChangingThePicture)
     };
     const float head = 10;   // the pawn's eye above its feet
     std::vector<view> views = {{"low", vertexVector(-62, 30, -62, 0), -0.785f, -0.12f},
-                               {"above", vertexVector(-20, 130, -20, 0), -0.785f, -1.2f}};
+                               {"above", vertexVector(-20, 130, -20, 0), -0.785f, -1.2f},
+                               {"overhead", vertexVector(0, 0, 0, 0), 0, 0}};   // the plan camera
     // On low land and half way up, looking four ways.
     for (const vertexVector& at : {landBetween(f, 0.05f, 0.15f), landBetween(f, 0.2f, 0.35f)})
         for (float yaw : {0.0f, 1.571f, 3.142f, 4.712f})
@@ -538,6 +540,7 @@ TEST_F(levelOfDetailDiamondSquare, hiddenLandIsLeftOutWithoutChangingThePicture)
             for (bool sea : {true, false}) {
                 SCOPED_TRACE(::testing::Message() << modeName(m) << ", " << v.name << (sea ? "" : ", no sea"));
                 setMode(m);
+                app->usePlanCam = v.name == "overhead";
                 app->player.teleport(vertexVector(v.eye.x, v.eye.y - head, v.eye.z, 0), v.yaw, v.pitch);
                 r.skipHidden = false;
                 const picture every = landscape(sea);
@@ -552,6 +555,7 @@ TEST_F(levelOfDetailDiamondSquare, hiddenLandIsLeftOutWithoutChangingThePicture)
                 }
                 (v.name == "low" ? hiddenLow : hiddenWalking) += r.piecesHidden();
             }
+    app->usePlanCam = false;
     EXPECT_GT(hiddenLow, 0u);
     EXPECT_GT(hiddenWalking, 0u);
 }
