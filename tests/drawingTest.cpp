@@ -553,7 +553,10 @@ TEST_F(levelOfDetailDiamondSquare, hiddenLandIsLeftOutWithoutChangingThePicture)
                 if (v.name == inHill.name && m != mode::wire) {
                     EXPECT_EQ(r.piecesHidden(), 0u);
                 }
-                (v.name == "low" ? hiddenLow : hiddenWalking) += r.piecesHidden();
+                if (v.name == "low")
+                    hiddenLow += r.piecesHidden();
+                if (v.name.rfind("walker", 0) == 0)
+                    hiddenWalking += r.piecesHidden();
             }
     app->usePlanCam = false;
     EXPECT_GT(hiddenLow, 0u);
