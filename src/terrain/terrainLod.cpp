@@ -62,19 +62,12 @@ void eyeOf(const double m[16], double eye[3])
         eye[k] = -(m[4 * k] * m[12] + m[4 * k + 1] * m[13] + m[4 * k + 2] * m[14]);
 }
 
-// The lowest and the highest of what is drawn solid over a chunk; beyond any
-// height when nothing is.
-float solidFloor(const terrainLod::chunk& c, terrainLod::solids drawn)
+// What is drawn solid where the land stands at `land`: the land, or the sea
+// over it; beyond any height when nothing is.
+float solidAt(float land, terrainLod::solids drawn)
 {
     if (drawn.land)
-        return drawn.sea ? std::max(c.floor, 0.0f) : c.floor;
-    return drawn.sea ? 0.0f : -1e30f;
-}
-
-float solidTop(const terrainLod::chunk& c, terrainLod::solids drawn)
-{
-    if (drawn.land)
-        return drawn.sea ? std::max(c.high[1], 0.0f) : c.high[1];
+        return drawn.sea ? std::max(land, 0.0f) : land;
     return drawn.sea ? 0.0f : -1e30f;
 }
 
@@ -329,7 +322,7 @@ bool terrainLod::eyeClearOfLand(const lodCamera& camera, const double eye[3], so
     for (int k = 0; k < leaves(); k++) {
         const chunk& c = chunkList[std::size_t(k)];
         if (near(c.low, c.high))
-            top = std::max(top, double(solidTop(c, drawn)));
+            top = std::max(top, double(solidAt(c.high[1], drawn)));
     }
     return eye[1] - reach > top;
 }
@@ -345,13 +338,13 @@ std::vector<terrainLod::choice> terrainLod::withoutHidden(const lodCamera& camer
     const chunk& whole = chunkList[std::size_t(nodes[0].chunk)];
     // The solids reach well below the lowest floor: neighbours' images then
     // overlap along their shared sides instead of only touching.
-    const float bottom = solidFloor(whole, drawn) - (whole.high[1] - whole.low[1]) - 1;
+    const float bottom = solidAt(whole.floor, drawn) - (whole.high[1] - whole.low[1]) - 1;
     horizon seen(camera);
     // Lines of sight that pass under the landscape's edge, on the sides the
     // eye is beyond, see below the land: nothing is known to cover them.
     for (int k = 0; k < leaves(); k++) {
         const chunk& c = chunkList[std::size_t(k)];
-        const float top = solidTop(c, drawn);
+        const float top = solidAt(c.high[1], drawn);
         for (int axis : {0, 2})
             for (bool upper : {false, true}) {
                 const float edge = upper ? whole.high[axis] : whole.low[axis];
@@ -399,7 +392,7 @@ void terrainLod::hideFrom(int index, const hiding& h, std::vector<choice>& kept)
         kept.push_back({n.chunk, level});
     }
     const float low[3] = {c.low[0], h.bottom, c.low[2]};
-    const float high[3] = {c.high[0], solidFloor(c, h.drawn), c.high[2]};
+    const float high[3] = {c.high[0], solidAt(c.floor, h.drawn), c.high[2]};
     h.seen.cover(low, high);
 }
 

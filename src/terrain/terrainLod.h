@@ -13,10 +13,10 @@
 #include <cstddef>
 #include <vector>
 
-// What the choice needs from GL's camera: column-major matrices as
-// glGetDoublev returns them, and the viewport (x, y, width, height).
 class horizon;
 
+// What the choice needs from GL's camera: column-major matrices as
+// glGetDoublev returns them, and the viewport (x, y, width, height).
 struct lodCamera {
     double modelview[16];
     double projection[16];
