@@ -199,6 +199,65 @@ void registerLooks()
         add(10, m, view::low);
 }
 
+// The same lit-triangle frame with a skirt on every side of a piece that
+// has a neighbour, and with skirts only where levels meet, side by side.
+void skirtFrame(benchmark::State& state, view v, bool everySide)
+{
+    viewer.fractal.drawing.renderer.skirtsOnlyWhereLevelsMeet = !everySide;
+    frame(state, 10, mode::triangles, v, terrainLod::defaultPixelError, heightField::diamondSquare);
+    viewer.fractal.drawing.renderer.skirtsOnlyWhereLevelsMeet = true;
+}
+
+// Frames along a walk over a depth-10 landscape, from the low viewpoint in
+// across it and turning, round and round: what moving costs, the pieces
+// built and compiled as levels change included (pieces compiled per frame
+// in the counter).
+void walkFrame(benchmark::State& state, mode m, bool everySide)
+{
+    const int steps = 240;
+    useDepth(10, heightField::diamondSquare);
+    useMode(m);
+    viewer.fractal.drawing.renderer.skirtsOnlyWhereLevelsMeet = !everySide;
+    viewer.fractal.drawing.mesh.clearCache();   // each run builds and compiles as a walk from afresh does
+    std::size_t compiled = 0;
+    int step = 0;
+    for (auto _ : state) {
+        const float t = float(step) / steps;
+        viewer.player.teleport(vertexVector(-62 + 100 * t, 20 + 10 * t, -62 + 60 * t, 0), -0.785f + t, -0.12f);
+        viewer.updateWorld(0);
+        viewer.renderScene();
+        compiled += viewer.fractal.drawing.renderer.piecesCompiled();
+        step = (step + 1) % steps;
+    }
+    state.counters["compiled"] = benchmark::Counter(double(compiled), benchmark::Counter::kAvgIterations);
+    viewer.fractal.drawing.renderer.skirtsOnlyWhereLevelsMeet = true;
+}
+
+void registerSkirts()
+{
+    for (view v : {view::start, view::low})
+        for (bool everySide : {true, false})
+            benchmark::RegisterBenchmark((std::string("skirts/10/diamond-square/") + name(v) +
+                                          (everySide ? "/triangles/every-side" : "/triangles/where-levels-meet"))
+                                             .c_str(),
+                                         skirtFrame, v, everySide)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime()
+                ->MinTime(1.0);
+    for (mode m : {mode::bezier, mode::triangles, mode::wire})
+        for (bool everySide : {true, false}) {
+            if (m != mode::triangles && !everySide)
+                continue;   // only lit triangles leave skirts out
+            benchmark::RegisterBenchmark((std::string("walk/10/diamond-square/") + name(m) +
+                                          (m != mode::triangles ? "" : everySide ? "/every-side" : "/where-levels-meet"))
+                                             .c_str(),
+                                         walkFrame, m, everySide)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime()
+                ->MinTime(5.0);
+        }
+}
+
 void registerAll()
 {
     auto inMillis = [](benchmark::internal::Benchmark* b) {
@@ -254,6 +313,7 @@ int main(int argc, char** argv)
     startViewer();
     registerAll();
     registerLooks();
+    registerSkirts();
     floorReporter reporter("emptyFrame", "coveredFrame");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -485,33 +485,61 @@ vertexVector landBetween(const heightField& field, float lowest, float highest)
     return vertexVector(0, 0, 0, 0);
 }
 
-// Land that nearer land hides wholly is left out of the frame, and the
-// picture, colours and depths, is the one drawn with every piece: from the
-// low viewpoint outside the corner, from a walker's eye just above the land
-// looking four ways, from high above, from the overhead view's camera (which
-// looks straight down, turned), and from outside the edge below its
-// top; every mode, with the sea and without. With the eye inside a hill
-// drawn solid nothing can be known hidden; outlines hide nothing, only the
-// sea does.
-TEST_F(levelOfDetailDiamondSquare, hiddenLandIsLeftOutWithoutChangingThePicture)
+// A view of the landscape as the pawn's eye sees it, or through the overhead
+// camera (named "overhead").
+struct lookout {
+    std::string name;
+    vertexVector eye;
+    float yaw, pitch;
+};
+
+// Views from above the land: the low viewpoint outside the corner, high
+// above, the overhead camera (which looks straight down, turned), and a
+// walker's eye just above low land and half-way-up land, looking four ways.
+std::vector<lookout> viewsFromAbove(const heightField& f)
 {
-    cFractal& f = app->fractal;
-    terrainRenderer& r = f.drawing.renderer;
-    struct view {
-        std::string name;
-        vertexVector eye;
-        float yaw, pitch;
-    };
-    const float head = 10;   // the pawn's eye above its feet
-    std::vector<view> views = {{"low", vertexVector(-62, 30, -62, 0), -0.785f, -0.12f},
-                               {"above", vertexVector(-20, 130, -20, 0), -0.785f, -1.2f},
-                               {"overhead", vertexVector(0, 0, 0, 0), 0, 0}};   // the plan camera
-    // On low land and half way up, looking four ways.
+    std::vector<lookout> views = {{"low", vertexVector(-62, 30, -62, 0), -0.785f, -0.12f},
+                                  {"above", vertexVector(-20, 130, -20, 0), -0.785f, -1.2f},
+                                  {"overhead", vertexVector(0, 0, 0, 0), 0, 0}};
     for (const vertexVector& at : {landBetween(f, 0.05f, 0.15f), landBetween(f, 0.2f, 0.35f)})
         for (float yaw : {0.0f, 1.571f, 3.142f, 4.712f})
             views.push_back({"walker at " + std::to_string(int(at.x)) + ", " + std::to_string(int(at.z)) +
                                  " yaw " + std::to_string(yaw),
                              vertexVector(at.x, highestNear(f, at.x, at.z, 3) + 1.5f, at.z, 0), yaw, -0.15f});
+    return views;
+}
+
+// The landscape alone in the fixture's current mode, as the renderer draws
+// it at the 1-pixel bound, seen from the view.
+picture landscapeFrom(const std::function<picture(const std::function<void()>&)>& frame, application& app,
+                      const lookout& v, bool sea)
+{
+    const float head = 10;   // the pawn's eye above its feet
+    cFractal& f = app.fractal;
+    app.usePlanCam = v.name == "overhead";
+    app.player.teleport(vertexVector(v.eye.x, v.eye.y - head, v.eye.z, 0), v.yaw, v.pitch);
+    const terrainRenderer::drawMode drawn = f.bezierMode ? terrainRenderer::bezierSurface
+                                            : f.wireframe ? terrainRenderer::wireOutlines
+                                                          : terrainRenderer::litTriangles;
+    return frame([&] {
+        f.render(true);   // prepares the mode's data on first use
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        f.drawing.renderer.draw({f, f.drawing.mesh, f.drawing.flatLod, f.drawing.smoothLod, drawn, false,
+                                 terrainLod::defaultPixelError, true, sea});
+    });
+}
+
+// Land that nearer land hides wholly is left out of the frame, and the
+// picture, colours and depths, is the one drawn with every piece: from the
+// views from above, and from outside the edge below its top; every mode,
+// with the sea and without. With the eye inside a hill drawn solid nothing
+// can be known hidden; outlines hide nothing, only the sea does.
+TEST_F(levelOfDetailDiamondSquare, hiddenLandIsLeftOutWithoutChangingThePicture)
+{
+    cFractal& f = app->fractal;
+    terrainRenderer& r = f.drawing.renderer;
+    auto framed = [&](const std::function<void()>& l) { return frame(l); };
+    std::vector<lookout> views = viewsFromAbove(f);
     // Below the top of the landscape's edge, just outside it: lines of sight
     // pass under the land and see it from below.
     int highEdge = 0;
@@ -521,32 +549,19 @@ TEST_F(levelOfDetailDiamondSquare, hiddenLandIsLeftOutWithoutChangingThePicture)
     const vertexVector& edge = f.vertices[0][highEdge];
     views.push_back({"under the edge", vertexVector(edge.x - 3, edge.y - 2, edge.z, 0), -1.571f, 0.1f});
     const vertexVector hill = landBetween(f, 0.2f, 0.35f);
-    const view inHill{"inside a hill", vertexVector(hill.x, hill.y - 1, hill.z, 0), 0.5f, 0};
+    const lookout inHill{"inside a hill", vertexVector(hill.x, hill.y - 1, hill.z, 0), 0.5f, 0};
     views.push_back(inHill);
-    auto landscape = [&](bool sea) {
-        const terrainRenderer::drawMode drawn = f.bezierMode ? terrainRenderer::bezierSurface
-                                                : f.wireframe ? terrainRenderer::wireOutlines
-                                                              : terrainRenderer::litTriangles;
-        return frame([&] {
-            f.render(true);   // prepares the mode's data on first use
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            r.draw({f, f.drawing.mesh, f.drawing.flatLod, f.drawing.smoothLod, drawn, false,
-                    terrainLod::defaultPixelError, true, sea});
-        });
-    };
     std::size_t hiddenLow = 0, hiddenWalking = 0;
     for (mode m : {mode::triangles, mode::wire, mode::bezier})
-        for (const view& v : views)
+        for (const lookout& v : views)
             for (bool sea : {true, false}) {
                 SCOPED_TRACE(::testing::Message() << modeName(m) << ", " << v.name << (sea ? "" : ", no sea"));
                 setMode(m);
-                app->usePlanCam = v.name == "overhead";
-                app->player.teleport(vertexVector(v.eye.x, v.eye.y - head, v.eye.z, 0), v.yaw, v.pitch);
                 r.skipHidden = false;
-                const picture every = landscape(sea);
+                const picture every = landscapeFrom(framed, *app, v, sea);
                 const std::size_t drawnAll = r.chunksDrawn();
                 r.skipHidden = true;
-                const picture seen = landscape(sea);
+                const picture seen = landscapeFrom(framed, *app, v, sea);
                 EXPECT_EQ(r.chunksDrawn() + r.piecesHidden(), drawnAll);
                 EXPECT_TRUE(seen.rgb == every.rgb) << r.piecesHidden() << " pieces left out";
                 EXPECT_TRUE(seen.depth == every.depth) << r.piecesHidden() << " pieces left out";
@@ -561,6 +576,58 @@ TEST_F(levelOfDetailDiamondSquare, hiddenLandIsLeftOutWithoutChangingThePicture)
     app->usePlanCam = false;
     EXPECT_GT(hiddenLow, 0u);
     EXPECT_GT(hiddenWalking, 0u);
+}
+
+// Where a skirt's top meets the surface it hangs from, the two tie in depth
+// to the last bits, and either may take the pixel. Leaving that skirt out
+// may give such a pixel to the surface, a rounding step farther; a crack
+// would show what lies behind, much farther. So `fewer` may differ from
+// `every` only in a few pixels, each no nearer and at most 1e-5 farther.
+void expectOnlyEdgeTiesDiffer(const picture& fewer, const picture& every)
+{
+    int differing = 0, nearer = 0, muchFarther = 0;
+    for (std::size_t k = 0; k < every.depth.size(); k++) {
+        const bool same = fewer.depth[k] == every.depth[k] &&
+                          std::equal(&fewer.rgb[3 * k], &fewer.rgb[3 * k + 3], &every.rgb[3 * k]);
+        differing += same ? 0 : 1;
+        nearer += fewer.depth[k] < every.depth[k] ? 1 : 0;
+        muchFarther += fewer.depth[k] - every.depth[k] > 1e-5f ? 1 : 0;
+    }
+    EXPECT_EQ(nearer, 0);
+    EXPECT_EQ(muchFarther, 0);
+    EXPECT_LE(differing, 16);
+}
+
+// Lit-triangle pieces that meet at one level share their edge points, so no
+// crack opens between them and their skirts there are left out: from every
+// view above the land, with the sea and without, the picture is the one with
+// every skirt but for ties along edges, for fewer triangles. The Bezier
+// surface keeps every skirt.
+TEST_F(levelOfDetailDiamondSquare, skirtsLeftOutWhereLevelsMeetOpenNoCrackAboveTheLand)
+{
+    terrainRenderer& r = app->fractal.drawing.renderer;
+    auto framed = [&](const std::function<void()>& l) { return frame(l); };
+    for (mode m : {mode::triangles, mode::bezier}) {
+        std::size_t everySkirt = 0, fewerSkirts = 0;
+        for (const lookout& v : viewsFromAbove(app->fractal))
+            for (bool sea : {true, false}) {
+                SCOPED_TRACE(::testing::Message() << modeName(m) << ", " << v.name << (sea ? "" : ", no sea"));
+                setMode(m);
+                r.skirtsOnlyWhereLevelsMeet = false;
+                const picture every = landscapeFrom(framed, *app, v, sea);
+                everySkirt += r.trianglesDrawn();
+                r.skirtsOnlyWhereLevelsMeet = true;
+                const picture fewer = landscapeFrom(framed, *app, v, sea);
+                fewerSkirts += r.trianglesDrawn();
+                expectOnlyEdgeTiesDiffer(fewer, every);
+            }
+        if (m == mode::triangles) {
+            EXPECT_LT(fewerSkirts, everySkirt);
+        } else {
+            EXPECT_EQ(fewerSkirts, everySkirt);
+        }
+    }
+    app->usePlanCam = false;
 }
 
 // A new landscape's pieces are drawn from their arrays first and compiled a

@@ -335,6 +335,70 @@ TEST(terrainLod, squaresStandForChunksAtTheFinestLevelAnyOfThemNeeds)
     EXPECT_GT(finer, 0) << "no square drawn finer than a chunk of it needs";
 }
 
+// Four by four chunks: a skirt hangs on a side only where some chunk across
+// it is drawn at another level or not at all, and never on the landscape's edge.
+TEST(terrainLod, skirtsHangOnlyWhereLevelsMeetOrNothingIsDrawn)
+{
+    const terrainLod lod = built(lattice(4 * terrainLod::chunkCells + 1, [](int, int) { return 0.0f; }));
+    ASSERT_EQ(lod.chunksPerSide(), 4);
+    auto leaf = [](int ci, int cj) { return ci * 4 + cj; };
+    int square = -1;   // the 2 x 2 chunks from (0, 0)
+    for (std::size_t k = std::size_t(lod.leaves()); k < lod.chunks().size(); k++)
+        if (lod.chunks()[k].span == 2 * terrainLod::chunkCells && lod.chunks()[k].i0 == 0 &&
+            lod.chunks()[k].j0 == 0)
+            square = int(k);
+    ASSERT_GE(square, 0);
+    enum { lowI = 1, highI = 2, lowJ = 4, highJ = 8 };
+    struct layout {
+        const char* name;
+        std::vector<terrainLod::choice> drawn;
+        std::vector<std::pair<int, int>> skirted;   // chunk or square, its sides; every other drawn one has none
+    };
+    auto every = [&](int level, std::vector<int> except) {
+        std::vector<terrainLod::choice> drawn;
+        for (int k = 0; k < 16; k++)
+            if (std::find(except.begin(), except.end(), k) == except.end())
+                drawn.push_back({k, level});
+        return drawn;
+    };
+    std::vector<terrainLod::choice> oneCoarser = every(0, {leaf(1, 1)});
+    oneCoarser.push_back({leaf(1, 1), 1});
+    // The finer chunk meets the square's side at its second chunk, not its first.
+    std::vector<terrainLod::choice> squareAndOneFiner = every(1, {0, 1, 4, 5, leaf(2, 1)});
+    squareAndOneFiner.push_back({square, 1});
+    squareAndOneFiner.push_back({leaf(2, 1), 0});
+    const layout layouts[] = {
+        {"one level everywhere", every(2, {}), {}},
+        {"one chunk coarser",
+         oneCoarser,
+         {{leaf(1, 1), lowI | highI | lowJ | highJ},
+          {leaf(0, 1), highI},
+          {leaf(2, 1), lowI},
+          {leaf(1, 0), highJ},
+          {leaf(1, 2), lowJ}}},
+        {"a corner chunk not drawn", every(3, {leaf(3, 3)}), {{leaf(2, 3), highI}, {leaf(3, 2), highJ}}},
+        {"a square beside one finer chunk",
+         squareAndOneFiner,
+         {{square, highI},
+          {leaf(2, 1), lowI | highI | lowJ | highJ},
+          {leaf(3, 1), lowI},
+          {leaf(2, 0), highJ},
+          {leaf(2, 2), lowJ}}},
+    };
+    for (const layout& l : layouts) {
+        SCOPED_TRACE(l.name);
+        const std::vector<int> needed = lod.skirtsNeeded(l.drawn);
+        ASSERT_EQ(needed.size(), lod.chunks().size());
+        for (const auto& c : l.drawn) {
+            int expected = 0;
+            for (const auto& s : l.skirted)
+                if (s.first == c.chunk)
+                    expected = s.second;
+            EXPECT_EQ(needed[std::size_t(c.chunk)], expected) << "chunk " << c.chunk;
+        }
+    }
+}
+
 // Along any line of sight from the eye, seen from above, the pieces it passes
 // over come in the order they are listed: from inside the landscape, beyond
 // its sides and beyond a corner, merged and not.

@@ -180,6 +180,7 @@ void terrainRenderer::drawChunks(const scene& s, int kind, bool outline)
         chosen = lod.withoutHidden(camera, chosen, {!outline, s.sea});
         hidden = all - chosen.size();
     }
+    const std::vector<int> skirts = skirtsOf(s, lod, chosen, kind, outline);
     // Linear fog changes nothing nearer than where it starts: pieces wholly
     // that near go first, without it, sparing GL its work on every pixel.
     const double fogFree = skipFogWhereNone ? fogFreeDistance() : 0;
@@ -198,12 +199,31 @@ void terrainRenderer::drawChunks(const scene& s, int kind, bool outline)
     if (fogless > 0) {
         glDisable(GL_FOG);
         for (auto c = chosen.begin(); c != inFog; ++c)
-            drawChunk(s, lod, *c, kind, outline);
+            drawChunk(s, lod, *c, kind, skirts[std::size_t(c->chunk)], outline);
         glEnable(GL_FOG);
     }
     for (auto c = inFog; c != chosen.end(); ++c)
-        drawChunk(s, lod, *c, kind, outline);
+        drawChunk(s, lod, *c, kind, skirts[std::size_t(c->chunk)], outline);
     glPopAttrib();
+}
+
+// Each piece's skirted sides, by chunk or square index: none for outlines;
+// for lit triangles those where levels meet; for the Bezier surface every
+// side with a neighbour. Its pieces are larger and dearer to compile, and
+// leaving skirts out makes a piece change whenever a neighbour's level
+// does: walking, those compiles cost more than the skirts they save.
+std::vector<int> terrainRenderer::skirtsOf(const scene& s, const terrainLod& lod,
+                                           const std::vector<terrainLod::choice>& chosen, int kind,
+                                           bool outline) const
+{
+    if (outline || !s.skirts)
+        return std::vector<int>(lod.chunks().size(), 0);
+    if (skirtsOnlyWhereLevelsMeet && kind == 0)
+        return lod.skirtsNeeded(chosen);
+    std::vector<int> every(lod.chunks().size(), 0);
+    for (const terrainLod::choice& c : chosen)
+        every[std::size_t(c.chunk)] = lod.chunks()[std::size_t(c.chunk)].skirts;
+    return every;
 }
 
 // How near a piece must be for GL's fog to leave it untouched: a little short
@@ -221,12 +241,11 @@ double terrainRenderer::fogFreeDistance()
 }
 
 void terrainRenderer::drawChunk(const scene& s, const terrainLod& lod, const terrainLod::choice& c,
-                                int kind, bool outline)
+                                int kind, int skirts, bool outline)
 {
     const terrainLod::chunk& chunk = lod.chunks()[std::size_t(c.chunk)];
     meshPiece& piece = s.mesh.chunkPiece(s.field, outline ? 2 : kind, chunk.i0, chunk.j0, chunk.span,
-                                         1 << c.level, s.skirts && !outline ? chunk.skirts : 0,
-                                         chunk.skirtDepth[c.level]);
+                                         1 << c.level, skirts, chunk.skirtDepth[c.level]);
     chunks++;
     perLevel[std::size_t(c.level)]++;
     const variant v = s.showLevels && !outline ? oneColour : outline ? outlines : ownColours;

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 #include <GL/gl.h>
 
@@ -54,6 +55,9 @@ public:
     std::size_t piecesHidden() const { return hidden; }
     // Off, pieces hidden behind nearer land are drawn too: for comparing pictures.
     bool skipHidden = true;
+    // Off, every side of a lit-triangle piece with a neighbour keeps its
+    // skirt, not only those where levels meet: for comparing pictures and costs.
+    bool skirtsOnlyWhereLevelsMeet = true;
 
     // Where display list names come from; GL may answer 0 (no names left),
     // and a test stands in for that through this.
@@ -87,7 +91,9 @@ private:
     void drawWhole(terrainMesh& mesh, meshPiece& piece, bool outline);
     void drawChunks(const scene& s, int kind, bool outline);
     void drawChunk(const scene& s, const terrainLod& lod, const terrainLod::choice& c, int kind,
-                   bool outline);
+                   int skirts, bool outline);
+    std::vector<int> skirtsOf(const scene& s, const terrainLod& lod,
+                              const std::vector<terrainLod::choice>& chosen, int kind, bool outline) const;
     static double fogFreeDistance();
     void drawPiece(terrainMesh& mesh, meshPiece& piece, variant v, const float* colour);
     GLuint compile(terrainMesh& mesh, const meshPiece& piece, variant v, const float* colour);

@@ -8,6 +8,7 @@
 
 #include "horizon.h"
 #include "parallelRows.h"
+#include "terrainMesh.h"
 
 namespace {
 // Largest height difference between the chunk's points and the coarse
@@ -449,4 +450,37 @@ terrainLod::drawn terrainLod::visit(int index, const view& v, bool wholeInView,
     chosen.resize(first);
     chosen.push_back({n.chunk, all.finest});
     return {all.finest, triangles(all.finest), 1};
+}
+
+std::vector<int> terrainLod::skirtsNeeded(const std::vector<choice>& drawn) const
+{
+    const int leafSpan = chunkList.front().span;
+    // Each chunk's level as drawn, alone or in a square; -1 where not drawn.
+    std::vector<int> levelAt(std::size_t(leaves()), -1);
+    for (const choice& c : drawn) {
+        const chunk& k = chunkList[std::size_t(c.chunk)];
+        const int ci0 = k.i0 / leafSpan, cj0 = k.j0 / leafSpan, count = k.span / leafSpan;
+        for (int ci = ci0; ci < ci0 + count; ci++)
+            std::fill_n(levelAt.begin() + ci * perSide + cj0, count, c.level);
+    }
+    std::vector<int> needed(chunkList.size(), 0);
+    for (const choice& c : drawn) {
+        const chunk& k = chunkList[std::size_t(c.chunk)];
+        const int ci0 = k.i0 / leafSpan, cj0 = k.j0 / leafSpan, count = k.span / leafSpan;
+        // Only sides with a neighbour are asked about, so (ci, cj) is in the landscape.
+        auto differs = [&](int ci, int cj) { return levelAt[std::size_t(ci * perSide + cj)] != c.level; };
+        int sides = 0;
+        for (int t = 0; t < count; t++) {
+            if ((k.skirts & skirtLowI) && differs(ci0 - 1, cj0 + t))
+                sides |= skirtLowI;
+            if ((k.skirts & skirtHighI) && differs(ci0 + count, cj0 + t))
+                sides |= skirtHighI;
+            if ((k.skirts & skirtLowJ) && differs(ci0 + t, cj0 - 1))
+                sides |= skirtLowJ;
+            if ((k.skirts & skirtHighJ) && differs(ci0 + t, cj0 + count))
+                sides |= skirtHighJ;
+        }
+        needed[std::size_t(c.chunk)] = sides;
+    }
+    return needed;
 }

@@ -94,6 +94,13 @@ public:
     std::vector<choice> withoutHidden(const lodCamera& camera, const std::vector<choice>& chosen,
                                       solids drawn) const;
 
+    // Which sides of each piece drawn need their skirt (skirtSides bits), by
+    // chunk or square index, 0 for those not drawn: of the sides with a
+    // neighbour, those along which some neighbouring chunk is not drawn at
+    // the same level. Pieces at one level meet on the same points, so no
+    // crack opens between them; against another level, or nothing, one may.
+    std::vector<int> skirtsNeeded(const std::vector<choice>& drawn) const;
+
     // Projected size in pixels of an error across the view at eye depth `depth`.
     static double pixelsPerUnit(const lodCamera& camera, double depth);
     // The most pixels one unit of vertical error can span on screen anywhere
