@@ -199,12 +199,12 @@ void registerLooks()
         add(10, m, view::low);
 }
 
-// The same lit-triangle frame with a skirt on every side of a piece that
-// has a neighbour, and with skirts only where levels meet, side by side.
-void skirtFrame(benchmark::State& state, view v, bool everySide)
+// The same frame with a skirt on every side of a piece that has a
+// neighbour, and with skirts only where levels meet, side by side.
+void skirtFrame(benchmark::State& state, mode m, view v, bool everySide)
 {
     viewer.fractal.drawing.renderer.skirtsOnlyWhereLevelsMeet = !everySide;
-    frame(state, 10, mode::triangles, v, terrainLod::defaultPixelError, heightField::diamondSquare);
+    frame(state, 10, m, v, terrainLod::defaultPixelError, heightField::diamondSquare);
     viewer.fractal.drawing.renderer.skirtsOnlyWhereLevelsMeet = true;
 }
 
@@ -236,20 +236,21 @@ void walkFrame(benchmark::State& state, mode m, bool everySide)
 void registerSkirts()
 {
     for (view v : {view::start, view::low})
-        for (bool everySide : {true, false})
-            benchmark::RegisterBenchmark((std::string("skirts/10/diamond-square/") + name(v) +
-                                          (everySide ? "/triangles/every-side" : "/triangles/where-levels-meet"))
-                                             .c_str(),
-                                         skirtFrame, v, everySide)
-                ->Unit(benchmark::kMillisecond)
-                ->UseRealTime()
-                ->MinTime(1.0);
+        for (mode m : {mode::bezier, mode::triangles})
+            for (bool everySide : {true, false})
+                benchmark::RegisterBenchmark((std::string("skirts/10/diamond-square/") + name(v) + "/" + name(m) +
+                                              (everySide ? "/every-side" : "/where-levels-meet"))
+                                                 .c_str(),
+                                             skirtFrame, m, v, everySide)
+                    ->Unit(benchmark::kMillisecond)
+                    ->UseRealTime()
+                    ->MinTime(1.0);
     for (mode m : {mode::bezier, mode::triangles, mode::wire})
         for (bool everySide : {true, false}) {
-            if (m != mode::triangles && !everySide)
-                continue;   // only lit triangles leave skirts out
+            if (m == mode::wire && !everySide)
+                continue;   // outlines have no skirts
             benchmark::RegisterBenchmark((std::string("walk/10/diamond-square/") + name(m) +
-                                          (m != mode::triangles ? "" : everySide ? "/every-side" : "/where-levels-meet"))
+                                          (m == mode::wire ? "" : everySide ? "/every-side" : "/where-levels-meet"))
                                              .c_str(),
                                          walkFrame, m, everySide)
                 ->Unit(benchmark::kMillisecond)

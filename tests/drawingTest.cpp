@@ -598,11 +598,10 @@ void expectOnlyEdgeTiesDiffer(const picture& fewer, const picture& every)
     EXPECT_LE(differing, 16);
 }
 
-// Lit-triangle pieces that meet at one level share their edge points, so no
-// crack opens between them and their skirts there are left out: from every
-// view above the land, with the sea and without, the picture is the one with
-// every skirt but for ties along edges, for fewer triangles. The Bezier
-// surface keeps every skirt.
+// Pieces that meet at one level share their edge points, so no crack opens
+// between them and their skirts there are left out: from every view above
+// the land, in both surface modes, with the sea and without, the picture is
+// the one with every skirt but for ties along edges, for fewer triangles.
 TEST_F(levelOfDetailDiamondSquare, skirtsLeftOutWhereLevelsMeetOpenNoCrackAboveTheLand)
 {
     terrainRenderer& r = app->fractal.drawing.renderer;
@@ -621,11 +620,7 @@ TEST_F(levelOfDetailDiamondSquare, skirtsLeftOutWhereLevelsMeetOpenNoCrackAboveT
                 fewerSkirts += r.trianglesDrawn();
                 expectOnlyEdgeTiesDiffer(fewer, every);
             }
-        if (m == mode::triangles) {
-            EXPECT_LT(fewerSkirts, everySkirt);
-        } else {
-            EXPECT_EQ(fewerSkirts, everySkirt);
-        }
+        EXPECT_LT(fewerSkirts, everySkirt) << modeName(m);
     }
     app->usePlanCam = false;
 }

@@ -217,6 +217,52 @@ TEST(terrainMesh, skirtsHangBelowTheRequestedSidesOnly)
     EXPECT_EQ(sides.size(), 9u);   // 5 points along each of the two sides, one shared
 }
 
+// Skirts drawn apart from their piece are the piece's own skirts: the same
+// triangles in the same order, each flat one ending in the same colour and
+// normal, smooth ones with the same normals at every corner; for both kinds,
+// at full resolution and coarser, and several pieces' skirts one after another.
+TEST(terrainMesh, skirtsAppendedAloneAreThoseAPieceHangsOnTheSameSides)
+{
+    heightField field = roughField();
+    terrainMesh mesh;
+    mesh.reset(field);
+    mesh.prepareSmooth(field);
+    const int sides = skirtHighI | skirtLowJ;
+    for (int kind : {0, 1})
+        for (int step : {1, 2}) {
+            SCOPED_TRACE(::testing::Message() << "kind " << kind << " step " << step);
+            meshPiece alone;
+            mesh.appendSkirts(field, kind, 4, 0, 4, step, skirtLowI, 0.5f, alone);   // another piece's first
+            const std::size_t before = alone.triangles.size() / 3;
+            mesh.appendSkirts(field, kind, 0, 4, 4, step, sides, 1.5f, alone);
+            meshPiece piece;
+            if (kind == 1)
+                terrainMesh::buildSmooth(mesh.lattice, mesh.latticeSide, 0, 4, 4, step, sides, 1.5f, piece);
+            else
+                terrainMesh::buildFlatShared(field, 0, 4, 4, step, sides, 1.5f, false, piece);
+            const auto all = trianglesOf(piece, piece.triangleCount());
+            const auto got = trianglesOf(alone, alone.triangles.size() / 3);
+            ASSERT_EQ(got.size() - before, all.size() - piece.surfaceTriangles);
+            for (std::size_t t = 0; t < got.size() - before; t++) {
+                const triangle& want = all[piece.surfaceTriangles + t];
+                const triangle& have = got[before + t];
+                ASSERT_EQ(have.corners, want.corners) << "triangle " << t;
+                if (kind == 0) {
+                    EXPECT_EQ(std::vector<float>(have.last->normal, have.last->normal + 3),
+                              std::vector<float>(want.last->normal, want.last->normal + 3));
+                    EXPECT_EQ(isBlue(*have.last), isBlue(*want.last));
+                    continue;
+                }
+                auto normal = [](const meshPiece& p, std::size_t t, int k) {
+                    const meshVertex& v = p.vertices[p.triangles[3 * t + std::size_t(k)]];
+                    return std::vector<float>(v.normal, v.normal + 3);
+                };
+                for (int k = 0; k < 3; k++)
+                    EXPECT_EQ(normal(alone, before + t, k), normal(piece, piece.surfaceTriangles + t, k));
+            }
+        }
+}
+
 // The smooth piece's indexed triangles are the evaluator mesh strips' triangles, in order.
 TEST(terrainMesh, smoothPieceIndexesTheLatticeAsTheMeshStripsDo)
 {

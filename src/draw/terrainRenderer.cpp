@@ -180,7 +180,7 @@ void terrainRenderer::drawChunks(const scene& s, int kind, bool outline)
         chosen = lod.withoutHidden(camera, chosen, {!outline, s.sea});
         hidden = all - chosen.size();
     }
-    const std::vector<int> skirts = skirtsOf(s, lod, chosen, kind, outline);
+    const std::vector<int> sides = skirtsOf(s, lod, chosen, outline);
     // Linear fog changes nothing nearer than where it starts: pieces wholly
     // that near go first, without it, sparing GL its work on every pixel.
     const double fogFree = skipFogWhereNone ? fogFreeDistance() : 0;
@@ -196,34 +196,72 @@ void terrainRenderer::drawChunks(const scene& s, int kind, bool outline)
     glPushAttrib(GL_LIGHTING_BIT | GL_FOG_BIT);
     if (kind != 1 && !s.relief)
         glShadeModel(GL_FLAT);
+    drawSkirts(s, lod, chosen, sides, kind);
     if (fogless > 0) {
         glDisable(GL_FOG);
         for (auto c = chosen.begin(); c != inFog; ++c)
-            drawChunk(s, lod, *c, kind, skirts[std::size_t(c->chunk)], outline);
+            drawChunk(s, lod, *c, kind, outline);
         glEnable(GL_FOG);
     }
     for (auto c = inFog; c != chosen.end(); ++c)
-        drawChunk(s, lod, *c, kind, skirts[std::size_t(c->chunk)], outline);
+        drawChunk(s, lod, *c, kind, outline);
     glPopAttrib();
 }
 
-// Each piece's skirted sides, by chunk or square index: none for outlines;
-// for lit triangles those where levels meet; for the Bezier surface every
-// side with a neighbour. Its pieces are larger and dearer to compile, and
-// leaving skirts out makes a piece change whenever a neighbour's level
-// does: walking, those compiles cost more than the skirts they save.
+// Each piece's skirted sides, by chunk or square index: none for outlines,
+// else those where levels meet (or every side with a neighbour).
 std::vector<int> terrainRenderer::skirtsOf(const scene& s, const terrainLod& lod,
-                                           const std::vector<terrainLod::choice>& chosen, int kind,
-                                           bool outline) const
+                                           const std::vector<terrainLod::choice>& chosen, bool outline) const
 {
     if (outline || !s.skirts)
         return std::vector<int>(lod.chunks().size(), 0);
-    if (skirtsOnlyWhereLevelsMeet && kind == 0)
+    if (skirtsOnlyWhereLevelsMeet)
         return lod.skirtsNeeded(chosen);
     std::vector<int> every(lod.chunks().size(), 0);
     for (const terrainLod::choice& c : chosen)
         every[std::size_t(c.chunk)] = lod.chunks()[std::size_t(c.chunk)].skirts;
     return every;
+}
+
+// The skirts the pieces need, all in one draw from arrays built afresh each
+// frame: which sides need one changes as levels move around a piece, and the
+// piece's compiled list stays as it is. Coloured as their pieces are: by
+// level, in the relief look, or as the mesh builds them. Drawn before the
+// pieces: drawn after them, where the land hides nearly all of them, they
+// cost this GL two to three times as much.
+void terrainRenderer::drawSkirts(const scene& s, const terrainLod& lod,
+                                 const std::vector<terrainLod::choice>& chosen,
+                                 const std::vector<int>& sides, int kind)
+{
+    skirts.vertices.clear();
+    skirts.triangles.clear();
+    for (const terrainLod::choice& c : chosen) {
+        const int need = sides[std::size_t(c.chunk)];
+        if (!need)
+            continue;
+        const terrainLod::chunk& chunk = lod.chunks()[std::size_t(c.chunk)];
+        const std::size_t first = skirts.vertices.size();
+        s.mesh.appendSkirts(s.field, kind, chunk.i0, chunk.j0, chunk.span, 1 << c.level, need,
+                            chunk.skirtDepth[c.level], skirts);
+        if (s.showLevels)
+            for (std::size_t v = first; v < skirts.vertices.size(); v++)
+                for (int k = 0; k < 3; k++)
+                    skirts.vertices[v].colour[k] = std::uint8_t(levelColour(c.level)[k] * 255);
+    }
+    if (skirts.triangles.empty())
+        return;
+    if (s.mesh.look && !s.showLevels)
+        s.mesh.look->paint(skirts, true, kind == 1);
+    // The arrays may leave their last colour and normal current; the pieces
+    // after them take the colour set before.
+    glPushAttrib(GL_CURRENT_BIT);
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+        pointArrays(skirts, true, true);
+        glDrawElements(GL_TRIANGLES, GLsizei(skirts.triangles.size()), GL_UNSIGNED_INT,
+                       skirts.triangles.data());
+    glPopClientAttrib();
+    glPopAttrib();
+    triangles += skirts.triangles.size() / 3;
 }
 
 // How near a piece must be for GL's fog to leave it untouched: a little short
@@ -240,12 +278,13 @@ double terrainRenderer::fogFreeDistance()
     return 0.999 * double(start);
 }
 
+// A chunk piece without skirts: drawSkirts adds those it needs.
 void terrainRenderer::drawChunk(const scene& s, const terrainLod& lod, const terrainLod::choice& c,
-                                int kind, int skirts, bool outline)
+                                int kind, bool outline)
 {
     const terrainLod::chunk& chunk = lod.chunks()[std::size_t(c.chunk)];
     meshPiece& piece = s.mesh.chunkPiece(s.field, outline ? 2 : kind, chunk.i0, chunk.j0, chunk.span,
-                                         1 << c.level, skirts, chunk.skirtDepth[c.level]);
+                                         1 << c.level, 0, 0);
     chunks++;
     perLevel[std::size_t(c.level)]++;
     const variant v = s.showLevels && !outline ? oneColour : outline ? outlines : ownColours;

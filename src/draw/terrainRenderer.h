@@ -1,6 +1,7 @@
 // terrainRenderer: draws the prepared landscape with GL: the sea quad, then the
 // chosen mode, whole from client arrays below the level-of-detail depth and
-// chunk by chunk from display lists compiled once per piece from it. It owns
+// chunk by chunk from display lists compiled once per piece from it, with the
+// skirts between levels from arrays built each frame. It owns
 // every display list it compiles and frees each when the mesh drops its piece.
 #ifndef TERRAINRENDERER_H
 #define TERRAINRENDERER_H
@@ -55,8 +56,8 @@ public:
     std::size_t piecesHidden() const { return hidden; }
     // Off, pieces hidden behind nearer land are drawn too: for comparing pictures.
     bool skipHidden = true;
-    // Off, every side of a lit-triangle piece with a neighbour keeps its
-    // skirt, not only those where levels meet: for comparing pictures and costs.
+    // Off, every side of a piece with a neighbour has its skirt, not only
+    // those where levels meet: for comparing pictures and costs.
     bool skirtsOnlyWhereLevelsMeet = true;
 
     // Where display list names come from; GL may answer 0 (no names left),
@@ -83,6 +84,7 @@ private:
         bool refused = false;         // GL gave no list name: stays on its arrays
     };
     std::unordered_map<std::uint64_t, pieceLists> kept;
+    meshPiece skirts;   // the frame's skirts, kept for its arrays' room
 
     void freeDropped(terrainMesh& mesh);
     void drawSea();
@@ -91,9 +93,11 @@ private:
     void drawWhole(terrainMesh& mesh, meshPiece& piece, bool outline);
     void drawChunks(const scene& s, int kind, bool outline);
     void drawChunk(const scene& s, const terrainLod& lod, const terrainLod::choice& c, int kind,
-                   int skirts, bool outline);
+                   bool outline);
+    void drawSkirts(const scene& s, const terrainLod& lod, const std::vector<terrainLod::choice>& chosen,
+                    const std::vector<int>& sides, int kind);
     std::vector<int> skirtsOf(const scene& s, const terrainLod& lod,
-                              const std::vector<terrainLod::choice>& chosen, int kind, bool outline) const;
+                              const std::vector<terrainLod::choice>& chosen, bool outline) const;
     static double fogFreeDistance();
     void drawPiece(terrainMesh& mesh, meshPiece& piece, variant v, const float* colour);
     GLuint compile(terrainMesh& mesh, const meshPiece& piece, variant v, const float* colour);

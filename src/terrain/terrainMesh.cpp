@@ -65,6 +65,46 @@ std::vector<sideWalk> skirtWalks(int n, int skirts)
         walks.push_back({0, n, 1, 0});
     return walks;
 }
+
+// One side's flat skirt: the feet of its points, skirtDepth below them, and
+// two triangles per segment between the points (vertex top(t)) and their
+// feet, each ending in a foot that carries its segment's colour.
+template <class Point, class Top>
+void flatSkirt(const sideWalk& w, int n, const Point& point, const Top& top, float skirtDepth,
+               meshPiece& out)
+{
+    const vertexVector up(0, 1, 0);
+    const std::uint32_t bottom = std::uint32_t(out.vertices.size());
+    for (int t = 0; t <= n; t++) {
+        const int next = std::min(t + 1, n);
+        const vertexVector& p = point(w.m(t), w.k(t));
+        const vertexVector& q = point(w.m(next), w.k(next));
+        push(out.vertices, p, up, triangleColour(p, q, q), skirtDepth);
+    }
+    for (int t = 0; t < n; t++) {
+        const std::uint32_t p = top(t), q = top(t + 1);
+        const std::uint32_t pb = bottom + std::uint32_t(t), qb = pb + 1;
+        out.triangles.insert(out.triangles.end(), {p, q, pb, q, qb, pb});
+    }
+}
+
+// One side's smooth skirt: copies of its points (vertex top(t)), skirtDepth
+// lower, and two triangles per segment between them.
+template <class Top>
+void smoothSkirt(int n, const Top& top, float skirtDepth, meshPiece& out)
+{
+    const std::uint32_t bottom = std::uint32_t(out.vertices.size());
+    for (int t = 0; t <= n; t++) {
+        meshVertex v = out.vertices[top(t)];
+        v.position[1] -= skirtDepth;
+        out.vertices.push_back(v);
+    }
+    for (int t = 0; t < n; t++) {
+        const std::uint32_t p = top(t), q = top(t + 1);
+        const std::uint32_t pb = bottom + std::uint32_t(t), qb = pb + 1;
+        out.triangles.insert(out.triangles.end(), {p, q, qb, p, qb, pb});
+    }
+}
 }
 
 void terrainMesh::evaluateSurface(const heightField& field, std::vector<patchSample>& lattice,
@@ -198,20 +238,8 @@ void terrainMesh::buildFlatShared(const heightField& field, int i0, int j0, int 
     out.allTriangles = out.triangles.size() / 3;
     if (outlines)
         return;
-    for (const sideWalk& w : skirtWalks(n, skirts)) {
-        const std::uint32_t bottom = std::uint32_t(out.vertices.size());
-        for (int t = 0; t <= n; t++) {
-            const int next = std::min(t + 1, n);
-            const vertexVector& p = point(w.m(t), w.k(t));
-            const vertexVector& q = point(w.m(next), w.k(next));
-            push(out.vertices, p, up, triangleColour(p, q, q), skirtDepth);
-        }
-        for (int t = 0; t < n; t++) {
-            const std::uint32_t p = w.index(t, row), q = w.index(t + 1, row);
-            const std::uint32_t pb = bottom + std::uint32_t(t), qb = pb + 1;
-            out.triangles.insert(out.triangles.end(), {p, q, pb, q, qb, pb});
-        }
-    }
+    for (const sideWalk& w : skirtWalks(n, skirts))
+        flatSkirt(w, n, point, [&](int t) { return w.index(t, row); }, skirtDepth, out);
     out.allTriangles = out.triangles.size() / 3;
 }
 
@@ -238,21 +266,35 @@ void terrainMesh::buildSmooth(const std::vector<patchSample>& lattice, int side,
         }
     out.surfaceTriangles = out.triangles.size() / 3;
     out.allTriangles = out.surfaceTriangles;
+    for (const sideWalk& w : skirtWalks(n, skirts))
+        smoothSkirt(n, [&](int t) { return w.index(t, row); }, skirtDepth, out);
+    out.allTriangles = out.triangles.size() / 3;
+}
+
+void terrainMesh::appendSkirts(const heightField& field, int kind, int i0, int j0, int span, int step,
+                               int skirts, float skirtDepth, meshPiece& out) const
+{
+    const int n = span / step;
     for (const sideWalk& w : skirtWalks(n, skirts)) {
-        // Bottom copies of this side's samples follow the vertices so far.
-        const std::uint32_t bottom = std::uint32_t(out.vertices.size());
-        for (int t = 0; t <= n; t++) {
-            meshVertex v = out.vertices[w.index(t, row)];
-            v.position[1] -= skirtDepth;
-            out.vertices.push_back(v);
-        }
-        for (int t = 0; t < n; t++) {
-            const std::uint32_t p = w.index(t, row), q = w.index(t + 1, row);
-            const std::uint32_t pb = bottom + std::uint32_t(t), qb = pb + 1;
-            out.triangles.insert(out.triangles.end(), {p, q, qb, p, qb, pb});
+        // The side's points first, as the piece has them, then its skirt.
+        const std::uint32_t first = std::uint32_t(out.vertices.size());
+        auto top = [&](int t) { return first + std::uint32_t(t); };
+        if (kind == 1) {
+            for (int t = 0; t <= n; t++) {
+                const patchSample& s = lattice[std::size_t(i0 + w.m(t) * step) * std::size_t(latticeSide) +
+                                               std::size_t(j0 + w.k(t) * step)];
+                push(out.vertices, s.position, s.normal, green);
+            }
+            smoothSkirt(n, top, skirtDepth, out);
+        } else {
+            auto point = [&](int m, int k) -> const vertexVector& {
+                return field.vertices[i0 + m * step][j0 + k * step];
+            };
+            for (int t = 0; t <= n; t++)
+                push(out.vertices, point(w.m(t), w.k(t)), vertexVector(0, 1, 0), green);
+            flatSkirt(w, n, point, top, skirtDepth, out);
         }
     }
-    out.allTriangles = out.triangles.size() / 3;
 }
 
 std::size_t terrainMesh::keyHash::operator()(const pieceKey& k) const

@@ -117,6 +117,14 @@ public:
     static void buildSmooth(const std::vector<patchSample>& lattice, int side, int i0, int j0,
                             int span, int step, int skirts, float skirtDepth, meshPiece& out);
 
+    // The skirts a chunk piece of that region (kind 0 flat, 1 smooth) hangs on
+    // the given sides, on their own: each side's points, then the skirt as
+    // the piece has it, appended to out's vertices and triangles. Drawn apart
+    // from its piece, a skirt can come and go as the levels around change
+    // while the piece stays as it is.
+    void appendSkirts(const heightField& field, int kind, int i0, int j0, int span, int step,
+                      int skirts, float skirtDepth, meshPiece& out) const;
+
     // Line indices for the outlines of the first `triangles` flat triangles.
     const std::vector<std::uint32_t>& outlinePattern(std::size_t triangles);
 
