@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "reliefLook.h"
+
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -14,12 +16,12 @@
 
 namespace {
 
-// A depth-3 field (9 x 9 points) with rough heights, a sea-level patch and
-// the normals the generator would give them.
-heightField roughField()
+// A field (9 x 9 points at depth 3) with rough heights, a sea-level patch
+// and the normals the generator would give them.
+heightField roughField(int depth = 3)
 {
     heightField field;
-    field.setDepth(3);
+    field.setDepth(depth);
     field.resetGrid();
     for (int i = 0; i < field.points(); i++)
         for (int j = 0; j < field.points(); j++)
@@ -99,7 +101,7 @@ TEST(terrainMesh, sharedChunkPieceHoldsTheSameTrianglesWithNormalAndColourLast)
     heightField field = roughField();
     meshPiece whole, chunk;
     terrainMesh::buildFlat(field, whole);
-    terrainMesh::buildFlatShared(field, 0, 0, 8, 1, 0, 0, false, chunk);
+    terrainMesh::buildFlatShared(field, 0, 0, 8, 1, false, chunk);
     ASSERT_EQ(chunk.surfaceTriangles, whole.surfaceTriangles);
     ASSERT_EQ(chunk.triangleCount(), whole.triangleCount());
     const auto expected = trianglesOf(whole, whole.surfaceTriangles);
@@ -113,17 +115,16 @@ TEST(terrainMesh, sharedChunkPieceHoldsTheSameTrianglesWithNormalAndColourLast)
     }
 }
 
-// A smooth piece (for the relief look) is the same surface and skirts with one
-// vertex per point: no point stands twice among its vertices.
+// A smooth piece (for the relief look) is the same surface with one vertex
+// per point: no point stands twice among its vertices.
 TEST(terrainMesh, smoothSharedPieceHoldsTheSameTrianglesOnOneVertexPerPoint)
 {
     heightField field = roughField();
     for (int step : {1, 2}) {
         SCOPED_TRACE(::testing::Message() << "step " << step);
         meshPiece shaded, smooth;
-        terrainMesh::buildFlatShared(field, 0, 0, 8, step, skirtHighI | skirtLowJ, 1.5f, false, shaded);
-        terrainMesh::buildFlatShared(field, 0, 0, 8, step, skirtHighI | skirtLowJ, 1.5f, false, smooth,
-                                     true);
+        terrainMesh::buildFlatShared(field, 0, 0, 8, step, false, shaded);
+        terrainMesh::buildFlatShared(field, 0, 0, 8, step, false, smooth, true);
         EXPECT_FALSE(smooth.flatShaded);
         ASSERT_EQ(smooth.surfaceTriangles, shaded.surfaceTriangles);
         ASSERT_EQ(smooth.triangleCount(), shaded.triangleCount());
@@ -132,11 +133,10 @@ TEST(terrainMesh, smoothSharedPieceHoldsTheSameTrianglesOnOneVertexPerPoint)
         for (std::size_t t = 0; t < got.size(); t++)
             ASSERT_TRUE(sameTriangle(got[t].corners, expected[t].corners)) << "triangle " << t;
         const int side = 8 / step + 1;
-        // The surface's points, then each skirt's feet.
-        ASSERT_EQ(smooth.vertices.size(), std::size_t(side * side + 2 * side));
+        ASSERT_EQ(smooth.vertices.size(), std::size_t(side * side));
         std::set<point> points;
-        for (std::size_t v = 0; v < std::size_t(side * side); v++)
-            points.insert(at(smooth.vertices[v]));
+        for (const meshVertex& v : smooth.vertices)
+            points.insert(at(v));
         EXPECT_EQ(points.size(), std::size_t(side * side)) << "a point stands twice";
     }
 }
@@ -149,8 +149,8 @@ TEST(terrainMesh, outlinePieceDrawsEachEdgeOfItsTrianglesOnce)
     for (int step : {1, 2, 4}) {
         SCOPED_TRACE(::testing::Message() << "step " << step);
         meshPiece surface, outline;
-        terrainMesh::buildFlatShared(field, 0, 0, 8, step, 0, 0, false, surface);
-        terrainMesh::buildFlatShared(field, 0, 0, 8, step, 0, 0, true, outline);
+        terrainMesh::buildFlatShared(field, 0, 0, 8, step, false, surface);
+        terrainMesh::buildFlatShared(field, 0, 0, 8, step, true, outline);
         auto edge = [](point a, point b) { return a < b ? std::make_pair(a, b) : std::make_pair(b, a); };
         std::set<std::pair<point, point>> wanted;
         for (const triangle& t : trianglesOf(surface, surface.surfaceTriangles))
@@ -173,7 +173,7 @@ TEST(terrainMesh, coarseChunkPieceUsesEveryStepthPointAndItsOwnNormals)
 {
     heightField field = roughField();
     meshPiece chunk;
-    terrainMesh::buildFlatShared(field, 4, 0, 4, 2, 0, 0, false, chunk);
+    terrainMesh::buildFlatShared(field, 4, 0, 4, 2, false, chunk);
     ASSERT_EQ(chunk.surfaceTriangles, 8u);
     const auto got = trianglesOf(chunk, chunk.surfaceTriangles);
     for (int m = 0; m < 2; m++)
@@ -194,72 +194,106 @@ TEST(terrainMesh, coarseChunkPieceUsesEveryStepthPointAndItsOwnNormals)
         }
 }
 
-// Skirts hang skirtDepth below the requested sides only, two triangles per edge segment.
-TEST(terrainMesh, skirtsHangBelowTheRequestedSidesOnly)
+// The grid point a vertex stands on or hangs below.
+std::pair<int, int> gridPointOf(const meshVertex& v, const heightField& field)
 {
-    heightField field = roughField();
-    meshPiece chunk;
-    const float depth = 1.5f;
-    terrainMesh::buildFlatShared(field, 0, 4, 4, 1, skirtHighI | skirtLowJ, depth, false, chunk);
-    const std::size_t skirtTriangles = chunk.triangleCount() - chunk.surfaceTriangles;
-    EXPECT_EQ(skirtTriangles, std::size_t(2 * 2 * 4));
-    std::set<std::pair<int, int>> sides;   // grid points the skirts hang from
-    for (std::size_t t = chunk.surfaceTriangles; t < chunk.triangleCount(); t++)
-        for (int k = 0; k < 3; k++) {
-            const meshVertex& v = chunk.vertices[chunk.triangles[3 * t + std::size_t(k)]];
-            const int i = int(std::lround((v.position[0] + 50) / field.spacing));
-            const int j = int(std::lround((v.position[2] + 50) / field.spacing));
-            const float top = field.vertices[i][j].y;
-            EXPECT_TRUE(v.position[1] == top || v.position[1] == top - depth);
-            EXPECT_TRUE(i == 4 || j == 4) << "skirt away from sides i = 4 and j = 4: " << i << ", " << j;
-            sides.insert({i, j});
-        }
-    EXPECT_EQ(sides.size(), 9u);   // 5 points along each of the two sides, one shared
+    return {int(std::lround((v.position[0] + 50) / field.spacing)),
+            int(std::lround((v.position[2] + 50) / field.spacing))};
 }
 
-// Skirts drawn apart from their piece are the piece's own skirts: the same
-// triangles in the same order, each flat one ending in the same colour and
-// normal, smooth ones with the same normals at every corner; for both kinds,
-// at full resolution and coarser, and several pieces' skirts one after another.
-TEST(terrainMesh, skirtsAppendedAloneAreThoseAPieceHangsOnTheSameSides)
+// Skirts hang skirtDepth below the requested sides only, two triangles per
+// segment between a side's points (the piece's own: grid points for flat
+// pieces, surface samples for smooth ones) and their feet. For both kinds, at
+// full resolution and coarser, and after another piece's skirts, which the
+// second piece's triangles must not index.
+TEST(terrainMesh, skirtsHangBelowTheRequestedSidesOnly)
 {
-    heightField field = roughField();
+    heightField field = roughField(5);   // tiled: one surface sample per grid point
     terrainMesh mesh;
     mesh.reset(field);
     mesh.prepareSmooth(field);
-    const int sides = skirtHighI | skirtLowJ;
+    const int i0 = 8, j0 = 16, span = 16;
+    const float depth = 1.5f;
     for (int kind : {0, 1})
-        for (int step : {1, 2}) {
+        for (int step : {1, 2, 4}) {
             SCOPED_TRACE(::testing::Message() << "kind " << kind << " step " << step);
-            meshPiece alone;
-            mesh.appendSkirts(field, kind, 4, 0, 4, step, skirtLowI, 0.5f, alone);   // another piece's first
-            const std::size_t before = alone.triangles.size() / 3;
-            mesh.appendSkirts(field, kind, 0, 4, 4, step, sides, 1.5f, alone);
-            meshPiece piece;
-            if (kind == 1)
-                terrainMesh::buildSmooth(mesh.lattice, mesh.latticeSide, 0, 4, 4, step, sides, 1.5f, piece);
-            else
-                terrainMesh::buildFlatShared(field, 0, 4, 4, step, sides, 1.5f, false, piece);
-            const auto all = trianglesOf(piece, piece.triangleCount());
-            const auto got = trianglesOf(alone, alone.triangles.size() / 3);
-            ASSERT_EQ(got.size() - before, all.size() - piece.surfaceTriangles);
-            for (std::size_t t = 0; t < got.size() - before; t++) {
-                const triangle& want = all[piece.surfaceTriangles + t];
-                const triangle& have = got[before + t];
-                ASSERT_EQ(have.corners, want.corners) << "triangle " << t;
-                if (kind == 0) {
-                    EXPECT_EQ(std::vector<float>(have.last->normal, have.last->normal + 3),
-                              std::vector<float>(want.last->normal, want.last->normal + 3));
-                    EXPECT_EQ(isBlue(*have.last), isBlue(*want.last));
-                    continue;
+            meshPiece skirts;
+            mesh.appendSkirts(field, kind, 0, 0, 8, 2, skirtLowI, 0.5f, skirts);
+            const std::size_t verticesBefore = skirts.vertices.size();
+            const std::size_t before = skirts.triangles.size() / 3;
+            mesh.appendSkirts(field, kind, i0, j0, span, step, skirtHighI | skirtLowJ, depth, skirts);
+            const int n = span / step;
+            ASSERT_EQ(skirts.triangles.size() / 3 - before, std::size_t(2 * 2 * n));
+            std::set<std::pair<int, int>> hung;
+            for (std::size_t t = before; t < skirts.triangles.size() / 3; t++) {
+                bool onHighI = true, onLowJ = true;
+                for (int k = 0; k < 3; k++) {
+                    const std::uint32_t index = skirts.triangles[3 * t + std::size_t(k)];
+                    ASSERT_GE(index, verticesBefore) << "triangle " << t << " uses the first piece's vertex";
+                    const meshVertex& v = skirts.vertices[index];
+                    const auto [i, j] = gridPointOf(v, field);
+                    ASSERT_EQ((i - i0) % step, 0);
+                    ASSERT_EQ((j - j0) % step, 0);
+                    const float top = kind == 1
+                        ? mesh.lattice[std::size_t(i * mesh.latticeSide + j)].position[1]
+                        : field.vertices[i][j].y;
+                    EXPECT_TRUE(v.position[1] == top || v.position[1] == top - depth)
+                        << "at " << i << ", " << j << ": " << v.position[1] << " under " << top;
+                    onHighI = onHighI && i == i0 + span;
+                    onLowJ = onLowJ && j == j0;
+                    hung.insert({i, j});
                 }
-                auto normal = [](const meshPiece& p, std::size_t t, int k) {
-                    const meshVertex& v = p.vertices[p.triangles[3 * t + std::size_t(k)]];
-                    return std::vector<float>(v.normal, v.normal + 3);
-                };
-                for (int k = 0; k < 3; k++)
-                    EXPECT_EQ(normal(alone, before + t, k), normal(piece, piece.surfaceTriangles + t, k));
+                EXPECT_TRUE(onHighI || onLowJ) << "triangle " << t << " is on neither side";
             }
+            EXPECT_EQ(hung.size(), std::size_t(2 * (n + 1) - 1));   // one corner shared
+        }
+}
+
+// Skirts are shaded as their pieces are. Flat ones end each triangle in a
+// foot with an upward normal and its segment's colour (blue only where both
+// of its points are at sea level); smooth ones keep their samples' normals.
+// In the relief look every point and its foot take the point's colour, and
+// flat ones its smooth normal too.
+TEST(terrainMesh, skirtsAreShadedAsTheirPieces)
+{
+    heightField field = roughField(5);
+    reliefLook look;
+    look.build(field);
+    for (bool relief : {false, true})
+        for (int kind : {0, 1}) {
+            SCOPED_TRACE(::testing::Message() << (relief ? "relief" : "plain") << " kind " << kind);
+            terrainMesh mesh;
+            mesh.look = relief ? &look : nullptr;
+            mesh.reset(field);
+            mesh.prepareSmooth(field);
+            meshPiece skirts;
+            mesh.appendSkirts(field, kind, 0, 0, 8, 1, skirtLowI, 2.0f, skirts);
+            ASSERT_EQ(skirts.triangles.size(), std::size_t(6 * 8));
+            for (std::size_t t = 0; t < skirts.triangles.size() / 3; t++)
+                for (int k = 0; k < 3; k++) {
+                    const meshVertex& v = skirts.vertices[skirts.triangles[3 * t + std::size_t(k)]];
+                    const auto [i, j] = gridPointOf(v, field);
+                    const std::vector<float> normal(v.normal, v.normal + 3);
+                    const patchSample& sample = mesh.lattice[std::size_t(i * mesh.latticeSide + j)];
+                    if (relief) {
+                        const reliefLook::colour& c = look.pointColour(i, j);
+                        ASSERT_TRUE(std::equal(c.begin(), c.end(), v.colour)) << "at " << i << ", " << j;
+                        const vertexVector& smooth = look.pointNormal(i, j);
+                        if (kind == 0) {
+                            EXPECT_EQ(normal, (std::vector<float>{smooth.x, smooth.y, smooth.z}));
+                        }
+                    }
+                    if (kind == 1) {
+                        EXPECT_EQ(normal, std::vector<float>(sample.normal, sample.normal + 3));
+                    }
+                    if (relief || kind == 1 || k < 2)
+                        continue;
+                    // The flat triangle's last vertex: a foot of segment t / 2.
+                    const int segment = int(t / 2);
+                    EXPECT_EQ(normal, (std::vector<float>{0, 1, 0}));
+                    const bool sea = field.vertices[0][segment].y == 0 && field.vertices[0][segment + 1].y == 0;
+                    EXPECT_EQ(isBlue(v), sea) << "segment " << segment;
+                }
         }
 }
 
@@ -271,7 +305,7 @@ TEST(terrainMesh, smoothPieceIndexesTheLatticeAsTheMeshStripsDo)
         for (int b = 0; b < 3; b++)
             lattice[std::size_t(a * 3 + b)].position[0] = float(10 * a + b);
     meshPiece piece;
-    terrainMesh::buildSmooth(lattice, 3, 0, 0, 2, 1, 0, 0, piece);
+    terrainMesh::buildSmooth(lattice, 3, 0, 0, 2, 1, piece);
     // Strip of row a: (a,0) (a+1,0) (a,1) (a+1,1) (a,2) (a+1,2); its triangles alternate in turn.
     const std::vector<float> want = {0, 10, 1, 1, 10, 11, 1, 11, 2, 2, 11, 12,
                                      10, 20, 11, 11, 20, 21, 11, 21, 12, 12, 21, 22};
@@ -324,16 +358,16 @@ TEST(terrainMesh, chunkPiecesAreBuiltOnceAndTheOldestDroppedOverBudget)
     terrainMesh mesh;
     mesh.reset(field);
     mesh.prepareFlat(field);
-    meshPiece& first = mesh.chunkPiece(field, 0, 0, 0, 4, 1, 0, 0);
+    meshPiece& first = mesh.chunkPiece(field, 0, 0, 0, 4, 1);
     const std::uint64_t firstId = first.id;
     EXPECT_NE(firstId, 0u);
     first.vertices.clear();   // as if released after compiling
-    EXPECT_EQ(&mesh.chunkPiece(field, 0, 0, 0, 4, 1, 0, 0), &first);
+    EXPECT_EQ(&mesh.chunkPiece(field, 0, 0, 0, 4, 1), &first);
     EXPECT_TRUE(first.vertices.empty()) << "a cached piece is not rebuilt";
     EXPECT_EQ(first.id, firstId);
     mesh.endFrame();
     mesh.cacheBudget = 1;   // nothing fits: all but this frame's pieces go
-    meshPiece& second = mesh.chunkPiece(field, 0, 4, 4, 4, 1, 0, 0);
+    meshPiece& second = mesh.chunkPiece(field, 0, 4, 4, 4, 1);
     EXPECT_NE(second.id, firstId);
     EXPECT_GT(mesh.cachedBytes(), 0u);
     mesh.endFrame();
@@ -346,8 +380,7 @@ TEST(terrainMesh, chunkPiecesAreBuiltOnceAndTheOldestDroppedOverBudget)
 }
 
 // Each argument that shapes a piece gives a piece of its own, whatever was
-// asked for before it with the same chunk: with skirts and without, another
-// skirt depth, kind, step or size.
+// asked for before it with the same chunk: another kind, step or size.
 TEST(terrainMesh, cachedPiecesAreToldApartByEverythingThatShapesThem)
 {
     heightField field = roughField();
@@ -356,34 +389,26 @@ TEST(terrainMesh, cachedPiecesAreToldApartByEverythingThatShapesThem)
     mesh.prepareFlat(field);
     mesh.prepareSmooth(field);
     struct request {
-        int kind, i0, j0, span, step, skirts;
-        float skirtDepth;
+        int kind, i0, j0, span, step;
     };
     const request asked[] = {
-        {0, 0, 0, 4, 1, skirtHighI | skirtHighJ, 1.5f},
-        {0, 0, 0, 4, 1, 0, 1.5f},                         // no skirts
-        {0, 0, 0, 4, 1, skirtHighI | skirtHighJ, 3.0f},   // deeper skirts
-        {0, 0, 0, 4, 1, skirtHighI, 1.5f},                // fewer sides
-        {0, 0, 0, 4, 2, skirtHighI | skirtHighJ, 1.5f},   // coarser
-        {0, 0, 0, 8, 1, skirtHighI | skirtHighJ, 1.5f},   // larger
-        {0, 0, 4, 4, 1, skirtHighI | skirtHighJ, 1.5f},   // elsewhere
-        {1, 0, 0, 4, 1, skirtHighI | skirtHighJ, 1.5f},   // smooth
-        {2, 0, 0, 4, 1, 0, 1.5f},                         // outlines
+        {0, 0, 0, 4, 1},
+        {0, 0, 0, 4, 2},   // coarser
+        {0, 0, 0, 8, 1},   // larger
+        {0, 0, 4, 4, 1},   // elsewhere
+        {1, 0, 0, 4, 1},   // smooth
+        {2, 0, 0, 4, 1},   // outlines
     };
     std::set<std::uint64_t> ids;
     for (const request& r : asked) {
         SCOPED_TRACE(::testing::Message() << "kind " << r.kind << " at " << r.i0 << ", " << r.j0
-                                          << " span " << r.span << " step " << r.step
-                                          << " skirts " << r.skirts << " depth " << r.skirtDepth);
-        const meshPiece& cached =
-            mesh.chunkPiece(field, r.kind, r.i0, r.j0, r.span, r.step, r.skirts, r.skirtDepth);
+                                          << " span " << r.span << " step " << r.step);
+        const meshPiece& cached = mesh.chunkPiece(field, r.kind, r.i0, r.j0, r.span, r.step);
         meshPiece fresh;
         if (r.kind == 1)
-            terrainMesh::buildSmooth(mesh.lattice, mesh.latticeSide, r.i0, r.j0, r.span, r.step,
-                                     r.skirts, r.skirtDepth, fresh);
+            terrainMesh::buildSmooth(mesh.lattice, mesh.latticeSide, r.i0, r.j0, r.span, r.step, fresh);
         else
-            terrainMesh::buildFlatShared(field, r.i0, r.j0, r.span, r.step, r.skirts, r.skirtDepth,
-                                         r.kind == 2, fresh);
+            terrainMesh::buildFlatShared(field, r.i0, r.j0, r.span, r.step, r.kind == 2, fresh);
         EXPECT_EQ(cached.triangleCount(), fresh.triangleCount());
         EXPECT_EQ(cached.surfaceTriangles, fresh.surfaceTriangles);
         EXPECT_EQ(cached.lines, fresh.lines);

@@ -250,8 +250,6 @@ void terrainRenderer::drawSkirts(const scene& s, const terrainLod& lod,
     }
     if (skirts.triangles.empty())
         return;
-    if (s.mesh.look && !s.showLevels)
-        s.mesh.look->paint(skirts, true, kind == 1);
     // The arrays may leave their last colour and normal current; the pieces
     // after them take the colour set before.
     glPushAttrib(GL_CURRENT_BIT);
@@ -284,7 +282,7 @@ void terrainRenderer::drawChunk(const scene& s, const terrainLod& lod, const ter
 {
     const terrainLod::chunk& chunk = lod.chunks()[std::size_t(c.chunk)];
     meshPiece& piece = s.mesh.chunkPiece(s.field, outline ? 2 : kind, chunk.i0, chunk.j0, chunk.span,
-                                         1 << c.level, 0, 0);
+                                         1 << c.level);
     chunks++;
     perLevel[std::size_t(c.level)]++;
     const variant v = s.showLevels && !outline ? oneColour : outline ? outlines : ownColours;

@@ -98,7 +98,7 @@ void reliefLook::paint(meshPiece& piece, bool gridPoints, bool keepNormals) cons
     const int n = points();
     for (meshVertex& v : piece.vertices) {
         if (gridPoints) {
-            // Vertices stand on grid points (skirts below them): the point's colour and normal.
+            // Vertices stand on grid points: the point's colour and normal.
             const int i = std::clamp(int(std::lround((v.position[0] + 50) / spacing)), 0, n - 1);
             const int j = std::clamp(int(std::lround((v.position[2] + 50) / spacing)), 0, n - 1);
             const colour& c = colours[i][j];

@@ -39,9 +39,9 @@ public:
     // Every point's colour and smooth normal for the field as it is now.
     void build(const heightField& field);
     // Gives a piece that terrainMesh built from field its relief colours:
-    // vertices standing on grid points (skirts hang below theirs) take their
-    // point's colour, and its smooth normal unless keepNormals; others (the
-    // single patch's samples) a colour from their own height and normal.
+    // vertices standing on grid points take their point's colour, and its
+    // smooth normal unless keepNormals; others (the single patch's samples) a
+    // colour from their own height and normal.
     void paint(meshPiece& piece, bool gridPoints, bool keepNormals) const;
 
     const colour& pointColour(int i, int j) const { return colours[i][j]; }

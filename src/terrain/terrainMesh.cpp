@@ -3,7 +3,6 @@
 #include "terrainMesh.h"
 
 #include <algorithm>
-#include <cstring>
 #include <functional>
 
 #include "parallelRows.h"
@@ -45,11 +44,6 @@ struct sideWalk {
     int i, j, di, dj;
     int m(int t) const { return i + di * t; }
     int k(int t) const { return j + dj * t; }
-    // The point's vertex in a piece whose rows hold `row` vertices.
-    std::uint32_t index(int t, std::uint32_t row) const
-    {
-        return std::uint32_t(m(t)) * row + std::uint32_t(k(t));
-    }
 };
 
 std::vector<sideWalk> skirtWalks(int n, int skirts)
@@ -103,6 +97,30 @@ void smoothSkirt(int n, const Top& top, float skirtDepth, meshPiece& out)
         const std::uint32_t p = top(t), q = top(t + 1);
         const std::uint32_t pb = bottom + std::uint32_t(t), qb = pb + 1;
         out.triangles.insert(out.triangles.end(), {p, q, qb, p, qb, pb});
+    }
+}
+
+// The relief look of one side's skirt, whose n + 1 points start at vertex
+// first and their feet follow: each point and its foot take the point's
+// colour, and its smooth normal unless the piece keeps its own (the Bezier
+// surface's). Skirts are built every frame, so the look's per-point arrays
+// are read directly, not found again from each vertex's position.
+void paintSide(const reliefLook& look, int gi, int gj, int di, int dj, int n, bool keepNormals,
+               std::size_t first, meshPiece& out)
+{
+    for (int t = 0; t <= n; t++) {
+        const int i = gi + di * t, j = gj + dj * t;
+        const reliefLook::colour& c = look.pointColour(i, j);
+        const vertexVector& normal = look.pointNormal(i, j);
+        for (meshVertex* v : {&out.vertices[first + std::size_t(t)],
+                              &out.vertices[first + std::size_t(n + 1 + t)]}) {
+            std::copy(c.begin(), c.end(), v->colour);
+            if (keepNormals)
+                continue;
+            v->normal[0] = normal.x;
+            v->normal[1] = normal.y;
+            v->normal[2] = normal.z;
+        }
     }
 }
 }
@@ -163,22 +181,19 @@ void terrainMesh::buildFlat(const heightField& field, meshPiece& out)
 }
 
 void terrainMesh::buildFlatShared(const heightField& field, int i0, int j0, int span, int step,
-                                  int skirts, float skirtDepth, bool outlines, meshPiece& out,
-                                  bool smooth)
+                                  bool outlines, meshPiece& out, bool smooth)
 {
     const int n = span / step;
     const std::uint32_t row = std::uint32_t(n + 1), setB = row * row;
     const std::uint32_t sets = smooth && !outlines ? 1 : 2;
-    const std::size_t sides = skirtWalks(n, outlines ? 0 : skirts).size();
     out.vertices.clear();
     out.triangles.clear();
     out.lines.clear();
-    out.vertices.reserve(std::size_t(sets * setB) + sides * std::size_t(n + 1));
     out.vertices.resize(std::size_t(sets * setB));
     if (outlines)
         out.lines.reserve(std::size_t(6 * n * n + 4 * n));
     else
-        out.triangles.reserve(std::size_t(6 * n * n) + sides * std::size_t(6 * n));
+        out.triangles.reserve(std::size_t(6 * n * n));
     out.flatShaded = sets == 2;
     auto point = [&](int m, int k) -> const vertexVector& {
         return field.vertices[i0 + m * step][j0 + k * step];
@@ -236,23 +251,17 @@ void terrainMesh::buildFlatShared(const heightField& field, int i0, int j0, int 
         }
     out.surfaceTriangles = std::size_t(2 * n * n);
     out.allTriangles = out.triangles.size() / 3;
-    if (outlines)
-        return;
-    for (const sideWalk& w : skirtWalks(n, skirts))
-        flatSkirt(w, n, point, [&](int t) { return w.index(t, row); }, skirtDepth, out);
-    out.allTriangles = out.triangles.size() / 3;
 }
 
 void terrainMesh::buildSmooth(const std::vector<patchSample>& lattice, int side, int i0, int j0,
-                              int span, int step, int skirts, float skirtDepth, meshPiece& out)
+                              int span, int step, meshPiece& out)
 {
     const int n = span / step;
     const std::uint32_t row = std::uint32_t(n + 1);
-    const std::size_t sides = skirtWalks(n, skirts).size();
     out.vertices.clear();
     out.triangles.clear();
-    out.vertices.reserve(std::size_t(row * row) + sides * std::size_t(n + 1));
-    out.triangles.reserve(std::size_t(6 * n * n) + sides * std::size_t(6 * n));
+    out.vertices.reserve(std::size_t(row * row));
+    out.triangles.reserve(std::size_t(6 * n * n));
     for (int m = 0; m <= n; m++)
         for (int k = 0; k <= n; k++) {
             const patchSample& s =
@@ -266,15 +275,15 @@ void terrainMesh::buildSmooth(const std::vector<patchSample>& lattice, int side,
         }
     out.surfaceTriangles = out.triangles.size() / 3;
     out.allTriangles = out.surfaceTriangles;
-    for (const sideWalk& w : skirtWalks(n, skirts))
-        smoothSkirt(n, [&](int t) { return w.index(t, row); }, skirtDepth, out);
-    out.allTriangles = out.triangles.size() / 3;
 }
 
 void terrainMesh::appendSkirts(const heightField& field, int kind, int i0, int j0, int span, int step,
                                int skirts, float skirtDepth, meshPiece& out) const
 {
     const int n = span / step;
+    auto point = [&](int m, int k) -> const vertexVector& {
+        return field.vertices[i0 + m * step][j0 + k * step];
+    };
     for (const sideWalk& w : skirtWalks(n, skirts)) {
         // The side's points first, as the piece has them, then its skirt.
         const std::uint32_t first = std::uint32_t(out.vertices.size());
@@ -287,24 +296,21 @@ void terrainMesh::appendSkirts(const heightField& field, int kind, int i0, int j
             }
             smoothSkirt(n, top, skirtDepth, out);
         } else {
-            auto point = [&](int m, int k) -> const vertexVector& {
-                return field.vertices[i0 + m * step][j0 + k * step];
-            };
             for (int t = 0; t <= n; t++)
                 push(out.vertices, point(w.m(t), w.k(t)), vertexVector(0, 1, 0), green);
             flatSkirt(w, n, point, top, skirtDepth, out);
         }
+        if (look)
+            paintSide(*look, i0 + w.i * step, j0 + w.j * step, w.di * step, w.dj * step, n, kind == 1,
+                      first, out);
     }
 }
 
 std::size_t terrainMesh::keyHash::operator()(const pieceKey& k) const
 {
-    std::uint32_t depthBits = 0;
-    std::memcpy(&depthBits, &k.skirtDepth, sizeof depthBits);
     std::size_t h = 0;
     for (std::uint64_t part : {std::uint64_t(k.kind), std::uint64_t(k.i0), std::uint64_t(k.j0),
-                               std::uint64_t(k.span), std::uint64_t(k.step),
-                               std::uint64_t(k.skirts), std::uint64_t(depthBits)})
+                               std::uint64_t(k.span), std::uint64_t(k.step)})
         h = h * 1000003u ^ std::hash<std::uint64_t>()(part);
     return h;
 }
@@ -352,7 +358,7 @@ void terrainMesh::prepareSmooth(const heightField& field)
 {
     evaluateSurface(field, lattice, latticeSide);
     if (!lod) {
-        buildSmooth(lattice, latticeSide, 0, 0, latticeSide - 1, 1, 0, 0, smooth);
+        buildSmooth(lattice, latticeSide, 0, 0, latticeSide - 1, 1, smooth);
         name(smooth);
         if (look)
             look->paint(smooth, false, true);
@@ -370,10 +376,9 @@ const std::vector<std::uint32_t>& terrainMesh::outlinePattern(std::size_t triang
 }
 
 meshPiece& terrainMesh::chunkPiece(const heightField& field, int kind, int i0, int j0, int span,
-                                   int step, int skirts, float skirtDepth)
+                                   int step)
 {
-    // Without skirts their depth shapes nothing.
-    const pieceKey key{kind, i0, j0, span, step, skirts, skirts ? skirtDepth : 0.0f};
+    const pieceKey key{kind, i0, j0, span, step};
     auto found = cache.find(key);
     if (found != cache.end()) {
         found->second.lastFrame = frame;
@@ -382,10 +387,9 @@ meshPiece& terrainMesh::chunkPiece(const heightField& field, int kind, int i0, i
     cachedPiece& entry = cache[key];
     entry.lastFrame = frame;
     if (kind != 1)
-        buildFlatShared(field, i0, j0, span, step, skirts, skirtDepth, kind == 2, entry.piece,
-                        look && kind == 0);
+        buildFlatShared(field, i0, j0, span, step, kind == 2, entry.piece, look && kind == 0);
     else
-        buildSmooth(lattice, latticeSide, i0, j0, span, step, skirts, skirtDepth, entry.piece);
+        buildSmooth(lattice, latticeSide, i0, j0, span, step, entry.piece);
     name(entry.piece);
     if (look && kind != 2)
         look->paint(entry.piece, true, kind == 1);   // tiles sample every grid point

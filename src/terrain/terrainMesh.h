@@ -23,9 +23,11 @@
 //    carrying the colour, every edge once: per cell A(m+1,k)-A(m,k+1),
 //    A(m,k+1)-B(m+1,k+1), A(m+1,k)-B(m+1,k+1), then A(m+1,k)-A(m,k) in the
 //    first column (k = 0) and A(m,k+1)-A(m,k) in the first row (m = 0).
-//  - skirts (chunk pieces only): after the surface triangles, two triangles per
-//    coarse edge segment on the chunk's inner sides, hanging skirtDepth below
-//    the edge, so chunks of different resolution leave no gap between them.
+//  - skirts (appendSkirts, for chunk pieces): two triangles per coarse edge
+//    segment on the sides asked for, hanging skirtDepth below the edge, so
+//    chunks of different resolution leave no gap between them. Kept apart
+//    from the pieces, whose compiled copies then never change with their
+//    neighbours' levels.
 #ifndef TERRAINMESH_H
 #define TERRAINMESH_H
 
@@ -48,8 +50,8 @@ struct meshPiece {
     std::vector<std::uint32_t> triangles;   // indexed pieces; empty for whole flat ones
     std::vector<std::uint32_t> lines;       // outline pieces
     bool flatShaded = false;                // the last vertex of each primitive counts
-    std::size_t surfaceTriangles = 0;       // the first ones; the rest are skirts
-    std::size_t allTriangles = 0;           // skirts included; 0 for outline pieces
+    std::size_t surfaceTriangles = 0;       // the land's triangles, an outline piece's too
+    std::size_t allTriangles = 0;           // those drawn as triangles: 0 for outline pieces
     // Names this piece among every piece the mesh has built, never reused: the
     // renderer keys what it keeps for the piece by it. Once a chunk piece is
     // compiled its arrays may be released: GL holds a copy.
@@ -111,17 +113,20 @@ public:
     // normals are used, otherwise each coarse triangle's own. A smooth piece
     // leaves every vertex's normal up and colour green, for painting.
     static void buildFlatShared(const heightField& field, int i0, int j0, int span, int step,
-                                int skirts, float skirtDepth, bool outlines, meshPiece& out,
-                                bool smooth = false);
+                                bool outlines, meshPiece& out, bool smooth = false);
     // Smooth triangles over lattice samples, with the same region meaning.
     static void buildSmooth(const std::vector<patchSample>& lattice, int side, int i0, int j0,
-                            int span, int step, int skirts, float skirtDepth, meshPiece& out);
+                            int span, int step, meshPiece& out);
 
-    // The skirts a chunk piece of that region (kind 0 flat, 1 smooth) hangs on
-    // the given sides, on their own: each side's points, then the skirt as
-    // the piece has it, appended to out's vertices and triangles. Drawn apart
-    // from its piece, a skirt can come and go as the levels around change
-    // while the piece stays as it is.
+    // The skirts a chunk piece of that region (kind 0 flat, 1 smooth) needs on
+    // the given sides: each side's points as the piece has them, then their
+    // feet skirtDepth lower, appended to out's vertices and triangles. Flat
+    // skirts end each triangle in a foot with its segment's colour and an
+    // upward normal; smooth ones copy the samples' normals. With a look set,
+    // points and feet take their point's relief colour (and smooth normal,
+    // for flat pieces), as the look's pieces do. Drawn apart from its piece,
+    // a skirt can come and go as the levels around change while the piece
+    // stays as it is.
     void appendSkirts(const heightField& field, int kind, int i0, int j0, int span, int step,
                       int skirts, float skirtDepth, meshPiece& out) const;
 
@@ -131,8 +136,7 @@ public:
     // A chunk's piece at one level, built on first use and kept while the
     // cache stays within its budget (kind 0 flat, 1 smooth, 2 outlines). Every
     // argument that shapes the piece tells cached pieces apart.
-    meshPiece& chunkPiece(const heightField& field, int kind, int i0, int j0, int span, int step,
-                          int skirts, float skirtDepth);
+    meshPiece& chunkPiece(const heightField& field, int kind, int i0, int j0, int span, int step);
     // Drops the pieces used longest ago until the cache is within budget;
     // pieces used in the current frame stay. Then starts a new frame.
     void endFrame();
@@ -150,12 +154,10 @@ public:
 
 private:
     struct pieceKey {
-        int kind, i0, j0, span, step, skirts;
-        float skirtDepth;
+        int kind, i0, j0, span, step;
         bool operator==(const pieceKey& o) const
         {
-            return kind == o.kind && i0 == o.i0 && j0 == o.j0 && span == o.span &&
-                   step == o.step && skirts == o.skirts && skirtDepth == o.skirtDepth;
+            return kind == o.kind && i0 == o.i0 && j0 == o.j0 && span == o.span && step == o.step;
         }
     };
     struct keyHash {
