@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -14,9 +15,10 @@ int (*hardLink)(const char* from, const char* to) = ::link;
 
 namespace {
 // A name beside path that no other file has, for a file created only if new.
+// Screenshots (main thread) and landscapes (the writer's thread) count together.
 std::string temporaryName(const std::string& path, unsigned attempt)
 {
-    static unsigned counter = 0;
+    static std::atomic<unsigned> counter{0};
     auto now = std::chrono::steady_clock::now().time_since_epoch().count();
     unsigned long mix = (unsigned long)(now) ^ ((unsigned long)getpid() << 16) ^
                         (++counter * 7919ul) ^ attempt;
