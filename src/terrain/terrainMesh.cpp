@@ -60,11 +60,11 @@ std::vector<sideWalk> skirtWalks(int n, int skirts)
     return walks;
 }
 
-// One side's flat skirt: the feet of its points, skirtDepth below them, and
-// two triangles per segment between the points (vertex top(t)) and their
-// feet, each ending in a foot that carries its segment's colour.
-template <class Point, class Top>
-void flatSkirt(const sideWalk& w, int n, const Point& point, const Top& top, float skirtDepth,
+// One side's flat skirt, under its points that start at vertex first: the
+// feet, skirtDepth below them, and two triangles per segment between the
+// points and their feet, each ending in a foot that carries its segment's colour.
+template <class Point>
+void flatSkirt(const sideWalk& w, int n, const Point& point, std::uint32_t first, float skirtDepth,
                meshPiece& out)
 {
     const vertexVector up(0, 1, 0);
@@ -76,25 +76,24 @@ void flatSkirt(const sideWalk& w, int n, const Point& point, const Top& top, flo
         push(out.vertices, p, up, triangleColour(p, q, q), skirtDepth);
     }
     for (int t = 0; t < n; t++) {
-        const std::uint32_t p = top(t), q = top(t + 1);
+        const std::uint32_t p = first + std::uint32_t(t), q = p + 1;
         const std::uint32_t pb = bottom + std::uint32_t(t), qb = pb + 1;
         out.triangles.insert(out.triangles.end(), {p, q, pb, q, qb, pb});
     }
 }
 
-// One side's smooth skirt: copies of its points (vertex top(t)), skirtDepth
-// lower, and two triangles per segment between them.
-template <class Top>
-void smoothSkirt(int n, const Top& top, float skirtDepth, meshPiece& out)
+// One side's smooth skirt, under its points that start at vertex first:
+// copies of them, skirtDepth lower, and two triangles per segment between them.
+void smoothSkirt(int n, std::uint32_t first, float skirtDepth, meshPiece& out)
 {
     const std::uint32_t bottom = std::uint32_t(out.vertices.size());
     for (int t = 0; t <= n; t++) {
-        meshVertex v = out.vertices[top(t)];
+        meshVertex v = out.vertices[first + std::size_t(t)];
         v.position[1] -= skirtDepth;
         out.vertices.push_back(v);
     }
     for (int t = 0; t < n; t++) {
-        const std::uint32_t p = top(t), q = top(t + 1);
+        const std::uint32_t p = first + std::uint32_t(t), q = p + 1;
         const std::uint32_t pb = bottom + std::uint32_t(t), qb = pb + 1;
         out.triangles.insert(out.triangles.end(), {p, q, qb, p, qb, pb});
     }
@@ -287,18 +286,17 @@ void terrainMesh::appendSkirts(const heightField& field, int kind, int i0, int j
     for (const sideWalk& w : skirtWalks(n, skirts)) {
         // The side's points first, as the piece has them, then its skirt.
         const std::uint32_t first = std::uint32_t(out.vertices.size());
-        auto top = [&](int t) { return first + std::uint32_t(t); };
         if (kind == 1) {
             for (int t = 0; t <= n; t++) {
                 const patchSample& s = lattice[std::size_t(i0 + w.m(t) * step) * std::size_t(latticeSide) +
                                                std::size_t(j0 + w.k(t) * step)];
                 push(out.vertices, s.position, s.normal, green);
             }
-            smoothSkirt(n, top, skirtDepth, out);
+            smoothSkirt(n, first, skirtDepth, out);
         } else {
             for (int t = 0; t <= n; t++)
                 push(out.vertices, point(w.m(t), w.k(t)), vertexVector(0, 1, 0), green);
-            flatSkirt(w, n, point, top, skirtDepth, out);
+            flatSkirt(w, n, point, first, skirtDepth, out);
         }
         if (look)
             paintSide(*look, i0 + w.i * step, j0 + w.j * step, w.di * step, w.dj * step, n, kind == 1,
