@@ -259,6 +259,33 @@ void registerSkirts()
         }
 }
 
+// The same frame with GL flushed every few thousand triangles, as the
+// viewer draws, and left to the swap, side by side.
+void flushFrame(benchmark::State& state, int depth, mode m, view v, bool atSwap)
+{
+    terrainRenderer& renderer = viewer.fractal.drawing.renderer;
+    const std::size_t every = renderer.trianglesPerFlush;
+    if (atSwap)
+        renderer.trianglesPerFlush = 0;
+    frame(state, depth, m, v, terrainLod::defaultPixelError, heightField::diamondSquare);
+    renderer.trianglesPerFlush = every;
+}
+
+void registerFlushes()
+{
+    for (int depth : {8, 10})
+        for (view v : {view::start, view::low})
+            for (mode m : {mode::bezier, mode::triangles, mode::wire})
+                for (bool atSwap : {true, false})
+                    benchmark::RegisterBenchmark(("flush/" + std::to_string(depth) + "/diamond-square/" +
+                                                  name(v) + "/" + name(m) + (atSwap ? "/at-swap" : "/flushed"))
+                                                     .c_str(),
+                                                 flushFrame, depth, m, v, atSwap)
+                        ->Unit(benchmark::kMillisecond)
+                        ->UseRealTime()
+                        ->MinTime(1.0);
+}
+
 void registerAll()
 {
     auto inMillis = [](benchmark::internal::Benchmark* b) {
@@ -315,6 +342,7 @@ int main(int argc, char** argv)
     registerAll();
     registerLooks();
     registerSkirts();
+    registerFlushes();
     floorReporter reporter("emptyFrame", "coveredFrame");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -578,6 +578,33 @@ TEST_F(levelOfDetailDiamondSquare, hiddenLandIsLeftOutWithoutChangingThePicture)
     EXPECT_GT(hiddenWalking, 0u);
 }
 
+// Flushing GL every few thousand triangles hands it the frame in parts and
+// changes no pixel of it: every mode, from every view above the land.
+TEST_F(levelOfDetailDiamondSquare, flushingMidFrameChangesNoPixel)
+{
+    terrainRenderer& r = app->fractal.drawing.renderer;
+    auto framed = [&](const std::function<void()>& l) { return frame(l); };
+    const std::size_t every = r.trianglesPerFlush;
+    for (mode m : {mode::triangles, mode::wire, mode::bezier}) {
+        std::size_t flushed = 0;
+        for (const lookout& v : viewsFromAbove(app->fractal)) {
+            SCOPED_TRACE(::testing::Message() << modeName(m) << ", " << v.name);
+            setMode(m);
+            r.trianglesPerFlush = 0;
+            const picture atSwap = landscapeFrom(framed, *app, v, true);
+            EXPECT_EQ(r.flushesDone(), 0u);
+            r.trianglesPerFlush = every;
+            const picture inParts = landscapeFrom(framed, *app, v, true);
+            EXPECT_LE(r.flushesDone(), r.trianglesDrawn() / every);
+            flushed += r.flushesDone();
+            EXPECT_TRUE(inParts.rgb == atSwap.rgb);
+            EXPECT_TRUE(inParts.depth == atSwap.depth);
+        }
+        EXPECT_GT(flushed, 0u) << modeName(m);
+    }
+    app->usePlanCam = false;
+}
+
 // Where a skirt's top meets the surface it hangs from, the two tie in depth
 // to the last bits, and either may take the pixel. Leaving that skirt out
 // may give such a pixel to the surface, a rounding step farther; a crack

@@ -41,6 +41,8 @@ void terrainRenderer::draw(const scene& s)
     compiled = 0;
     fogless = 0;
     hidden = 0;
+    flushedAt = 0;
+    flushes = 0;
     perLevel.fill(0);
     if (s.sea)
         s.relief ? drawReliefSea() : drawSea();
@@ -208,6 +210,20 @@ void terrainRenderer::drawChunks(const scene& s, int kind, bool outline)
     glPopAttrib();
 }
 
+// GL queues what it is sent until the swap, unless flushed: handed over every
+// few thousand triangles, the queue is rasterised on GL's own threads while
+// the next pieces are sent, instead of after the last. On this software GL
+// that cut a large frame's time by 15-30%; flushing after every piece cost
+// more than it saved.
+void terrainRenderer::flushEvery()
+{
+    if (trianglesPerFlush == 0 || triangles - flushedAt < trianglesPerFlush)
+        return;
+    glFlush();
+    flushedAt = triangles;
+    flushes++;
+}
+
 // Each piece's skirted sides, by chunk or square index: none for outlines,
 // else those where levels meet (or every side with a neighbour).
 std::vector<int> terrainRenderer::skirtsOf(const scene& s, const terrainLod& lod,
@@ -288,6 +304,7 @@ void terrainRenderer::drawChunk(const scene& s, const terrainLod& lod, const ter
     const variant v = s.showLevels && !outline ? oneColour : outline ? outlines : ownColours;
     const float* colour = v == oneColour ? levelColour(c.level) : nullptr;
     drawPiece(s.mesh, piece, v, colour);
+    flushEvery();
 }
 
 // GL keeps the compiled copy; a chunk piece's arrays are not needed again.

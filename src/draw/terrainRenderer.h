@@ -59,6 +59,11 @@ public:
     // Off, every side of a piece with a neighbour has its skirt, not only
     // those where levels meet: for comparing pictures and costs.
     bool skirtsOnlyWhereLevelsMeet = true;
+    // GL is told to start drawing what it has queued every this many
+    // triangles of chunk pieces; 0 leaves it all to the swap: for comparing costs.
+    std::size_t trianglesPerFlush = 8192;
+    // Flushes the last frame made.
+    std::size_t flushesDone() const { return flushes; }
 
     // Where display list names come from; GL may answer 0 (no names left),
     // and a test stands in for that through this.
@@ -72,6 +77,8 @@ private:
     std::size_t compiled = 0;
     std::size_t fogless = 0;
     std::size_t hidden = 0;
+    std::size_t flushedAt = 0;   // triangles drawn when GL was last flushed
+    std::size_t flushes = 0;
     std::array<std::size_t, terrainLod::levels> perLevel{};
     bool levelsShown = false;
 
@@ -94,6 +101,7 @@ private:
     void drawChunks(const scene& s, int kind, bool outline);
     void drawChunk(const scene& s, const terrainLod& lod, const terrainLod::choice& c, int kind,
                    bool outline);
+    void flushEvery();
     void drawSkirts(const scene& s, const terrainLod& lod, const std::vector<terrainLod::choice>& chosen,
                     const std::vector<int>& sides, int kind);
     std::vector<int> skirtsOf(const scene& s, const terrainLod& lod,
