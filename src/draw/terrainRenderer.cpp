@@ -213,8 +213,8 @@ void terrainRenderer::drawChunks(const scene& s, int kind, bool outline)
 // GL queues what it is sent until the swap, unless flushed: handed over every
 // few thousand triangles, the queue is rasterised on GL's own threads while
 // the next pieces are sent, instead of after the last. On this software GL
-// that cut a large frame's time by 15-30%; flushing after every piece cost
-// more than it saved.
+// that took up to a third off the large frames; flushing after every piece
+// cost more than it saved.
 void terrainRenderer::flushEvery()
 {
     if (trianglesPerFlush == 0 || triangles - flushedAt < trianglesPerFlush)
