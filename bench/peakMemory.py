@@ -12,7 +12,9 @@ import resource
 import subprocess
 import sys
 
-FRAMES = 24   # 1024 chunks at depth 10, at most 64 compiled a frame
+# Enough frames for every piece in view to be compiled, at most 64 a frame:
+# midpoint's depth-10 start-up view draws 2676 pieces, 42 frames' worth.
+FRAMES = 100
 
 
 def peakKilobytes(viewer, depth, generator):

@@ -654,7 +654,8 @@ TEST_F(levelOfDetailDiamondSquare, skirtsLeftOutWhereLevelsMeetOpenNoCrackAboveT
 
 // A new landscape's pieces are drawn from their arrays first and compiled a
 // few per frame after that, so no one frame pays for compiling them all; the
-// picture is the same whichever way a piece is drawn.
+// picture is the same whichever way a piece is drawn, and once compiled a
+// piece's arrays give their memory back.
 TEST_F(levelOfDetail, compilingIsSpreadOverFramesWithoutChangingThePicture)
 {
     for (mode m : {mode::triangles, mode::bezier}) {
@@ -671,6 +672,7 @@ TEST_F(levelOfDetail, compilingIsSpreadOverFramesWithoutChangingThePicture)
         const std::size_t chunks = r.chunksDrawn();
         ASSERT_GT(chunks, std::size_t(terrainRenderer::compilesPerFrame));
         EXPECT_EQ(r.piecesCompiled(), 0u) << "the first frame draws from arrays";
+        EXPECT_GT(r.arrayBytesHeld(), 0u);
         std::size_t compiledInAll = 0;
         for (int frame = 1; compiledInAll < chunks && frame < 100; frame++) {
             const picture later = prepared();
@@ -685,6 +687,7 @@ TEST_F(levelOfDetail, compilingIsSpreadOverFramesWithoutChangingThePicture)
         EXPECT_EQ(compiledInAll, chunks);
         prepared();
         EXPECT_EQ(r.piecesCompiled(), 0u) << "nothing is left to compile";
+        EXPECT_EQ(r.arrayBytesHeld(), 0u) << "compiled pieces hold no memory of their own";
     }
 }
 

@@ -352,6 +352,83 @@ TEST(terrainMesh, tiledSurfaceTakesEachSharedSampleFromTheTileItStarts)
         }
 }
 
+// From the level-of-detail depth the whole lattice goes once the level of
+// detail is built: smooth pieces then evaluate their own tiles and skirts
+// read the samples kept on tile edges. Every piece and skirt is the one the
+// whole lattice gives, bit for bit: pieces inside one tile, across several,
+// ending on a tile edge (whose samples the next tile holds) or at the
+// landscape's edge, fine and coarse. Depth 7: 8 x 8 tiles.
+TEST(terrainMesh, smoothPiecesAndSkirtsWithoutTheLatticeAreThoseWithIt)
+{
+    heightField field;
+    field.setDepth(7);
+    field.resetGrid();
+    for (int i = 0; i < field.points(); i++)
+        for (int j = 0; j < field.points(); j++)
+            field.vertices[i][j].y = float((i * 7 + j * 13) % 11) - float((i * j) % 5);
+    terrainMesh whole, edges;
+    for (terrainMesh* mesh : {&whole, &edges}) {
+        mesh->reset(field);
+        mesh->prepareSmooth(field);
+    }
+    ASSERT_TRUE(edges.usesLod());
+    const std::size_t wholeBytes = edges.surfaceBytes();
+    edges.keepTileEdgesOnly();
+    EXPECT_TRUE(edges.lattice.empty());
+    EXPECT_EQ(edges.latticeSide, 129);
+    EXPECT_LE(edges.surfaceBytes(), 2 * 9 * 129 * sizeof(patchSample)) << "rows and columns on tile edges";
+    EXPECT_LT(edges.surfaceBytes() * 3, wholeBytes);
+
+    struct region {
+        int i0, j0, span, step;
+    };
+    const region regions[] = {
+        {0, 0, 16, 1},      {16, 32, 16, 1},   {16, 32, 16, 4},  {112, 112, 16, 1},
+        {112, 48, 16, 2},   {32, 64, 32, 1},   {64, 0, 64, 16},  {64, 64, 64, 2},
+        {0, 96, 32, 8},     {96, 0, 32, 1},
+    };
+    for (const region& r : regions) {
+        SCOPED_TRACE(::testing::Message() << "at " << r.i0 << ", " << r.j0 << " span " << r.span
+                                          << " step " << r.step);
+        const meshPiece& want = whole.chunkPiece(field, 1, r.i0, r.j0, r.span, r.step);
+        const meshPiece& got = edges.chunkPiece(field, 1, r.i0, r.j0, r.span, r.step);
+        EXPECT_EQ(got.triangles, want.triangles);
+        ASSERT_EQ(got.vertices.size(), want.vertices.size());
+        for (std::size_t k = 0; k < want.vertices.size(); k++) {
+            const meshVertex &g = got.vertices[k], &w = want.vertices[k];
+            ASSERT_TRUE(std::equal(g.position, g.position + 3, w.position) &&
+                        std::equal(g.normal, g.normal + 3, w.normal))
+                << "vertex " << k;
+        }
+        meshPiece wantSkirts, gotSkirts;
+        const int sides = skirtLowI | skirtHighI | skirtLowJ | skirtHighJ;
+        whole.appendSkirts(field, 1, r.i0, r.j0, r.span, r.step, sides, 1.5f, wantSkirts);
+        edges.appendSkirts(field, 1, r.i0, r.j0, r.span, r.step, sides, 1.5f, gotSkirts);
+        EXPECT_EQ(gotSkirts.triangles, wantSkirts.triangles);
+        ASSERT_EQ(gotSkirts.vertices.size(), wantSkirts.vertices.size());
+        for (std::size_t k = 0; k < wantSkirts.vertices.size(); k++) {
+            const meshVertex &g = gotSkirts.vertices[k], &w = wantSkirts.vertices[k];
+            ASSERT_TRUE(std::equal(g.position, g.position + 3, w.position) &&
+                        std::equal(g.normal, g.normal + 3, w.normal))
+                << "skirt vertex " << k;
+        }
+    }
+}
+
+// Below the level-of-detail depth the whole smooth piece is the lattice's
+// own, so the lattice stays whole.
+TEST(terrainMesh, latticeStaysWholeBelowTheLevelOfDetailDepth)
+{
+    heightField field = roughField(6);
+    terrainMesh mesh;
+    mesh.reset(field);
+    mesh.prepareSmooth(field);
+    const std::size_t bytes = mesh.surfaceBytes();
+    mesh.keepTileEdgesOnly();
+    EXPECT_EQ(mesh.lattice.size(), 65u * 65u);
+    EXPECT_EQ(mesh.surfaceBytes(), bytes);
+}
+
 TEST(terrainMesh, chunkPiecesAreBuiltOnceAndTheOldestDroppedOverBudget)
 {
     heightField field = roughField();

@@ -98,7 +98,7 @@ void cFractal::printParameters()
 void cFractal::generateTerrain()
 {
     sourceName.clear();
-    fileHeights = {};
+    std::vector<float>().swap(fileHeights);   // = {} would keep its memory
     sourceSummary.clear();
     firstOfSeed = false;   // the generator has moved on from the seed
     printParameters();

@@ -37,4 +37,8 @@ void terrainDrawing::draw(const heightField& field, terrainRenderer::drawMode mo
     terrainRenderer::scene s{field, mesh, flatLod, smoothLod, mode, showLod, pixelError, skirts};
     s.relief = relief;
     renderer.draw(s);
+    // The first frame has built the pieces in view from the whole lattice,
+    // faster than from their tiles; later ones, a few a frame, need only the edges.
+    if (smooth)
+        mesh.keepTileEdgesOnly();
 }

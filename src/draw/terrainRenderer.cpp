@@ -43,6 +43,7 @@ void terrainRenderer::draw(const scene& s)
     hidden = 0;
     flushedAt = 0;
     flushes = 0;
+    arrays = 0;
     perLevel.fill(0);
     if (s.sea)
         s.relief ? drawReliefSea() : drawSea();
@@ -304,15 +305,17 @@ void terrainRenderer::drawChunk(const scene& s, const terrainLod& lod, const ter
     const variant v = s.showLevels && !outline ? oneColour : outline ? outlines : ownColours;
     const float* colour = v == oneColour ? levelColour(c.level) : nullptr;
     drawPiece(s.mesh, piece, v, colour);
+    arrays += piece.bytes();
     flushEvery();
 }
 
 // GL keeps the compiled copy; a chunk piece's arrays are not needed again.
+// Swapped for empty ones: assigning {} would empty them but keep their memory.
 void terrainRenderer::release(meshPiece& piece)
 {
-    piece.vertices = {};
-    piece.triangles = {};
-    piece.lines = {};
+    std::vector<meshVertex>().swap(piece.vertices);
+    std::vector<std::uint32_t>().swap(piece.triangles);
+    std::vector<std::uint32_t>().swap(piece.lines);
 }
 
 void terrainRenderer::drawArrays(const meshPiece& piece, variant v, const float* colour)

@@ -45,6 +45,9 @@ public:
     std::size_t chunksDrawn() const { return chunks; }
     // Chunk pieces the last frame compiled into display lists.
     std::size_t piecesCompiled() const { return compiled; }
+    // Bytes of arrays the last frame's chunk pieces still hold: those not
+    // compiled yet (after compiling, GL holds the only copy).
+    std::size_t arrayBytesHeld() const { return arrays; }
     const std::array<std::size_t, terrainLod::levels>& chunksPerLevel() const { return perLevel; }
     // Display lists held now, over every piece and variant.
     std::size_t listsHeld() const;
@@ -79,6 +82,7 @@ private:
     std::size_t hidden = 0;
     std::size_t flushedAt = 0;   // triangles drawn when GL was last flushed
     std::size_t flushes = 0;
+    std::size_t arrays = 0;
     std::array<std::size_t, terrainLod::levels> perLevel{};
     bool levelsShown = false;
 

@@ -142,14 +142,20 @@ void terrainMesh::evaluateSurface(const heightField& field, std::vector<patchSam
     // so no sample is written twice and rows of tiles can go in parallel.
     const int tiles = field.cells() / tileCells;
     parallelRows(tiles, tiles >= 16, [&](int ti) {
-        for (int tj = 0; tj < tiles; tj++) {
-            const int i0 = ti * tileCells, j0 = tj * tileCells;
-            bezierPatch tile(grid + std::ptrdiff_t(i0) * n + j0, tileCells + 1, 1, n);
-            tile.lattice(tileCells, &lattice[std::size_t(i0) * std::size_t(side) + std::size_t(j0)],
+        for (int tj = 0; tj < tiles; tj++)
+            evaluateTile(field, ti, tj,
+                         &lattice[std::size_t(ti * tileCells) * std::size_t(side) + std::size_t(tj * tileCells)],
                          side, ti == tiles - 1 ? tileCells + 1 : tileCells,
                          tj == tiles - 1 ? tileCells + 1 : tileCells);
-        }
     });
+}
+
+void terrainMesh::evaluateTile(const heightField& field, int ti, int tj, patchSample* out,
+                               std::ptrdiff_t rowStride, int rows, int columns)
+{
+    const int n = field.points();
+    const vertexVector* first = field.vertices[ti * tileCells] + tj * tileCells;
+    bezierPatch(first, tileCells + 1, 1, n).lattice(tileCells, out, rowStride, rows, columns);
 }
 
 void terrainMesh::buildFlat(const heightField& field, meshPiece& out)
@@ -256,17 +262,55 @@ void terrainMesh::buildSmooth(const std::vector<patchSample>& lattice, int side,
                               int span, int step, meshPiece& out)
 {
     const int n = span / step;
-    const std::uint32_t row = std::uint32_t(n + 1);
     out.vertices.clear();
-    out.triangles.clear();
-    out.vertices.reserve(std::size_t(row * row));
-    out.triangles.reserve(std::size_t(6 * n * n));
+    out.vertices.reserve(std::size_t((n + 1) * (n + 1)));
     for (int m = 0; m <= n; m++)
         for (int k = 0; k <= n; k++) {
             const patchSample& s =
                 lattice[std::size_t(i0 + m * step) * std::size_t(side) + std::size_t(j0 + k * step)];
             push(out.vertices, s.position, s.normal, green);
         }
+    smoothTriangles(n, out);
+}
+
+// Samples on tile edges are those kept; the others come from the tiles the
+// piece covers, each evaluated once for it (none when every sample of the
+// piece lies on a tile edge). Pieces start on tile edges and span whole tiles.
+void terrainMesh::buildSmoothFromTiles(const heightField& field, int i0, int j0, int span, int step,
+                                       meshPiece& out) const
+{
+    const int edge = tileCells + 1, covered = span / tileCells;
+    std::vector<patchSample> samples;
+    if (step < tileCells) {
+        samples.resize(std::size_t(covered * covered * edge * edge));
+        for (int ti = 0; ti < covered; ti++)
+            for (int tj = 0; tj < covered; tj++)
+                evaluateTile(field, i0 / tileCells + ti, j0 / tileCells + tj,
+                             &samples[std::size_t((ti * covered + tj) * edge * edge)], edge, edge, edge);
+    }
+    const int n = span / step;
+    out.vertices.clear();
+    out.vertices.reserve(std::size_t((n + 1) * (n + 1)));
+    for (int m = 0; m <= n; m++)
+        for (int k = 0; k <= n; k++) {
+            const int a = i0 + m * step, b = j0 + k * step;
+            const int ta = (a - i0) / tileCells, tb = (b - j0) / tileCells;
+            const patchSample& s =
+                a % tileCells == 0 || b % tileCells == 0
+                    ? surfaceSample(a, b)
+                    : samples[std::size_t((ta * covered + tb) * edge * edge + (a % tileCells) * edge +
+                                          b % tileCells)];
+            push(out.vertices, s.position, s.normal, green);
+        }
+    smoothTriangles(n, out);
+}
+
+// Two triangles per cell of an (n + 1) x (n + 1) grid of vertices, in row order.
+void terrainMesh::smoothTriangles(int n, meshPiece& out)
+{
+    const std::uint32_t row = std::uint32_t(n + 1);
+    out.triangles.clear();
+    out.triangles.reserve(std::size_t(6 * n * n));
     for (std::uint32_t a = 0; a < std::uint32_t(n); a++)
         for (std::uint32_t b = 0; b < std::uint32_t(n); b++) {
             const std::uint32_t p = a * row + b;
@@ -288,8 +332,7 @@ void terrainMesh::appendSkirts(const heightField& field, int kind, int i0, int j
         const std::uint32_t first = std::uint32_t(out.vertices.size());
         if (kind == 1) {
             for (int t = 0; t <= n; t++) {
-                const patchSample& s = lattice[std::size_t(i0 + w.m(t) * step) * std::size_t(latticeSide) +
-                                               std::size_t(j0 + w.k(t) * step)];
+                const patchSample& s = surfaceSample(i0 + w.m(t) * step, j0 + w.k(t) * step);
                 push(out.vertices, s.position, s.normal, green);
             }
             smoothSkirt(n, first, skirtDepth, out);
@@ -337,6 +380,8 @@ void terrainMesh::reset(const heightField& field)
     smooth = meshPiece();
     lattice.clear();
     latticeSide = 0;
+    edgeRows.clear();
+    edgeColumns.clear();
     flatDone = smoothDone = false;
     lod = field.depth() >= lodStartDepth;
 }
@@ -364,6 +409,36 @@ void terrainMesh::prepareSmooth(const heightField& field)
     smoothDone = true;
 }
 
+void terrainMesh::keepTileEdgesOnly()
+{
+    if (!lod || lattice.empty())
+        return;
+    const std::size_t side = std::size_t(latticeSide), lines = side / tileCells + 1;
+    edgeRows.resize(lines * side);
+    edgeColumns.resize(lines * side);
+    for (std::size_t t = 0; t < lines; t++)
+        for (std::size_t a = 0; a < side; a++) {
+            edgeRows[t * side + a] = lattice[t * tileCells * side + a];
+            edgeColumns[t * side + a] = lattice[a * side + t * tileCells];
+        }
+    std::vector<patchSample>().swap(lattice);   // = {} would keep its memory
+}
+
+const patchSample& terrainMesh::surfaceSample(int a, int b) const
+{
+    const std::size_t side = std::size_t(latticeSide);
+    if (!lattice.empty())
+        return lattice[std::size_t(a) * side + std::size_t(b)];
+    if (a % tileCells == 0)
+        return edgeRows[std::size_t(a / tileCells) * side + std::size_t(b)];
+    return edgeColumns[std::size_t(b / tileCells) * side + std::size_t(a)];
+}
+
+std::size_t terrainMesh::surfaceBytes() const
+{
+    return (lattice.capacity() + edgeRows.capacity() + edgeColumns.capacity()) * sizeof(patchSample);
+}
+
 const std::vector<std::uint32_t>& terrainMesh::outlinePattern(std::size_t triangles)
 {
     for (std::uint32_t t = std::uint32_t(outlines.size() / 6); t < triangles; t++) {
@@ -386,8 +461,10 @@ meshPiece& terrainMesh::chunkPiece(const heightField& field, int kind, int i0, i
     entry.lastFrame = frame;
     if (kind != 1)
         buildFlatShared(field, i0, j0, span, step, kind == 2, entry.piece, look && kind == 0);
-    else
+    else if (!lattice.empty())
         buildSmooth(lattice, latticeSide, i0, j0, span, step, entry.piece);
+    else
+        buildSmoothFromTiles(field, i0, j0, span, step, entry.piece);
     name(entry.piece);
     if (look && kind != 2)
         look->paint(entry.piece, true, kind == 1);   // tiles sample every grid point

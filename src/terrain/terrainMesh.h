@@ -81,7 +81,8 @@ public:
     static const int singlePatchDepth = 4;
     static const int tileCells = 16;     // cells per side of one tile
 
-    // The evaluated Bezier surface: latticeSide^2 samples, [a * latticeSide + b].
+    // The evaluated Bezier surface: latticeSide^2 samples, [a * latticeSide + b],
+    // until keepTileEdgesOnly() (then empty, latticeSide kept).
     std::vector<patchSample> lattice;
     int latticeSide = 0;
     // Whole-landscape pieces, built below lodStartDepth only.
@@ -117,6 +118,25 @@ public:
     // Smooth triangles over lattice samples, with the same region meaning.
     static void buildSmooth(const std::vector<patchSample>& lattice, int side, int i0, int j0,
                             int span, int step, meshPiece& out);
+    // The same piece of whole tiles, once only their edges are kept: the
+    // tiles it covers are evaluated for it. Level-of-detail depths only.
+    void buildSmoothFromTiles(const heightField& field, int i0, int j0, int span, int step,
+                              meshPiece& out) const;
+    // Tile (ti, tj)'s samples a < rows, b < columns, as evaluateSurface writes them.
+    static void evaluateTile(const heightField& field, int ti, int tj, patchSample* out,
+                             std::ptrdiff_t rowStride, int rows, int columns);
+
+    // From the level-of-detail depth, the whole lattice is needed only to
+    // build the level of detail and a new landscape's first pieces. Then only
+    // the samples on tile edges (those skirts hang from) stay, and each later
+    // smooth piece evaluates its own tiles: an eighth of the memory at depth
+    // 10. No effect below.
+    void keepTileEdgesOnly();
+    // Sample (a, b) of the surface: any while the lattice is whole, one on a
+    // tile edge (a or b a multiple of tileCells) after keepTileEdgesOnly().
+    const patchSample& surfaceSample(int a, int b) const;
+    // What the surface's samples take now, in bytes.
+    std::size_t surfaceBytes() const;
 
     // The skirts a chunk piece of that region (kind 0 flat, 1 smooth) needs on
     // the given sides: each side's points as the piece has them, then their
@@ -171,12 +191,15 @@ private:
     bool lod = false;
     bool flatDone = false, smoothDone = false;
     std::vector<std::uint32_t> outlines;
+    // After keepTileEdgesOnly(): lattice rows and columns t * tileCells, [t * latticeSide + along].
+    std::vector<patchSample> edgeRows, edgeColumns;
     std::unordered_map<pieceKey, cachedPiece, keyHash> cache;
     std::size_t cacheBytes = 0;
     std::uint64_t frame = 1;
     std::uint64_t lastId = 0;
     std::vector<std::uint64_t> droppedIds;
 
+    static void smoothTriangles(int n, meshPiece& out);
     void drop(meshPiece& piece);
     void name(meshPiece& piece) { piece.id = ++lastId; }
 };
