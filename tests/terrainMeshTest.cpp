@@ -30,6 +30,34 @@ heightField roughField(int depth = 3)
     return field;
 }
 
+// A field of the depth with uneven heights everywhere and no sea: tiles
+// evaluate their shared edges with different slopes.
+heightField bumpyField(int depth)
+{
+    heightField field;
+    field.setDepth(depth);
+    field.resetGrid();
+    for (int i = 0; i < field.points(); i++)
+        for (int j = 0; j < field.points(); j++)
+            field.vertices[i][j].y = float((i * 7 + j * 13) % 11) - float((i * j) % 5);
+    return field;
+}
+
+// The same positions and normals, vertex by vertex.
+::testing::AssertionResult sameVertices(const std::vector<meshVertex>& got,
+                                        const std::vector<meshVertex>& want)
+{
+    if (got.size() != want.size())
+        return ::testing::AssertionFailure() << got.size() << " vertices, not " << want.size();
+    for (std::size_t k = 0; k < want.size(); k++) {
+        const meshVertex &g = got[k], &w = want[k];
+        if (!std::equal(g.position, g.position + 3, w.position) ||
+            !std::equal(g.normal, g.normal + 3, w.normal))
+            return ::testing::AssertionFailure() << "vertex " << k << " differs";
+    }
+    return ::testing::AssertionSuccess();
+}
+
 using point = std::array<float, 3>;
 point at(const meshVertex& v) { return {v.position[0], v.position[1], v.position[2]}; }
 point at(const vertexVector& v) { return {v.x, v.y, v.z}; }
@@ -322,12 +350,7 @@ TEST(terrainMesh, smoothPieceIndexesTheLatticeAsTheMeshStripsDo)
 // threads, so this also shows that no sample is left to a race.
 TEST(terrainMesh, tiledSurfaceTakesEachSharedSampleFromTheTileItStarts)
 {
-    heightField field;
-    field.setDepth(8);
-    field.resetGrid();
-    for (int i = 0; i < field.points(); i++)
-        for (int j = 0; j < field.points(); j++)
-            field.vertices[i][j].y = float((i * 7 + j * 13) % 11) - float((i * j) % 5);
+    const heightField field = bumpyField(8);
     std::vector<patchSample> lattice;
     int side = 0;
     terrainMesh::evaluateSurface(field, lattice, side);
@@ -352,20 +375,15 @@ TEST(terrainMesh, tiledSurfaceTakesEachSharedSampleFromTheTileItStarts)
         }
 }
 
-// From the level-of-detail depth the whole lattice goes once the level of
-// detail is built: smooth pieces then evaluate their own tiles and skirts
-// read the samples kept on tile edges. Every piece and skirt is the one the
-// whole lattice gives, bit for bit: pieces inside one tile, across several,
-// ending on a tile edge (whose samples the next tile holds) or at the
-// landscape's edge, fine and coarse. Depth 7: 8 x 8 tiles.
+// From the level-of-detail depth the whole lattice goes after a landscape's
+// first frame: smooth pieces built later evaluate their own tiles, and
+// skirts read the samples kept on tile edges. Every piece and skirt is the
+// one the whole lattice gives, bit for bit: pieces inside one tile, across
+// several, ending on a tile edge (whose samples the next tile holds) or at
+// the landscape's edge, fine and coarse. Depth 7: 8 x 8 tiles.
 TEST(terrainMesh, smoothPiecesAndSkirtsWithoutTheLatticeAreThoseWithIt)
 {
-    heightField field;
-    field.setDepth(7);
-    field.resetGrid();
-    for (int i = 0; i < field.points(); i++)
-        for (int j = 0; j < field.points(); j++)
-            field.vertices[i][j].y = float((i * 7 + j * 13) % 11) - float((i * j) % 5);
+    const heightField field = bumpyField(7);
     terrainMesh whole, edges;
     for (terrainMesh* mesh : {&whole, &edges}) {
         mesh->reset(field);
@@ -393,25 +411,13 @@ TEST(terrainMesh, smoothPiecesAndSkirtsWithoutTheLatticeAreThoseWithIt)
         const meshPiece& want = whole.chunkPiece(field, 1, r.i0, r.j0, r.span, r.step);
         const meshPiece& got = edges.chunkPiece(field, 1, r.i0, r.j0, r.span, r.step);
         EXPECT_EQ(got.triangles, want.triangles);
-        ASSERT_EQ(got.vertices.size(), want.vertices.size());
-        for (std::size_t k = 0; k < want.vertices.size(); k++) {
-            const meshVertex &g = got.vertices[k], &w = want.vertices[k];
-            ASSERT_TRUE(std::equal(g.position, g.position + 3, w.position) &&
-                        std::equal(g.normal, g.normal + 3, w.normal))
-                << "vertex " << k;
-        }
+        EXPECT_TRUE(sameVertices(got.vertices, want.vertices));
         meshPiece wantSkirts, gotSkirts;
         const int sides = skirtLowI | skirtHighI | skirtLowJ | skirtHighJ;
         whole.appendSkirts(field, 1, r.i0, r.j0, r.span, r.step, sides, 1.5f, wantSkirts);
         edges.appendSkirts(field, 1, r.i0, r.j0, r.span, r.step, sides, 1.5f, gotSkirts);
         EXPECT_EQ(gotSkirts.triangles, wantSkirts.triangles);
-        ASSERT_EQ(gotSkirts.vertices.size(), wantSkirts.vertices.size());
-        for (std::size_t k = 0; k < wantSkirts.vertices.size(); k++) {
-            const meshVertex &g = gotSkirts.vertices[k], &w = wantSkirts.vertices[k];
-            ASSERT_TRUE(std::equal(g.position, g.position + 3, w.position) &&
-                        std::equal(g.normal, g.normal + 3, w.normal))
-                << "skirt vertex " << k;
-        }
+        EXPECT_TRUE(sameVertices(gotSkirts.vertices, wantSkirts.vertices)) << "skirts";
     }
 }
 

@@ -142,11 +142,11 @@ void terrainMesh::evaluateSurface(const heightField& field, std::vector<patchSam
     // so no sample is written twice and rows of tiles can go in parallel.
     const int tiles = field.cells() / tileCells;
     parallelRows(tiles, tiles >= 16, [&](int ti) {
-        for (int tj = 0; tj < tiles; tj++)
-            evaluateTile(field, ti, tj,
-                         &lattice[std::size_t(ti * tileCells) * std::size_t(side) + std::size_t(tj * tileCells)],
-                         side, ti == tiles - 1 ? tileCells + 1 : tileCells,
+        for (int tj = 0; tj < tiles; tj++) {
+            const std::size_t first = std::size_t(ti * tileCells * side + tj * tileCells);
+            evaluateTile(field, ti, tj, &lattice[first], side, ti == tiles - 1 ? tileCells + 1 : tileCells,
                          tj == tiles - 1 ? tileCells + 1 : tileCells);
+        }
     });
 }
 
