@@ -2,6 +2,10 @@
 // the large ones, and hands a frame to the renderer.
 #include "terrainDrawing.h"
 
+// Smooth pieces and their skirts are built from whole Bezier tiles and the
+// samples kept on tile edges, so every chunk must be whole tiles.
+static_assert(terrainLod::chunkCells % terrainMesh::tileCells == 0, "chunks are whole Bezier tiles");
+
 void terrainDrawing::prepare(const heightField& field, bool smooth)
 {
     if (relief)
