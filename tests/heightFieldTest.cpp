@@ -195,8 +195,8 @@ TEST(heightField, largeGenerationsOnTwoThreadsEqualTheSerialOne)
                 first.normal(land.vertices[i][j], land.vertices[i + 1][j], land.vertices[i][j + 1]);
                 second.normal(land.vertices[i + 1][j + 1], land.vertices[i][j + 1],
                               land.vertices[i + 1][j]);
-                const vertexVector& a = land.normals[i][j][0];
-                const vertexVector& b = land.normals[i][j][1];
+                const vertexVector a = land.cellNormal(i, j, 0);
+                const vertexVector b = land.cellNormal(i, j, 1);
                 ASSERT_TRUE(a.x == first.x && a.y == first.y && a.z == first.z &&
                             b.x == second.x && b.y == second.y && b.z == second.z)
                     << "cell " << i << ", " << j;
@@ -211,11 +211,26 @@ TEST(heightField, normalsOfTheLargestGridAreUnitAndPointUp)
     for (int i = 0; i < last; i += 31)
         for (int j = 0; j < last; j += 17)
             for (int t = 0; t < 2; t++) {
-                const vertexVector& n = land.normals[i][j][t];
+                const vertexVector n = land.cellNormal(i, j, t);
                 ASSERT_NEAR(n.magnitude(), 1.0f, 1e-6f) << i << ", " << j;
                 ASSERT_GT(n.y, 0.0f);
             }
-    EXPECT_EQ(land.normals[last][last][0].magnitude(), 0.0f);
+}
+
+// Stored normals are the memory of the deep grids' sizes: kept up to the
+// depth that says so, in full, and given up beyond it, also when a deep grid
+// follows a shallow one.
+TEST(heightField, normalsAreStoredOnlyUpToTheirDepth)
+{
+    heightField land;
+    for (int depth : {heightField::storedNormalsDepth, heightField::storedNormalsDepth + 1, 10, 4}) {
+        SCOPED_TRACE(testing::Message() << "depth " << depth);
+        land.setDepth(depth);
+        const std::size_t stored = depth <= heightField::storedNormalsDepth
+                                       ? std::size_t(land.points()) * std::size_t(land.points())
+                                       : 0;
+        EXPECT_EQ(land.normals.size(), stored);
+    }
 }
 
 struct stepCase {

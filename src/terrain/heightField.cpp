@@ -32,7 +32,7 @@ void heightField::setDepth(int depth)
     levels = depth;
     spacing = gridSize / float(cells());
     vertices.resize(points());
-    normals.resize(points());
+    normals.resize(depth <= storedNormalsDepth ? points() : 0);
     drawn.clear();
     grown = false;
     bare.clear();
@@ -390,6 +390,8 @@ void heightField::displaceEdge(int ti, int tj, int oi, int oj, int ai, int aj, i
 
 void heightField::makeNormals()
 {
+    if (normals.size() == 0)
+        return;
     const int last = cells();
     parallelRows(last, last >= 128, [&](int i) {
         for (int j = 0; j < last; j++) {
@@ -399,13 +401,25 @@ void heightField::makeNormals()
     });
 }
 
+vertexVector heightField::cellNormal(int i, int j, int t) const
+{
+    if (normals.size() != 0)
+        return normals[i][j][t];
+    vertexVector n;
+    if (t == 0)
+        n.normal(vertices[i][j], vertices[i + 1][j], vertices[i][j + 1]);
+    else
+        n.normal(vertices[i + 1][j + 1], vertices[i][j + 1], vertices[i + 1][j]);
+    return n;
+}
+
 vertexVector heightField::pointNormal(int i, int j) const
 {
     const int last = cells();
     vertexVector sum(0, 0, 0, 0);
     auto add = [&](int ci, int cj, int triangle) {
         if (ci >= 0 && cj >= 0 && ci < last && cj < last)
-            sum += normals[ci][cj][triangle];
+            sum += cellNormal(ci, cj, triangle);
     };
     add(i, j, 0);           // (i,j) is the first triangle's first corner
     add(i - 1, j, 0);       // ... its second

@@ -1,7 +1,8 @@
 // heightField: the landscape's data and its generation, with no GL: a square
 // grid of 2^depth + 1 points over -50..+50 in x and z, heights grown by one of
 // two generators, then worn by a number of erosion passes (erosion), and two
-// unit normals per grid cell.
+// unit normals per grid cell, stored up to storedNormalsDepth and worked out
+// from the points beyond it.
 //
 // Both generators start from a grid of heights 0 and draw one 15-bit integer
 // x each time they set a point, turned into the offset (x / 32767) * r - r / 2;
@@ -39,6 +40,9 @@ public:
     static const int minDepth = 1;
     static const int maxDepth = 10;      // 1025 x 1025 points
     static const int defaultDepth = 4;   // 17 x 17 points
+    // Deeper than this the cells' normals are not kept (34 MB at depth 10):
+    // cellNormal works each out from its three points when asked.
+    static const int storedNormalsDepth = 8;
 
     // What the parameter keys and options may set, and the keys' steps.
     static constexpr float minDecay = 0.05f, maxDecay = 1.0f, decayStep = 0.05f;
@@ -56,7 +60,9 @@ public:
     float decay;
     float displacement;
     squareGrid<vertexVector> vertices;   // [i][j]: x = i * spacing - 50, z = j * spacing - 50
-    squareGrid<cellNormals> normals;     // [i][j] for cells 0..points()-2; the last row and column stay 0
+    // [i][j] for cells 0..points()-2, the last row and column staying 0; empty
+    // deeper than storedNormalsDepth. Read through cellNormal.
+    squareGrid<cellNormals> normals;
     randomSource nextRandom;             // std::rand reduced to 15 bits unless replaced
     generatorKind generator = midpoint;  // what generate() grows
     int erosionPasses = 0;               // droplet passes applied after growing or loading
@@ -69,7 +75,7 @@ public:
     int cells() const { return 1 << levels; }
 
     // Resizes the grid for 2^depth + 1 points per side (minDepth..maxDepth),
-    // sets the spacing to match and resets every point and normal.
+    // sets the spacing to match and resets every point and stored normal.
     void setDepth(int depth);
     // A new landscape: grid reset, displacement with fresh integers, normals.
     // Out of memory or threads it throws, with nothing left to replay.
@@ -96,6 +102,9 @@ public:
     void makeSea();
 
     float height(int i, int j) const { return vertices[i][j].y; }
+    // Cell (i, j)'s first (t = 0) or second (t = 1) triangle's unit normal,
+    // stored or worked out, the same bits either way; i, j < cells().
+    vertexVector cellNormal(int i, int j, int t) const;
     // The smooth normal at point (i, j): the normalised sum of the unit
     // normals of the (up to six) triangles that share it.
     vertexVector pointNormal(int i, int j) const;

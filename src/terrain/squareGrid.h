@@ -9,11 +9,12 @@
 template <class T>
 class squareGrid {
 public:
-    // Every element becomes T(); earlier contents are discarded.
+    // Every element becomes T(); earlier contents and their memory are given
+    // up (assigning a smaller size would keep the old block).
     void resize(int newSide)
     {
         n = newSide;
-        elements.assign(std::size_t(n) * std::size_t(n), T());
+        std::vector<T>(std::size_t(n) * std::size_t(n), T()).swap(elements);
     }
 
     int side() const { return n; }

@@ -170,8 +170,8 @@ void terrainMesh::buildFlat(const heightField& field, meshPiece& out)
             const vertexVector& b = field.vertices[i + 1][j];
             const vertexVector& c = field.vertices[i][j + 1];
             const vertexVector& d = field.vertices[i + 1][j + 1];
-            const vertexVector& first = field.normals[i][j][0];
-            const vertexVector& second = field.normals[i][j][1];
+            const vertexVector first = field.cellNormal(i, j, 0);
+            const vertexVector second = field.cellNormal(i, j, 1);
             const std::uint8_t* colour = triangleColour(a, b, c);
             push(out.vertices, a, first, colour);
             push(out.vertices, b, first, colour);
@@ -226,14 +226,10 @@ void terrainMesh::buildFlatShared(const heightField& field, int i0, int j0, int 
     auto shade = [&](int m, int k, std::uint32_t ia, std::uint32_t id) {
         const vertexVector &a = point(m, k), &b = point(m + 1, k), &c = point(m, k + 1),
                            &d = point(m + 1, k + 1);
+        // At step 1 these are the field's own cell normals, bit for bit.
         vertexVector first, second;
-        if (step == 1) {
-            first = field.normals[i0 + m][j0 + k][0];
-            second = field.normals[i0 + m][j0 + k][1];
-        } else {
-            first.normal(a, b, c);
-            second.normal(d, c, b);
-        }
+        first.normal(a, b, c);
+        second.normal(d, c, b);
         set(ia, a, first, triangleColour(a, b, c));
         set(id, d, second, triangleColour(d, c, b));
     };
