@@ -584,23 +584,26 @@ TEST_F(levelOfDetailDiamondSquare, flushingMidFrameChangesNoPixel)
 {
     terrainRenderer& r = app->fractal.drawing.renderer;
     auto framed = [&](const std::function<void()>& l) { return frame(l); };
-    const std::size_t every = r.trianglesPerFlush;
-    for (mode m : {mode::triangles, mode::wire, mode::bezier}) {
-        std::size_t flushed = 0;
-        for (const lookout& v : viewsFromAbove(app->fractal)) {
-            SCOPED_TRACE(::testing::Message() << modeName(m) << ", " << v.name);
-            setMode(m);
-            r.trianglesPerFlush = 0;
-            const picture atSwap = landscapeFrom(framed, *app, v, true);
-            EXPECT_EQ(r.flushesDone(), 0u);
-            r.trianglesPerFlush = every;
-            const picture inParts = landscapeFrom(framed, *app, v, true);
-            EXPECT_LE(r.flushesDone(), r.trianglesDrawn() / every);
-            flushed += r.flushesDone();
-            EXPECT_TRUE(inParts.rgb == atSwap.rgb);
-            EXPECT_TRUE(inParts.depth == atSwap.depth);
+    const std::size_t usual = r.trianglesPerFlush;
+    // Also every few hundred triangles: the skirts then go in several draws.
+    for (std::size_t every : {usual, std::size_t(300)}) {
+        for (mode m : {mode::triangles, mode::wire, mode::bezier}) {
+            std::size_t flushed = 0;
+            for (const lookout& v : viewsFromAbove(app->fractal)) {
+                SCOPED_TRACE(::testing::Message() << modeName(m) << ", " << v.name << ", every " << every);
+                setMode(m);
+                r.trianglesPerFlush = 0;
+                const picture atSwap = landscapeFrom(framed, *app, v, true);
+                EXPECT_EQ(r.flushesDone(), 0u);
+                r.trianglesPerFlush = every;
+                const picture inParts = landscapeFrom(framed, *app, v, true);
+                EXPECT_LE(r.flushesDone(), r.trianglesDrawn() / every);
+                flushed += r.flushesDone();
+                EXPECT_TRUE(inParts.rgb == atSwap.rgb);
+                EXPECT_TRUE(inParts.depth == atSwap.depth);
+            }
+            EXPECT_GT(flushed, 0u) << modeName(m);
         }
-        EXPECT_GT(flushed, 0u) << modeName(m);
     }
     app->usePlanCam = false;
 }
@@ -667,12 +670,16 @@ TEST_F(levelOfDetail, compilingIsSpreadOverFramesWithoutChangingThePicture)
         prepared();
         ASSERT_EQ(app->fractal.drawing.renderer.chunksDrawn(), 0u);
         lowViewpoint();
+        terrainRenderer& r = app->fractal.drawing.renderer;
+        const std::size_t returnsBefore = r.memoryReturns();
         const picture first = prepared();
-        const terrainRenderer& r = app->fractal.drawing.renderer;
         const std::size_t chunks = r.chunksDrawn();
         ASSERT_GT(chunks, std::size_t(terrainRenderer::compilesPerFrame));
         EXPECT_EQ(r.piecesCompiled(), 0u) << "the first frame draws from arrays";
         EXPECT_GT(r.arrayBytesHeld(), 0u);
+        EXPECT_EQ(r.memoryReturns(), returnsBefore) << "nothing was freed yet";
+        // Half the arrays freed sends memory back; all of them, once or twice.
+        r.releasedBytesPerReturn = r.arrayBytesHeld() / 2;
         std::size_t compiledInAll = 0;
         for (int frame = 1; compiledInAll < chunks && frame < 100; frame++) {
             const picture later = prepared();
@@ -688,6 +695,8 @@ TEST_F(levelOfDetail, compilingIsSpreadOverFramesWithoutChangingThePicture)
         prepared();
         EXPECT_EQ(r.piecesCompiled(), 0u) << "nothing is left to compile";
         EXPECT_EQ(r.arrayBytesHeld(), 0u) << "compiled pieces hold no memory of their own";
+        EXPECT_GE(r.memoryReturns() - returnsBefore, 1u);
+        EXPECT_LE(r.memoryReturns() - returnsBefore, 2u);
     }
 }
 

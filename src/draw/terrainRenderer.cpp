@@ -7,6 +7,9 @@
 #include <algorithm>
 
 #include <GL/gl.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "reliefLook.h"
 
@@ -74,6 +77,7 @@ void terrainRenderer::draw(const scene& s)
             glEnable(GL_LIGHTING);
     }
     s.mesh.endFrame();
+    returnReleasedMemory();
 }
 
 void terrainRenderer::freeDropped(terrainMesh& mesh)
@@ -272,11 +276,25 @@ void terrainRenderer::drawSkirts(const scene& s, const terrainLod& lod,
     glPushAttrib(GL_CURRENT_BIT);
     glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
         pointArrays(skirts, true, true);
-        glDrawElements(GL_TRIANGLES, GLsizei(skirts.triangles.size()), GL_UNSIGNED_INT,
-                       skirts.triangles.data());
+        drawSkirtBatches();
     glPopClientAttrib();
     glPopAttrib();
-    triangles += skirts.triangles.size() / 3;
+}
+
+// The skirts in draws of as many triangles as go between flushes. GL bins a
+// draw whole before it can start rasterising it: the 100,000 skirt triangles
+// of a depth-10 midpoint view, sent in one draw, left some 40 MB queued.
+void terrainRenderer::drawSkirtBatches()
+{
+    const std::size_t all = skirts.triangles.size() / 3;
+    const std::size_t batch = trianglesPerFlush == 0 ? all : trianglesPerFlush;
+    for (std::size_t first = 0; first < all; first += batch) {
+        const std::size_t count = std::min(batch, all - first);
+        glDrawElements(GL_TRIANGLES, GLsizei(count * 3), GL_UNSIGNED_INT,
+                       skirts.triangles.data() + first * 3);
+        triangles += count;
+        flushEvery();
+    }
 }
 
 // How near a piece must be for GL's fog to leave it untouched: a little short
@@ -313,9 +331,23 @@ void terrainRenderer::drawChunk(const scene& s, const terrainLod& lod, const ter
 // Swapped for empty ones: assigning {} would empty them but keep their memory.
 void terrainRenderer::release(meshPiece& piece)
 {
+    released += piece.bytes();
     std::vector<meshVertex>().swap(piece.vertices);
     std::vector<std::uint32_t>().swap(piece.triangles);
     std::vector<std::uint32_t>().swap(piece.lines);
+}
+
+// At about 2 ms a time, only once a few megabytes are free: at most a few
+// times while a new view's pieces are compiled.
+void terrainRenderer::returnReleasedMemory()
+{
+    if (releasedBytesPerReturn == 0 || released < releasedBytesPerReturn)
+        return;
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+    released = 0;
+    returns++;
 }
 
 void terrainRenderer::drawArrays(const meshPiece& piece, variant v, const float* colour)

@@ -63,10 +63,18 @@ public:
     // those where levels meet: for comparing pictures and costs.
     bool skirtsOnlyWhereLevelsMeet = true;
     // GL is told to start drawing what it has queued every this many
-    // triangles of chunk pieces; 0 leaves it all to the swap: for comparing costs.
+    // triangles of chunk pieces and skirts; 0 leaves it all to the swap and
+    // sends the skirts in one draw: for comparing costs.
     std::size_t trianglesPerFlush = 8192;
     // Flushes the last frame made.
     std::size_t flushesDone() const { return flushes; }
+    // Once this many bytes of compiled pieces' arrays are freed, their pages go
+    // back to the system; 0 keeps them: for comparing. Many small blocks
+    // among others, they would stay the process's, while GL's lists take
+    // memory of their own.
+    std::size_t releasedBytesPerReturn = std::size_t(4) << 20;
+    // Times freed memory went back to the system since this renderer began.
+    std::size_t memoryReturns() const { return returns; }
 
     // Where display list names come from; GL may answer 0 (no names left),
     // and a test stands in for that through this.
@@ -83,6 +91,8 @@ private:
     std::size_t flushedAt = 0;   // triangles drawn when GL was last flushed
     std::size_t flushes = 0;
     std::size_t arrays = 0;
+    std::size_t released = 0;   // bytes of arrays freed since memory last went back
+    std::size_t returns = 0;
     std::array<std::size_t, terrainLod::levels> perLevel{};
     bool levelsShown = false;
 
@@ -106,6 +116,8 @@ private:
     void drawChunk(const scene& s, const terrainLod& lod, const terrainLod::choice& c, int kind,
                    bool outline);
     void flushEvery();
+    void drawSkirtBatches();
+    void returnReleasedMemory();
     void drawSkirts(const scene& s, const terrainLod& lod, const std::vector<terrainLod::choice>& chosen,
                     const std::vector<int>& sides, int kind);
     std::vector<int> skirtsOf(const scene& s, const terrainLod& lod,
@@ -115,7 +127,7 @@ private:
     GLuint compile(terrainMesh& mesh, const meshPiece& piece, variant v, const float* colour);
     void drawArrays(const meshPiece& piece, variant v, const float* colour);
     static void pointArrays(const meshPiece& piece, bool normals, bool colours);
-    static void release(meshPiece& piece);
+    void release(meshPiece& piece);
     static lodCamera currentCamera();
 };
 
