@@ -98,6 +98,8 @@ public:
     // One level of displacement on the square of side 2^power cells whose first
     // corner is (i0, j0); 0 <= power <= depth() and the square inside the grid.
     void deform(int power, int i0, int j0, float range, float factor);
+    // Fills the stored normals from the points; none are stored deeper than
+    // storedNormalsDepth.
     void makeNormals();
     void makeSea();
 
