@@ -45,6 +45,8 @@ void reshape(benchmark::State& state)
 }
 BENCHMARK(reshape)->Arg(4)->Arg(10)->Unit(benchmark::kMillisecond);
 
+// The stored normals, at the default depth and the deepest that keeps them:
+// deeper, each is worked out when a piece needs it and there is nothing to fill.
 void normalsOnly(benchmark::State& state)
 {
     heightField land = landscapeOfDepth(int(state.range(0)));
@@ -55,7 +57,7 @@ void normalsOnly(benchmark::State& state)
         benchmark::DoNotOptimize(land.normals.data());
     }
 }
-BENCHMARK(normalsOnly)->Arg(4)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(normalsOnly)->Arg(4)->Arg(heightField::storedNormalsDepth)->Unit(benchmark::kMillisecond);
 
 // One droplet erosion pass over a grown landscape's heights, pass after pass
 // on the same heights as repeated R presses wear them.
