@@ -395,16 +395,20 @@ void heightField::makeNormals()
     const int last = cells();
     parallelRows(last, last >= 128, [&](int i) {
         for (int j = 0; j < last; j++) {
-            normals[i][j][0].normal(vertices[i][j], vertices[i + 1][j], vertices[i][j + 1]);
-            normals[i][j][1].normal(vertices[i + 1][j + 1], vertices[i][j + 1], vertices[i + 1][j]);
+            normals[i][j][0] = workedOutNormal(i, j, 0);
+            normals[i][j][1] = workedOutNormal(i, j, 1);
         }
     });
 }
 
 vertexVector heightField::cellNormal(int i, int j, int t) const
 {
-    if (normals.size() != 0)
-        return normals[i][j][t];
+    return normals.size() != 0 ? normals[i][j][t] : workedOutNormal(i, j, t);
+}
+
+// The one definition of a cell's normals, stored or not: w stays 0.
+vertexVector heightField::workedOutNormal(int i, int j, int t) const
+{
     vertexVector n;
     if (t == 0)
         n.normal(vertices[i][j], vertices[i + 1][j], vertices[i][j + 1]);

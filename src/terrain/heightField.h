@@ -157,6 +157,7 @@ private:
     int nextInteger();
     std::size_t awaitDrawn() const;
     float offset(float range);
+    vertexVector workedOutNormal(int i, int j, int t) const;
     int wrap(int index) const;
     void displaceEdge(int ti, int tj, int oi, int oj, int ai, int aj, int bi, int bj, float range,
                       int iMid, int jMid);
