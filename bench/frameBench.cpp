@@ -2,7 +2,8 @@
 // drawing mode, depth and viewpoint, against an empty frame (clear + swap) as
 // the floor, and a frame with one quad over the window beside it; the
 // preparation of a landscape, and the time from a new landscape to its first
-// picture; triangles drawn per frame and the process's resident memory as counters.
+// picture; triangles drawn per frame, the CPU time of all the process's threads per
+// frame and its resident memory as counters.
 #include <benchmark/benchmark.h>
 
 #include <GL/gl.h>
@@ -12,6 +13,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <time.h>
 #include <unistd.h>
 
 #include "application.h"
@@ -39,6 +41,13 @@ void startViewer()
     settings.seed = seed;
     muted quiet;
     viewer.start(settings);
+}
+
+double processCpuMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 double residentMegabytes()
@@ -129,8 +138,12 @@ void frame(benchmark::State& state, int depth, mode m, view v, float pixelError,
     do
         viewer.renderScene();
     while (viewer.fractal.drawing.renderer.piecesCompiled() > 0);
+    const double cpuBefore = processCpuMilliseconds();
     for (auto _ : state)
         viewer.renderScene();
+    // Every thread's time, GL's rasterisers too: steadier than the wall clock
+    // on a shared machine, and what a frame takes from the rest of it.
+    state.counters["processCpuMs"] = (processCpuMilliseconds() - cpuBefore) / double(state.iterations());
     state.counters["triangles"] = double(viewer.fractal.drawing.renderer.trianglesDrawn());
     state.counters["chunks"] = double(viewer.fractal.drawing.renderer.chunksDrawn());
     state.counters["residentMB"] = residentMegabytes();

@@ -79,10 +79,16 @@ void forCrossings(const polygon& shape, int first, int last, F f)
         const point& b = shape.at[(i + 1) % shape.size];
         const int x0 = std::max(first, int(std::ceil(std::min(a.x, b.x))));
         const int x1 = std::min(last, int(std::floor(std::max(a.x, b.x))));
+        if (a.x == b.x) {
+            if (x0 <= x1) {
+                f(x0, a.y);
+                f(x0, b.y);
+            }
+            continue;
+        }
+        const double slope = (b.y - a.y) / (b.x - a.x);
         for (int x = x0; x <= x1; x++)
-            f(x, a.x == b.x ? a.y : a.y + (x - a.x) / (b.x - a.x) * (b.y - a.y));
-        if (a.x == b.x && x0 <= x1)
-            f(x0, b.y);
+            f(x, a.y + (x - a.x) * slope);
     }
 }
 }

@@ -231,18 +231,23 @@ terrainLod::frustum::frustum(const lodCamera& camera)
 }
 
 // Outside when all eight corners are outside one plane; wholly inside when
-// all are inside every plane.
+// all are inside every plane. Per plane only two corners decide: the one
+// farthest along its normal (outside only if that one is) and the one
+// farthest against it (inside only if that one is).
 terrainLod::frustum::side terrainLod::frustum::place(const float low[3], const float high[3]) const
 {
     side placed = inside;
     for (const auto& plane : planes) {
-        int in = 0;
-        forCorners(low, high, [&](double x, double y, double z) {
-            in += plane[0] * x + plane[1] * y + plane[2] * z + plane[3] >= 0;
-        });
-        if (in == 0)
+        double most[3], least[3];
+        for (int k = 0; k < 3; k++) {
+            const double a = plane[k] * double(low[k]), b = plane[k] * double(high[k]);
+            most[k] = std::max(a, b);
+            least[k] = std::min(a, b);
+        }
+        // Summed in the order a corner's value is: the same roundings.
+        if (most[0] + most[1] + most[2] + plane[3] < 0)
             return outside;
-        if (in < 8)
+        if (least[0] + least[1] + least[2] + plane[3] < 0)
             placed = across;
     }
     return placed;
@@ -280,21 +285,26 @@ double terrainLod::nearestDepth(const lodCamera& camera, const float low[3], con
 // least the box's nearest depth.
 double terrainLod::verticalPixels(const lodCamera& camera, const float low[3], const float high[3])
 {
-    const double nearest = nearestDepth(camera, low, high);
-    const double* m = camera.modelview;
+    std::array<std::array<double, 3>, 8> corners;
+    int k = 0;
+    forCorners(low, high, [&](double x, double y, double z) { corners[std::size_t(k++)] = camera.toEye(x, y, z); });
+    double nearest = 1e300;
+    for (const auto& e : corners)
+        nearest = std::min(nearest, -e[2]);
     const double nearPlane = camera.nearPlane();
     if (nearest <= nearPlane)
         return pixelsPerUnit(camera, nearPlane);   // partly clipped: as near as anything can be
+    const double* m = camera.modelview;
     const double sx = 0.5 * camera.viewport[2] * camera.projection[0];
     const double sy = 0.5 * camera.viewport[3] * camera.projection[5];
     const double ux = m[4], uy = m[5], uz = m[6];
+    // The largest square first: one root instead of eight.
     double widest = 0;
-    forCorners(low, high, [&](double x, double y, double z) {
-        const auto e = camera.toEye(x, y, z);
-        const double depth = -e[2];
-        widest = std::max(widest, std::hypot(sx * (depth * ux + e[0] * uz), sy * (depth * uy + e[1] * uz)));
-    });
-    return widest / (nearest * nearest);
+    for (const auto& e : corners) {
+        const double depth = -e[2], across = sx * (depth * ux + e[0] * uz), up = sy * (depth * uy + e[1] * uz);
+        widest = std::max(widest, across * across + up * up);
+    }
+    return std::sqrt(widest) / (nearest * nearest);
 }
 
 std::vector<terrainLod::choice> terrainLod::select(const lodCamera& camera, float pixelError,
@@ -435,6 +445,16 @@ terrainLod::drawn terrainLod::visit(int index, const view& v, bool wholeInView,
             level++;
         chosen.push_back({n.chunk, level});
         return {level, triangles(level), 1};
+    }
+    // A square in view that is within the bound at the coarsest level: every
+    // chunk in it would choose that level, and the squares merge up to it,
+    // as the triangles stay the same and the draws fall. Its own box bounds
+    // theirs and its errors are the largest of theirs.
+    const int coarsest = levels - 1;
+    if (wholeInView && v.merge && (c.span >> coarsest) <= mergedCells &&
+        c.error[coarsest] * verticalPixels(v.camera, c.low, c.high) <= v.pixelError) {
+        chosen.push_back({n.chunk, coarsest});
+        return {coarsest, triangles(coarsest), 1};
     }
     const std::size_t first = chosen.size();
     drawn all{levels, 0, 0};
