@@ -79,6 +79,26 @@ void forCorners(const float low[3], const float high[3], F f)
         f(double(k & 1 ? high[0] : low[0]), double(k & 2 ? high[1] : low[1]),
           double(k & 4 ? high[2] : low[2]));
 }
+
+using eyeCorners = std::array<std::array<double, 3>, 8>;
+
+// The box's eight corners in eye space.
+eyeCorners cornersInEye(const lodCamera& camera, const float low[3], const float high[3])
+{
+    eyeCorners corners;
+    std::size_t k = 0;
+    forCorners(low, high, [&](double x, double y, double z) { corners[k++] = camera.toEye(x, y, z); });
+    return corners;
+}
+
+// The smallest eye depth of the corners, never below the near plane.
+double nearestOf(const lodCamera& camera, const eyeCorners& corners)
+{
+    double nearest = 1e300;
+    for (const auto& e : corners)
+        nearest = std::min(nearest, -e[2]);
+    return std::max(nearest, camera.nearPlane());
+}
 }
 
 void terrainLod::build(const float* positions, std::size_t stride, int side)
@@ -261,20 +281,14 @@ bool terrainLod::inFrustum(const lodCamera& camera, const float low[3], const fl
 double terrainLod::farthestDistance(const lodCamera& camera, const float low[3], const float high[3])
 {
     double farthest = 0;
-    forCorners(low, high, [&](double x, double y, double z) {
-        const auto e = camera.toEye(x, y, z);
+    for (const auto& e : cornersInEye(camera, low, high))
         farthest = std::max(farthest, std::sqrt(e[0] * e[0] + e[1] * e[1] + e[2] * e[2]));
-    });
     return farthest;
 }
 
 double terrainLod::nearestDepth(const lodCamera& camera, const float low[3], const float high[3])
 {
-    double nearest = 1e300;
-    forCorners(low, high, [&](double x, double y, double z) {
-        nearest = std::min(nearest, -camera.toEye(x, y, z)[2]);
-    });
-    return std::max(nearest, camera.nearPlane());
+    return nearestOf(camera, cornersInEye(camera, low, high));
 }
 
 // A point p and p + e up (e the error) are at eye depths D and D' and at
@@ -285,12 +299,8 @@ double terrainLod::nearestDepth(const lodCamera& camera, const float low[3], con
 // least the box's nearest depth.
 double terrainLod::verticalPixels(const lodCamera& camera, const float low[3], const float high[3])
 {
-    std::array<std::array<double, 3>, 8> corners;
-    int k = 0;
-    forCorners(low, high, [&](double x, double y, double z) { corners[std::size_t(k++)] = camera.toEye(x, y, z); });
-    double nearest = 1e300;
-    for (const auto& e : corners)
-        nearest = std::min(nearest, -e[2]);
+    const eyeCorners corners = cornersInEye(camera, low, high);
+    const double nearest = nearestOf(camera, corners);
     const double nearPlane = camera.nearPlane();
     if (nearest <= nearPlane)
         return pixelsPerUnit(camera, nearPlane);   // partly clipped: as near as anything can be
