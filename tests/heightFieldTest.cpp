@@ -231,6 +231,13 @@ TEST(heightField, normalsAreStoredOnlyUpToTheirDepth)
                                        : 0;
         EXPECT_EQ(land.normals.size(), stored);
     }
+    // The deepest stored grid, grown: the row and column past the last cell stay 0.
+    const heightField grown = landscape(heightField::storedNormalsDepth, counting);
+    const int last = grown.cells();
+    EXPECT_GT(grown.normals[last - 1][last - 1][1].magnitude(), 0.0f);
+    EXPECT_EQ(grown.normals[last][last][0].magnitude(), 0.0f);
+    EXPECT_EQ(grown.normals[last][0][1].magnitude(), 0.0f);
+    EXPECT_EQ(grown.normals[0][last][1].magnitude(), 0.0f);
 }
 
 struct stepCase {
