@@ -68,93 +68,153 @@ patchSample bezierPatch::at(float u, float v) const
     return sample(p, pu, pv);
 }
 
+// Bernstein values and slopes at s / steps, [control index][sample].
+struct bezierPatch::basisTable {
+    int order = 0, steps = 0;
+    std::size_t samples = 0;   // steps + 1
+    std::vector<double> value, slope;
+};
+
+// The point and its slopes along u and v, [(component * samples + t) * samples + s]
+// for sample s along u and t along v.
+struct bezierPatch::latticeSums {
+    std::size_t samples;
+    std::vector<double> p, pu, pv;
+};
+
 // The basis is tabulated once per lattice size and the sum is taken one
 // direction at a time (order^3 work instead of order^4), one component at a
 // time with the samples innermost, so the compiler can vectorise the loops.
 void bezierPatch::lattice(int steps, patchSample* out, std::ptrdiff_t rowStride, int rows,
                           int columns) const
 {
+    writeSamples(sums(tabulated(order, steps)), out, rowStride, rows, columns);
+}
+
+// Kept per thread for the last lattice size asked: a landscape's tiles share it.
+const bezierPatch::basisTable& bezierPatch::tabulated(int order, int steps)
+{
+    thread_local basisTable table;
+    if (table.order == order && table.steps == steps)
+        return table;
     const std::size_t n = std::size_t(order), samples = std::size_t(steps) + 1;
-    // [control index][sample]: Bernstein values and slopes at s / steps.
-    thread_local std::vector<double> value, slope;
-    thread_local int tabulatedOrder = 0, tabulatedSteps = 0;
-    if (tabulatedOrder != order || tabulatedSteps != steps) {
-        std::vector<double> v(n), d(n);
-        value.assign(n * samples, 0);
-        slope.assign(n * samples, 0);
-        for (std::size_t s = 0; s < samples; s++) {
-            basis(order, double(float(s) / float(steps)), v.data(), d.data());
-            for (std::size_t a = 0; a < n; a++) {
-                value[a * samples + s] = v[a];
-                slope[a * samples + s] = d[a];
-            }
+    std::vector<double> v(n), d(n);
+    table.value.assign(n * samples, 0);
+    table.slope.assign(n * samples, 0);
+    for (std::size_t s = 0; s < samples; s++) {
+        basis(order, double(float(s) / float(steps)), v.data(), d.data());
+        for (std::size_t a = 0; a < n; a++) {
+            table.value[a * samples + s] = v[a];
+            table.slope[a * samples + s] = d[a];
         }
-        tabulatedOrder = order;
-        tabulatedSteps = steps;
     }
-    // Per component: along u, curve[b][s] and its u slope for each v control
-    // row b; then along v, the point and both slopes for each (t, s).
+    table.order = order;
+    table.steps = steps;
+    table.samples = samples;
+    return table;
+}
+
+// Per component: along u, curve[b][s] and its u slope for each v control
+// row b; then along v, the point and both slopes for each (t, s).
+bezierPatch::latticeSums bezierPatch::sums(const basisTable& table) const
+{
+    const std::size_t n = std::size_t(order), samples = table.samples;
+    latticeSums out{samples, std::vector<double>(3 * samples * samples), std::vector<double>(3 * samples * samples),
+                    std::vector<double>(3 * samples * samples)};
     std::vector<double> curve(n * samples), curveSlope(n * samples);
-    std::vector<double> p(3 * samples * samples), pu(3 * samples * samples), pv(3 * samples * samples);
-    for (int k = 0; k < 3; k++) {
-        // A component that does not change along u (the grid's x) or along v
-        // (its z) is its own curve: the basis sums to 1 and its slope is 0.
-        bool constantAlongU = true, constantAlongV = true;
-        for (std::size_t b = 0; b < n; b++)
-            for (std::size_t a = 0; a < n; a++) {
-                const double c = points[(b * n + a) * 3 + std::size_t(k)];
-                constantAlongU = constantAlongU && c == points[(b * n) * 3 + std::size_t(k)];
-                constantAlongV = constantAlongV && c == points[a * 3 + std::size_t(k)];
-            }
-        std::fill(curve.begin(), curve.end(), 0.0);
-        std::fill(curveSlope.begin(), curveSlope.end(), 0.0);
-        for (std::size_t b = 0; b < n; b++) {
-            double* c = &curve[b * samples];
-            double* cs = &curveSlope[b * samples];
-            if (constantAlongU) {
-                std::fill(c, c + samples, points[(b * n) * 3 + std::size_t(k)]);
-                continue;
-            }
-            if (constantAlongV && b > 0) {
-                std::copy(curve.begin(), curve.begin() + std::ptrdiff_t(samples), c);
-                std::copy(curveSlope.begin(), curveSlope.begin() + std::ptrdiff_t(samples), cs);
-                continue;
-            }
-            for (std::size_t a = 0; a < n; a++) {
-                const double control = points[(b * n + a) * 3 + std::size_t(k)];
-                const double* va = &value[a * samples];
-                const double* sa = &slope[a * samples];
-                for (std::size_t s = 0; s < samples; s++) {
-                    c[s] += va[s] * control;
-                    cs[s] += sa[s] * control;
-                }
-            }
+    for (std::size_t k = 0; k < 3; k++) {
+        bool constantAlongU, constantAlongV;
+        constancy(k, constantAlongU, constantAlongV);
+        curvesAlongU(k, table, constantAlongU, constantAlongV, curve, curveSlope);
+        sumAlongV(k, table, constantAlongV, curve, curveSlope, out);
+    }
+    return out;
+}
+
+// Whether component k does not change along u (the grid's x) or along v
+// (its z): such a component is its own curve, as the basis sums to 1 and
+// its slope is 0.
+void bezierPatch::constancy(std::size_t k, bool& alongU, bool& alongV) const
+{
+    const std::size_t n = std::size_t(order);
+    alongU = alongV = true;
+    for (std::size_t b = 0; b < n; b++)
+        for (std::size_t a = 0; a < n; a++) {
+            const double c = points[(b * n + a) * 3 + k];
+            alongU = alongU && c == points[(b * n) * 3 + k];
+            alongV = alongV && c == points[a * 3 + k];
         }
-        for (std::size_t t = 0; t < samples; t++) {
-            double* pt = &p[(std::size_t(k) * samples + t) * samples];
-            double* put = &pu[(std::size_t(k) * samples + t) * samples];
-            double* pvt = &pv[(std::size_t(k) * samples + t) * samples];
-            if (constantAlongV) {
-                std::copy(curve.begin(), curve.begin() + std::ptrdiff_t(samples), pt);
-                std::copy(curveSlope.begin(), curveSlope.begin() + std::ptrdiff_t(samples), put);
-                std::fill(pvt, pvt + samples, 0.0);
-                continue;
-            }
-            std::fill(pt, pt + samples, 0.0);
-            std::fill(put, put + samples, 0.0);
-            std::fill(pvt, pvt + samples, 0.0);
-            for (std::size_t b = 0; b < n; b++) {
-                const double w = value[b * samples + t], d = slope[b * samples + t];
-                const double* c = &curve[b * samples];
-                const double* cs = &curveSlope[b * samples];
-                for (std::size_t s = 0; s < samples; s++) {
-                    pt[s] += w * c[s];
-                    put[s] += w * cs[s];
-                    pvt[s] += d * c[s];
-                }
+}
+
+// Component k of each v control row b summed along u: curve[b][s], and its
+// u slope curveSlope[b][s].
+void bezierPatch::curvesAlongU(std::size_t k, const basisTable& table, bool constantAlongU, bool constantAlongV,
+                               std::vector<double>& curve, std::vector<double>& curveSlope) const
+{
+    const std::size_t n = std::size_t(order), samples = table.samples;
+    std::fill(curve.begin(), curve.end(), 0.0);
+    std::fill(curveSlope.begin(), curveSlope.end(), 0.0);
+    for (std::size_t b = 0; b < n; b++) {
+        double* c = &curve[b * samples];
+        double* cs = &curveSlope[b * samples];
+        if (constantAlongU) {
+            std::fill(c, c + samples, points[(b * n) * 3 + k]);
+            continue;
+        }
+        if (constantAlongV && b > 0) {
+            std::copy(curve.begin(), curve.begin() + std::ptrdiff_t(samples), c);
+            std::copy(curveSlope.begin(), curveSlope.begin() + std::ptrdiff_t(samples), cs);
+            continue;
+        }
+        for (std::size_t a = 0; a < n; a++) {
+            const double control = points[(b * n + a) * 3 + k];
+            const double* va = &table.value[a * samples];
+            const double* sa = &table.slope[a * samples];
+            for (std::size_t s = 0; s < samples; s++) {
+                c[s] += va[s] * control;
+                cs[s] += sa[s] * control;
             }
         }
     }
+}
+
+// The curves summed along v into component k of the point and its slopes.
+void bezierPatch::sumAlongV(std::size_t k, const basisTable& table, bool constantAlongV,
+                            const std::vector<double>& curve, const std::vector<double>& curveSlope,
+                            latticeSums& out)
+{
+    const std::size_t n = std::size_t(table.order), samples = table.samples;
+    for (std::size_t t = 0; t < samples; t++) {
+        double* pt = &out.p[(k * samples + t) * samples];
+        double* put = &out.pu[(k * samples + t) * samples];
+        double* pvt = &out.pv[(k * samples + t) * samples];
+        if (constantAlongV) {
+            std::copy(curve.begin(), curve.begin() + std::ptrdiff_t(samples), pt);
+            std::copy(curveSlope.begin(), curveSlope.begin() + std::ptrdiff_t(samples), put);
+            std::fill(pvt, pvt + samples, 0.0);
+            continue;
+        }
+        std::fill(pt, pt + samples, 0.0);
+        std::fill(put, put + samples, 0.0);
+        std::fill(pvt, pvt + samples, 0.0);
+        for (std::size_t b = 0; b < n; b++) {
+            const double w = table.value[b * samples + t], d = table.slope[b * samples + t];
+            const double* c = &curve[b * samples];
+            const double* cs = &curveSlope[b * samples];
+            for (std::size_t s = 0; s < samples; s++) {
+                pt[s] += w * c[s];
+                put[s] += w * cs[s];
+                pvt[s] += d * c[s];
+            }
+        }
+    }
+}
+
+// Each sample rounded once to float, its normal from the two slopes.
+void bezierPatch::writeSamples(const latticeSums& sums, patchSample* out, std::ptrdiff_t rowStride, int rows,
+                               int columns)
+{
+    const std::size_t samples = sums.samples;
     const std::size_t rowsOut = rows < 0 ? samples : std::size_t(rows);
     const std::size_t columnsOut = columns < 0 ? samples : std::size_t(columns);
     for (std::size_t t = 0; t < rowsOut; t++)
@@ -162,9 +222,9 @@ void bezierPatch::lattice(int steps, patchSample* out, std::ptrdiff_t rowStride,
             double position[3], du[3], dv[3];
             for (std::size_t k = 0; k < 3; k++) {
                 const std::size_t at = (k * samples + t) * samples + s;
-                position[k] = p[at];
-                du[k] = pu[at];
-                dv[k] = pv[at];
+                position[k] = sums.p[at];
+                du[k] = sums.pu[at];
+                dv[k] = sums.pv[at];
             }
             out[std::ptrdiff_t(t) * rowStride + std::ptrdiff_t(s)] = sample(position, du, dv);
         }

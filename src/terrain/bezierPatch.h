@@ -44,6 +44,21 @@ private:
         return points[(std::size_t(b) * std::size_t(order) + std::size_t(a)) * 3 + std::size_t(k)];
     }
     static patchSample sample(const double position[3], const double du[3], const double dv[3]);
+
+    // The steps of lattice(): the basis at every sample, the sums over the
+    // control points, the samples written out.
+    struct basisTable;
+    struct latticeSums;
+    static const basisTable& tabulated(int order, int steps);
+    latticeSums sums(const basisTable& table) const;
+    void constancy(std::size_t k, bool& alongU, bool& alongV) const;
+    void curvesAlongU(std::size_t k, const basisTable& table, bool constantAlongU, bool constantAlongV,
+                      std::vector<double>& curve, std::vector<double>& curveSlope) const;
+    static void sumAlongV(std::size_t k, const basisTable& table, bool constantAlongV,
+                          const std::vector<double>& curve, const std::vector<double>& curveSlope,
+                          latticeSums& out);
+    static void writeSamples(const latticeSums& sums, patchSample* out, std::ptrdiff_t rowStride, int rows,
+                             int columns);
 };
 
 #endif
