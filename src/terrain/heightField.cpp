@@ -16,7 +16,7 @@ const float gridSize = 100.0f;
 }
 
 heightField::heightField()
-    : nextRandom(processRandom), levels(0), replayed(0), available(0), replaying(false)
+    : nextRandom(processRandom), currentDepth(0), replayed(0), available(0), replaying(false)
 {
     setDepth(defaultDepth);
 }
@@ -29,7 +29,7 @@ int heightField::processRandom()
 
 void heightField::setDepth(int depth)
 {
-    levels = depth;
+    currentDepth = depth;
     spacing = gridSize / float(cells());
     vertices.resize(points());
     normals.resize(depth <= storedNormalsDepth ? points() : 0);
@@ -62,7 +62,7 @@ std::size_t heightField::integersPerGeneration() const
         return n * n - 4;
     }
     // Five per working call; 4^k calls of side 2^(depth - k) cells, k = 0..depth-1.
-    std::size_t calls = ((std::size_t(1) << (2 * levels)) - 1) / 3;
+    std::size_t calls = ((std::size_t(1) << (2 * currentDepth)) - 1) / 3;
     return 5 * calls;
 }
 
@@ -148,7 +148,7 @@ void heightField::displace()
     if (generator == diamondSquare)
         diamondSquareLevels();
     else
-        deform(levels, 0, 0, displacement, decay);
+        deform(currentDepth, 0, 0, displacement, decay);
     grown = true;
     erodeFromBare();
     makeNormals();

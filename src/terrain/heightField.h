@@ -70,9 +70,9 @@ public:
     // Depth 4 with every point and normal (0, 0, 0, 0); parameters unset.
     heightField();
 
-    int depth() const { return levels; }
-    int points() const { return (1 << levels) + 1; }
-    int cells() const { return 1 << levels; }
+    int depth() const { return currentDepth; }
+    int points() const { return (1 << currentDepth) + 1; }
+    int cells() const { return 1 << currentDepth; }
 
     // Resizes the grid for 2^depth + 1 points per side (minDepth..maxDepth),
     // sets the spacing to match and resets every point and stored normal.
@@ -142,7 +142,7 @@ private:
     // generation draws them on a helper thread.
     static const std::size_t drawnAheadFrom = 5 * ((std::size_t(1) << 16) - 1) / 3;
 
-    int levels;
+    int currentDepth;
     std::vector<std::uint16_t> drawn;
     std::size_t replayed;
     std::size_t available;   // drawn[..available) may be replayed without waiting
