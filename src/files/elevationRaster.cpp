@@ -1,56 +1,27 @@
-// elevationRaster: GDAL reading, resampling, no-data filling and GeoTIFF writing.
+// elevationRaster: a raster read through GDAL, its square chosen and
+// measured in metres, and turned into the landscape's heights.
 #include "elevationRaster.h"
 
-#include <cpl_conv.h>
 #include <cpl_error.h>
-#include <cpl_vsi.h>
 #include <gdal.h>
-#include <gdal_alg.h>
 #include <ogr_srs_api.h>
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
-#include <memory>
-#include <mutex>
 
-#include "atomicFile.h"
+#include "gdalDataset.h"
+#include "rasterResample.h"
 
 namespace {
 const double landscapeWidth = 100;   // view units from the first grid point to the last
 // Squares wider than this are first averaged down to it by GDAL, so that a
 // huge raster never needs a full-resolution copy in memory.
 const long largestRead = 8193;
-
-// GDAL's drivers, registered once. Its own messages stay off stderr (each
-// failure here becomes one line of ours), it writes no side files next to the
-// rasters it reads, and its block cache stays small: the square is copied
-// into memory whole anyway.
-void startGdal()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        CPLSetConfigOption("GDAL_PAM_ENABLED", "NO");
-        CPLSetErrorHandler(CPLQuietErrorHandler);
-        GDALAllRegister();
-        GDALSetCacheMax64(GIntBig(16) << 20);
-    });
-}
-
-struct datasetCloser {
-    void operator()(void* set) const { GDALClose(set); }
-};
-typedef std::unique_ptr<void, datasetCloser> dataset;
-
-std::string gdalReason()
-{
-    const char* message = CPLGetLastErrorMsg();
-    return message && *message ? message : "no reason given";
-}
 
 std::string lowerCase(std::string text)
 {
@@ -217,90 +188,6 @@ long markNoData(GDALRasterBandH band, const rasterWindow& window, long side,
     return missing;
 }
 
-// A MEM dataset of one band over width x height pixels of a buffer whose
-// rows are stride pixels apart; the buffer stays the caller's.
-dataset wrapped(void* pixels, long width, long height, long stride, GDALDataType type)
-{
-    dataset set(GDALCreate(GDALGetDriverByName("MEM"), "", int(width), int(height), 0, GDT_Byte, nullptr));
-    if (!set)
-        return set;
-    char pointer[64], pixelOffset[32], lineOffset[32];
-    const int bytes = GDALGetDataTypeSizeBytes(type);
-    std::snprintf(pointer, sizeof pointer, "DATAPOINTER=%p", pixels);
-    std::snprintf(pixelOffset, sizeof pixelOffset, "PIXELOFFSET=%d", bytes);
-    std::snprintf(lineOffset, sizeof lineOffset, "LINEOFFSET=%ld", stride * bytes);
-    const char* bandOptions[] = {pointer, pixelOffset, lineOffset, nullptr};
-    if (GDALAddBand(set.get(), type, const_cast<char**>(bandOptions)) != CE_None)
-        set.reset();
-    return set;
-}
-
-// Where the no-data pixels are: a box of the square, first and last included.
-struct pixelBox {
-    long left, top, right, bottom;
-};
-
-pixelBox noDataBox(const std::vector<unsigned char>& valid, long side)
-{
-    pixelBox box{side, side, -1, -1};
-    for (long row = 0; row < side; row++)
-        for (long column = 0; column < side; column++)
-            if (!valid[std::size_t(row) * side + column]) {
-                box.left = std::min(box.left, column);
-                box.right = std::max(box.right, column);
-                box.top = std::min(box.top, row);
-                box.bottom = std::max(box.bottom, row);
-            }
-    return box;
-}
-
-// Fills the no-data values from their surroundings with GDAL's inverse
-// distance fill, in memory only. The fill works on the no-data pixels' box
-// widened by its own size on every side (GDAL's pass over a whole tile for a
-// small void costs a second), searching as far as that margin.
-bool fillNoData(std::vector<float>& values, std::vector<unsigned char>& valid, long side,
-                std::string& problem)
-{
-    const pixelBox box = noDataBox(valid, side);
-    const long margin = std::max(box.right - box.left, box.bottom - box.top) + 16;
-    const long left = std::max(0L, box.left - margin), top = std::max(0L, box.top - margin);
-    const long width = std::min(side, box.right + margin + 1) - left;
-    const long height = std::min(side, box.bottom + margin + 1) - top;
-    const std::size_t first = std::size_t(top) * side + left;
-    dataset heights = wrapped(values.data() + first, width, height, side, GDT_Float32);
-    dataset mask = wrapped(valid.data() + first, width, height, side, GDT_Byte);
-    const char* fillOptions[] = {"TEMP_FILE_DRIVER=MEM", nullptr};
-    if (!heights || !mask ||
-        GDALFillNodata(GDALGetRasterBand(heights.get(), 1), GDALGetRasterBand(mask.get(), 1),
-                       2.0 * double(margin), 0, 0, const_cast<char**>(fillOptions), nullptr,
-                       nullptr) != CE_None) {
-        problem = "its no-data points cannot be filled (" + gdalReason() + ")";
-        return false;
-    }
-    return true;
-}
-
-// The square resampled to points x points, row by row: averaged when it
-// shrinks, cubic when it grows, copied at the same size.
-bool resample(std::vector<float>& values, long side, int points, std::vector<float>& grid,
-              std::string& problem)
-{
-    dataset source = wrapped(values.data(), side, side, side, GDT_Float32);
-    grid.assign(std::size_t(points) * std::size_t(points), 0.0f);
-    GDALRasterIOExtraArg extra;
-    INIT_RASTERIO_EXTRA_ARG(extra);
-    extra.eResampleAlg = points < side ? GRIORA_Average
-                         : points > side ? GRIORA_Cubic
-                                         : GRIORA_NearestNeighbour;
-    if (!source || GDALRasterIOEx(GDALGetRasterBand(source.get(), 1), GF_Read, 0, 0, int(side),
-                                  int(side), grid.data(), points, points, GDT_Float32, 0, 0,
-                                  &extra) != CE_None) {
-        problem = "it cannot be resampled (" + gdalReason() + ")";
-        return false;
-    }
-    return true;
-}
-
 // The geotransform of the grid's pixels: the source's for the window, each
 // pixel window.size / points source pixels wide. Without a source transform,
 // local metres, north up.
@@ -369,7 +256,7 @@ bool importRaster(GDALDatasetH data, const std::string& path, const elevationReq
 
     const int depth = gridDepth(window.size, request.depth);
     const int points = (1 << depth) + 1;
-    if (!resample(values, side, points, result.place.metres, problem))
+    if (!resampleSquare(values, side, points, result.place.metres, problem))
         return false;
     values = std::vector<float>();
 
@@ -424,7 +311,7 @@ bool loadElevation(const std::string& path, const elevationRequest& request, ele
         CPLErrorReset();
         // Vector files too, so that a file GDAL knows but with no raster band
         // is named as such rather than as unreadable.
-        dataset data(GDALOpenEx(path.c_str(), GDAL_OF_RASTER | GDAL_OF_VECTOR | GDAL_OF_READONLY,
+        gdalDataset data(GDALOpenEx(path.c_str(), GDAL_OF_RASTER | GDAL_OF_VECTOR | GDAL_OF_READONLY,
                                 nullptr, nullptr, nullptr));
         if (!data)
             problem = "not a raster that GDAL can read";
@@ -447,54 +334,3 @@ std::string elevationSummary(const elevation& raster)
            " pixels, " + threeDigits(raster.groundWidth / 1000) + " km wide, " + heights;
 }
 
-elevationPlace localPlace(const heightField& field)
-{
-    const int n = field.points();
-    const double s = field.spacing;
-    elevationPlace place;
-    place.transform = {-50 - s / 2, s, 0, 50 + s / 2, 0, -s};
-    place.metres.resize(std::size_t(n) * n);
-    for (int j = 0; j < n; j++)
-        for (int i = 0; i < n; i++)
-            place.metres[std::size_t(j) * n + i] = field.height(i, j);
-    return place;
-}
-
-bool saveElevationGeoTiff(const elevationPlace& place, int points, const std::string& path,
-                          std::string& error)
-{
-    startGdal();
-    // Made in GDAL's memory file system, then written whole beside the target
-    // and renamed like every other file the program writes.
-    static std::atomic<unsigned> serial{0};
-    const std::string memoryName = "/vsimem/elevation-" + std::to_string(++serial) + ".tif";
-    std::array<double, 6> transform = place.transform;
-    bool made = false;
-    {
-        dataset set(GDALCreate(GDALGetDriverByName("GTiff"), memoryName.c_str(), points, points, 1,
-                               GDT_Float32, nullptr));
-        made = set && GDALSetGeoTransform(set.get(), transform.data()) == CE_None &&
-               (place.projection.empty() ||
-                GDALSetProjection(set.get(), place.projection.c_str()) == CE_None) &&
-               GDALRasterIO(GDALGetRasterBand(set.get(), 1), GF_Write, 0, 0, points, points,
-                            const_cast<float*>(place.metres.data()), points, points, GDT_Float32, 0,
-                            0) == CE_None;
-    }
-    vsi_l_offset length = 0;
-    GByte* bytes = made ? VSIGetMemFileBuffer(memoryName.c_str(), &length, FALSE) : nullptr;
-    bool written = false;
-    if (!bytes)
-        error = "cannot write '" + path + "': GDAL cannot make the GeoTIFF (" + gdalReason() + ")";
-    else
-        written = writeWholeFile(
-            path,
-            [&](std::FILE* file, std::string& reason) {
-                if (std::fwrite(bytes, 1, std::size_t(length), file) == std::size_t(length))
-                    return true;
-                reason = std::strerror(errno);
-                return false;
-            },
-            error);
-    VSIUnlink(memoryName.c_str());
-    return written;
-}

@@ -1,6 +1,6 @@
 // elevationRaster: elevation models published by surveys (GeoTIFF, SRTM .hgt,
-// ASCII grids, anything single-band that GDAL reads) turned into a landscape,
-// and heights written back as Float32 GeoTIFF. No GL.
+// ASCII grids, anything single-band that GDAL reads) turned into a landscape;
+// elevationGeoTiff writes heights back. No GL.
 //
 // A raster's square (the largest centred one, or a chosen window) becomes a
 // grid of 2^N + 1 points per side, resampled by GDAL: average when it
@@ -16,11 +16,11 @@
 #ifndef ELEVATIONRASTER_H
 #define ELEVATIONRASTER_H
 
-#include <array>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "elevationGeoTiff.h"
 #include "heightField.h"
 #include "heightmapFile.h"
 
@@ -37,15 +37,6 @@ struct elevationRequest {
     std::optional<int> depth;                // else the largest the square's pixels carry, at most 10
     float verticalExaggeration = 1;
     std::optional<heightRange> heights;      // stretches lowest..highest to it instead of true scale
-};
-
-// Where a grid of heights in metres lies: GDAL's geotransform of the grid's
-// pixels (origin at the first pixel's outer corner) and the projection (WKT,
-// empty when unknown).
-struct elevationPlace {
-    std::array<double, 6> transform = {0, 1, 0, 0, 0, -1};
-    std::string projection;
-    std::vector<float> metres;   // [row * points + column]
 };
 
 // An imported raster: the landscape's heightmap and what the start-up line says.
@@ -70,14 +61,5 @@ bool loadElevation(const std::string& path, const elevationRequest& request, ele
 
 // "W x H pixels, K km wide, heights LOW to HIGH m": what the caption shows.
 std::string elevationSummary(const elevation& raster);
-
-// The metres, place and size of a generated landscape: units taken as metres,
-// north up, the grid's centre at the origin (row j at northing -z).
-elevationPlace localPlace(const heightField& field);
-
-// Writes place as a one-band Float32 GeoTIFF of points x points pixels, whole
-// or not at all. On failure error is "cannot write '<path>': <reason>".
-bool saveElevationGeoTiff(const elevationPlace& place, int points, const std::string& path,
-                          std::string& error);
 
 #endif
