@@ -23,13 +23,18 @@
 
 namespace {
 
-// Grid heights and their positions: point (i, j) at xyz[(i * side + j) * stride].
+// Grid heights and their positions: point (i, j) at byteStride bytes times
+// (i * side + j) from xyz.
 struct grid {
     const float* xyz;
-    std::size_t stride;
+    std::size_t byteStride;
     int side;
 
-    const float* at(int i, int j) const { return xyz + (std::size_t(i) * std::size_t(side) + std::size_t(j)) * stride; }
+    const float* at(int i, int j) const
+    {
+        const std::size_t offset = (std::size_t(i) * std::size_t(side) + std::size_t(j)) * byteStride;
+        return reinterpret_cast<const float*>(reinterpret_cast<const char*>(xyz) + offset);
+    }
 };
 
 // A point in window coordinates; false when it is not in front of the near plane.
@@ -71,14 +76,11 @@ double screenError(const grid& g, const lodCamera& c, int i0, int j0, int span)
 
 std::size_t idealTriangles(const grid& g, const lodCamera& c, double bound, int i0, int j0, int span)
 {
-    float low[3] = {1e30f, 1e30f, 1e30f}, high[3] = {-1e30f, -1e30f, -1e30f};
+    lodBox box = emptyBox();
     for (int i = i0; i <= i0 + span; i++)
         for (int j = j0; j <= j0 + span; j++)
-            for (int k = 0; k < 3; k++) {
-                low[k] = std::min(low[k], g.at(i, j)[k]);
-                high[k] = std::max(high[k], g.at(i, j)[k]);
-            }
-    if (!terrainLod::inFrustum(c, low, high))
+            box.include(g.at(i, j));
+    if (!terrainLod::inFrustum(c, box))
         return 0;
     if (span == 1 || screenError(g, c, i0, j0, span) <= bound)
         return 2;
@@ -91,7 +93,7 @@ std::size_t chosenTriangles(const terrainLod& lod, const std::vector<terrainLod:
 {
     std::size_t triangles = 0;
     for (const terrainLod::choice& c : chosen) {
-        const std::size_t n = std::size_t(lod.chunks()[std::size_t(c.chunk)].span >> c.level);
+        const std::size_t n = std::size_t(lod.squares()[std::size_t(c.square)].span >> c.level);
         triangles += 2 * n * n;
     }
     return triangles;
@@ -114,7 +116,7 @@ lodCamera viewFrom(application& viewer, const vertexVector& at, float yaw, float
 void report(const char* what, const grid& g, const lodCamera& c, double bound)
 {
     terrainLod lod;
-    lod.build(g.xyz, g.stride, g.side);
+    lod.build(g.xyz, g.byteStride, g.side);
     const std::size_t merged = chosenTriangles(lod, lod.select(c, float(bound)));
     const std::size_t alone = chosenTriangles(lod, lod.select(c, float(bound), false));
     const std::size_t ideal = idealTriangles(g, c, bound, 0, 0, g.side - 1);
@@ -142,8 +144,8 @@ int main(int argc, char** argv)
         std::vector<patchSample> lattice;
         int side = 0;
         terrainMesh::evaluateSurface(field, lattice, side);
-        const grid flat{&field.vertices[0][0].x, 4, field.points()};
-        const grid smooth{lattice[0].position, 6, side};
+        const grid flat{&field.vertices[0][0].x, sizeof(vertexVector), field.points()};
+        const grid smooth{lattice[0].position, sizeof(patchSample), side};
         struct view {
             const char* name;
             vertexVector at;

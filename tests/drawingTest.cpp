@@ -739,7 +739,7 @@ TEST_F(levelOfDetail, chunksOutsideTheViewAreNotDrawn)
     EXPECT_EQ(app->fractal.drawing.renderer.trianglesDrawn(), 0u);
     app->player.teleport(vertexVector(-45, 30, -45, 0), -0.785f, -0.6f);
     prepared();
-    const size_t all = app->fractal.drawing.flatLod.chunks().size();
+    const size_t all = app->fractal.drawing.flatLod.squares().size();
     EXPECT_GT(app->fractal.drawing.renderer.chunksDrawn(), 0u);
     EXPECT_LT(app->fractal.drawing.renderer.chunksDrawn(), all);
 }

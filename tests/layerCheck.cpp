@@ -25,7 +25,7 @@ int main()
     mesh.prepareFlat(land);
     mesh.prepareSmooth(land);
     terrainLod lod;
-    lod.build(&land.vertices[0][0].x, 4, land.points());
+    lod.build(&land.vertices[0][0].x, sizeof(vertexVector), land.points());
 
     std::string error;
     heightmap loaded;
@@ -34,7 +34,7 @@ int main()
               loadHeightmap(png, std::nullopt, loaded, error) && loaded.depth == 7;
     std::remove(png.c_str());
     std::remove(obj.c_str());
-    if (!ok || lod.chunks().empty()) {
+    if (!ok || lod.squares().empty()) {
         std::fprintf(stderr, "layerCheck: %s\n", ok ? "no chunks" : error.c_str());
         return 1;
     }

@@ -35,7 +35,7 @@ struct lattice {
 terrainLod built(const lattice& l)
 {
     terrainLod lod;
-    lod.build(l.xyz.data(), 3, l.side);
+    lod.build(l.xyz.data(), 3 * sizeof(float), l.side);
     return lod;
 }
 
@@ -102,13 +102,13 @@ TEST(terrainLod, errorsOfAFlatGridAreZeroAndOfASpikeIsItsHeightWhereItIsDropped)
     const int cells = terrainLod::chunkCells;
     ASSERT_EQ(lod.chunksPerSide(), 128 / cells);
     for (int k = 0; k < lod.leaves(); k++) {
-        const terrainLod::chunk& c = lod.chunks()[std::size_t(k)];
+        const terrainLod::square& c = lod.squares()[std::size_t(k)];
         SCOPED_TRACE(::testing::Message() << "chunk at " << c.i0 << ", " << c.j0);
         EXPECT_EQ(c.span, cells);
         EXPECT_EQ(c.error[0], 0);
         const bool firstSpike = c.i0 == 0 && c.j0 == 0;
         const bool secondSpike = c.i0 == 36 / cells * cells && c.j0 == 100 / cells * cells;
-        for (int level = 1; level < terrainLod::levels; level++) {
+        for (int level = 1; level < terrainLod::levelCount; level++) {
             float want = 0;
             if (firstSpike)
                 want = 3;
@@ -131,10 +131,10 @@ TEST(terrainLod, everyChunkOfALargeGridReportsItsOwnError)
     const terrainLod lod = built(l);
     ASSERT_EQ(lod.chunksPerSide(), perSide);
     for (int k = 0; k < lod.leaves(); k++) {
-        const terrainLod::chunk& c = lod.chunks()[std::size_t(k)];
+        const terrainLod::square& c = lod.squares()[std::size_t(k)];
         SCOPED_TRACE(::testing::Message() << "chunk at " << c.i0 << ", " << c.j0);
         EXPECT_EQ(c.error[0], 0);
-        for (int level = 1; level < terrainLod::levels; level++)
+        for (int level = 1; level < terrainLod::levelCount; level++)
             EXPECT_EQ(c.error[level], errorBeyond(level, spike(c.i0 / cells, c.j0 / cells)))
                 << "level " << level;
     }
@@ -144,18 +144,18 @@ TEST(terrainLod, frustumKeepsBoxesInFrontAndDropsThoseBehindOrAside)
 {
     const double eye[3] = {0, 10, -100}, target[3] = {0, 10, 0};
     const lodCamera c = camera(eye, target);
-    const float inFront[2][3] = {{-5, 0, -5}, {5, 20, 5}};
-    const float behind[2][3] = {{-5, 0, -150}, {5, 20, -140}};
-    const float aside[2][3] = {{80, 0, -5}, {90, 20, 5}};   // 45 degrees off axis at 100
-    const float straddling[2][3] = {{-5, 0, -120}, {5, 20, -80}};
-    EXPECT_TRUE(terrainLod::inFrustum(c, inFront[0], inFront[1]));
-    EXPECT_FALSE(terrainLod::inFrustum(c, behind[0], behind[1]));
-    EXPECT_FALSE(terrainLod::inFrustum(c, aside[0], aside[1]));
-    EXPECT_TRUE(terrainLod::inFrustum(c, straddling[0], straddling[1]));
-    EXPECT_DOUBLE_EQ(terrainLod::nearestDepth(c, inFront[0], inFront[1]), 95);
+    const lodBox inFront = {{-5, 0, -5}, {5, 20, 5}};
+    const lodBox behind = {{-5, 0, -150}, {5, 20, -140}};
+    const lodBox aside = {{80, 0, -5}, {90, 20, 5}};   // 45 degrees off axis at 100
+    const lodBox straddling = {{-5, 0, -120}, {5, 20, -80}};
+    EXPECT_TRUE(terrainLod::inFrustum(c, inFront));
+    EXPECT_FALSE(terrainLod::inFrustum(c, behind));
+    EXPECT_FALSE(terrainLod::inFrustum(c, aside));
+    EXPECT_TRUE(terrainLod::inFrustum(c, straddling));
+    EXPECT_DOUBLE_EQ(terrainLod::nearestDepth(c, inFront), 95);
     // The corner (5, 0, 5) or its mirror: 5 across, 10 down and 105 ahead of the eye.
-    EXPECT_NEAR(terrainLod::farthestDistance(c, inFront[0], inFront[1]), std::sqrt(25.0 + 100 + 105 * 105), 1e-9);
-    EXPECT_NEAR(terrainLod::nearestDepth(c, straddling[0], straddling[1]), 1, 1e-9)
+    EXPECT_NEAR(terrainLod::farthestDistance(c, inFront), std::sqrt(25.0 + 100 + 105 * 105), 1e-9);
+    EXPECT_NEAR(terrainLod::nearestDepth(c, straddling), 1, 1e-9)
         << "a box around the eye is as near as the near plane";
     // 400 pixels for 2 tan(22.5 degrees) units at depth 1.
     EXPECT_NEAR(terrainLod::pixelsPerUnit(c, 100), 200 / std::tan(22.5 * M_PI / 180) / 100, 1e-9);
@@ -183,28 +183,28 @@ TEST(terrainLod, verticalPixelsBoundsEveryVerticalStepInTheBoxAsSeenOnScreen)
     struct view {
         const char* name;
         double eye[3], target[3];
-        float low[3], high[3];
+        lodBox box;
     };
     const view views[] = {
-        {"from above at 45 degrees", {-80, 100, -80}, {0, 0, 0}, {-40, -5, -40}, {-37, 8, -37}},
-        {"far corner from above", {-80, 100, -80}, {0, 0, 0}, {40, -5, 40}, {43, 8, 43}},
-        {"low, looking along", {-62, 20, -62}, {0, 12, 0}, {-45, -10, -45}, {-42, 25, -42}},
-        {"straight down, off centre", {0.01, 120, 0}, {0, 0, 0}, {10, 0, 10}, {13, 4, 13}},
-        {"near the eye", {0, 3, -10}, {0, 0, 10}, {-1, -1, -6}, {2, 2, -3}},
+        {"from above at 45 degrees", {-80, 100, -80}, {0, 0, 0}, {{-40, -5, -40}, {-37, 8, -37}}},
+        {"far corner from above", {-80, 100, -80}, {0, 0, 0}, {{40, -5, 40}, {43, 8, 43}}},
+        {"low, looking along", {-62, 20, -62}, {0, 12, 0}, {{-45, -10, -45}, {-42, 25, -42}}},
+        {"straight down, off centre", {0.01, 120, 0}, {0, 0, 0}, {{10, 0, 10}, {13, 4, 13}}},
+        {"near the eye", {0, 3, -10}, {0, 0, 10}, {{-1, -1, -6}, {2, 2, -3}}},
     };
     std::mt19937 random(7);
     std::uniform_real_distribution<double> unit(0, 1);
     for (const view& v : views) {
         SCOPED_TRACE(v.name);
         const lodCamera c = camera(v.eye, v.target);
-        const double bound = terrainLod::verticalPixels(c, v.low, v.high);
+        const double bound = terrainLod::verticalPixels(c, v.box);
         double largest = 0;
         for (int trial = 0; trial < 20000; trial++) {
             double p[3], q[3];
             for (int k = 0; k < 3; k++)
-                p[k] = v.low[k] + unit(random) * (v.high[k] - v.low[k]);
+                p[k] = v.box.low[k] + unit(random) * (v.box.high[k] - v.box.low[k]);
             std::copy(p, p + 3, q);
-            q[1] = v.low[1] + unit(random) * (v.high[1] - v.low[1]);
+            q[1] = v.box.low[1] + unit(random) * (v.box.high[1] - v.box.low[1]);
             const double step = std::fabs(q[1] - p[1]);
             if (step < 1e-6)
                 continue;
@@ -217,15 +217,15 @@ TEST(terrainLod, verticalPixelsBoundsEveryVerticalStepInTheBoxAsSeenOnScreen)
     // Straight down on the middle of the view: a vertical step is a point.
     const double above[3] = {0.01, 120, 0}, below[3] = {0, 0, 0};
     const lodCamera down = camera(above, below);
-    const float low[3] = {-1, 0, -1}, high[3] = {1, 2, 1};
-    const double acrossTheView = terrainLod::pixelsPerUnit(down, terrainLod::nearestDepth(down, low, high));
-    EXPECT_LT(terrainLod::verticalPixels(down, low, high), 0.05 * acrossTheView);
+    const lodBox small = {{-1, 0, -1}, {1, 2, 1}};
+    const double acrossTheView = terrainLod::pixelsPerUnit(down, terrainLod::nearestDepth(down, small));
+    EXPECT_LT(terrainLod::verticalPixels(down, small), 0.05 * acrossTheView);
     // Looking level at a thin box in the middle of the view: as across it.
     const double level[3] = {0, 0, -100}, ahead[3] = {0, 0, 0};
     const lodCamera flat = camera(level, ahead);
-    const float thinLow[3] = {-0.01f, -0.5f, -0.01f}, thinHigh[3] = {0.01f, 0.5f, 0.01f};
-    EXPECT_NEAR(terrainLod::verticalPixels(flat, thinLow, thinHigh) /
-                    terrainLod::pixelsPerUnit(flat, terrainLod::nearestDepth(flat, thinLow, thinHigh)),
+    const lodBox thin = {{-0.01f, -0.5f, -0.01f}, {0.01f, 0.5f, 0.01f}};
+    EXPECT_NEAR(terrainLod::verticalPixels(flat, thin) /
+                    terrainLod::pixelsPerUnit(flat, terrainLod::nearestDepth(flat, thin)),
                 1, 0.001);
 }
 
@@ -243,18 +243,18 @@ TEST(terrainLod, choiceIsTheCoarsestLevelWithinTheBoundForVisibleChunksOnly)
         const auto chosen = lod.select(c, bound, false);
         std::vector<int> levelOf(std::size_t(lod.leaves()), -1);
         for (const auto& choice : chosen) {
-            const auto& ch = lod.chunks()[std::size_t(choice.chunk)];
-            const double scale = terrainLod::verticalPixels(c, ch.low, ch.high);
+            const auto& ch = lod.squares()[std::size_t(choice.square)];
+            const double scale = terrainLod::verticalPixels(c, ch.box);
             EXPECT_LE(ch.error[choice.level] * scale, bound);
-            if (choice.level + 1 < terrainLod::levels) {
+            if (choice.level + 1 < terrainLod::levelCount) {
                 EXPECT_GT(ch.error[choice.level + 1] * scale, bound);
             }
-            levelOf[std::size_t(choice.chunk)] = choice.level;
+            levelOf[std::size_t(choice.square)] = choice.level;
         }
         int visible = 0;
         for (std::size_t k = 0; k < levelOf.size(); k++) {
-            const auto& ch = lod.chunks()[k];
-            const bool inside = terrainLod::inFrustum(c, ch.low, ch.high);
+            const auto& ch = lod.squares()[k];
+            const bool inside = terrainLod::inFrustum(c, ch.box);
             visible += inside;
             EXPECT_EQ(levelOf[k] >= 0, inside) << "chunk " << k;
         }
@@ -293,18 +293,18 @@ TEST(terrainLod, squaresStandForChunksAtTheFinestLevelAnyOfThemNeeds)
         SCOPED_TRACE(::testing::Message() << bound << " px");
         std::vector<int> alone(std::size_t(lod.leaves()), -1), covered(std::size_t(lod.leaves()), 0);
         for (const auto& choice : lod.select(c, bound, false))
-            alone[std::size_t(choice.chunk)] = choice.level;
+            alone[std::size_t(choice.square)] = choice.level;
         const auto merged = lod.select(c, bound);
         int squares = 0;
         for (const auto& choice : merged) {
-            const auto& s = lod.chunks()[std::size_t(choice.chunk)];
-            if (choice.chunk < lod.leaves())
+            const auto& s = lod.squares()[std::size_t(choice.square)];
+            if (choice.square < lod.leaves())
                 continue;
             squares++;
             EXPECT_LE(s.span >> choice.level, terrainLod::mergedCells);
             int separately = 0, draws = 0;
             for (int k = 0; k < lod.leaves(); k++) {
-                const auto& leaf = lod.chunks()[std::size_t(k)];
+                const auto& leaf = lod.squares()[std::size_t(k)];
                 if (leaf.i0 < s.i0 || leaf.i0 >= s.i0 + s.span || leaf.j0 < s.j0 || leaf.j0 >= s.j0 + s.span)
                     continue;
                 covered[std::size_t(k)]++;
@@ -313,7 +313,7 @@ TEST(terrainLod, squaresStandForChunksAtTheFinestLevelAnyOfThemNeeds)
                 finer += choice.level < alone[std::size_t(k)];
                 separately += triangles(leaf.span, alone[std::size_t(k)]);
                 draws++;
-                for (int level = 0; level < terrainLod::levels; level++)
+                for (int level = 0; level < terrainLod::levelCount; level++)
                     EXPECT_GE(s.error[level], leaf.error[level]);
             }
             EXPECT_LE(triangles(s.span, choice.level), separately + terrainLod::drawCost * (draws - 1));
@@ -323,9 +323,9 @@ TEST(terrainLod, squaresStandForChunksAtTheFinestLevelAnyOfThemNeeds)
             EXPECT_GE(s.skirtDepth[choice.level], s.error[choice.level]);
         }
         for (const auto& choice : merged)
-            if (choice.chunk < lod.leaves()) {
-                covered[std::size_t(choice.chunk)]++;
-                EXPECT_EQ(choice.level, alone[std::size_t(choice.chunk)]);
+            if (choice.square < lod.leaves()) {
+                covered[std::size_t(choice.square)]++;
+                EXPECT_EQ(choice.level, alone[std::size_t(choice.square)]);
             }
         for (int k = 0; k < lod.leaves(); k++)
             EXPECT_EQ(covered[std::size_t(k)], alone[std::size_t(k)] >= 0 ? 1 : 0) << "chunk " << k;
@@ -343,23 +343,23 @@ TEST(terrainLod, skirtsHangOnlyWhereLevelsMeetOrNothingIsDrawn)
     ASSERT_EQ(lod.chunksPerSide(), 4);
     auto leaf = [](int ci, int cj) { return ci * 4 + cj; };
     int square = -1;   // the 2 x 2 chunks from (0, 0)
-    for (std::size_t k = std::size_t(lod.leaves()); k < lod.chunks().size(); k++)
-        if (lod.chunks()[k].span == 2 * terrainLod::chunkCells && lod.chunks()[k].i0 == 0 &&
-            lod.chunks()[k].j0 == 0)
+    for (std::size_t k = std::size_t(lod.leaves()); k < lod.squares().size(); k++)
+        if (lod.squares()[k].span == 2 * terrainLod::chunkCells && lod.squares()[k].i0 == 0 &&
+            lod.squares()[k].j0 == 0)
             square = int(k);
     ASSERT_GE(square, 0);
     enum { lowI = 1, highI = 2, lowJ = 4, highJ = 8 };
     struct layout {
         const char* name;
-        std::vector<terrainLod::choice> drawn;
-        std::vector<std::pair<int, int>> skirted;   // chunk or square, its sides; every other drawn one has none
+        std::vector<terrainLod::choice> chosen;
+        std::vector<std::pair<int, int>> skirted;   // chunk or square, its sides; every other chosen one has none
     };
     auto every = [&](int level, std::vector<int> except) {
-        std::vector<terrainLod::choice> drawn;
+        std::vector<terrainLod::choice> chosen;
         for (int k = 0; k < 16; k++)
             if (std::find(except.begin(), except.end(), k) == except.end())
-                drawn.push_back({k, level});
-        return drawn;
+                chosen.push_back({k, level});
+        return chosen;
     };
     std::vector<terrainLod::choice> oneCoarser = every(0, {leaf(1, 1)});
     oneCoarser.push_back({leaf(1, 1), 1});
@@ -387,14 +387,14 @@ TEST(terrainLod, skirtsHangOnlyWhereLevelsMeetOrNothingIsDrawn)
     };
     for (const layout& l : layouts) {
         SCOPED_TRACE(l.name);
-        const std::vector<int> needed = lod.skirtsNeeded(l.drawn);
-        ASSERT_EQ(needed.size(), lod.chunks().size());
-        for (const auto& c : l.drawn) {
+        const std::vector<int> needed = lod.skirtsNeeded(l.chosen);
+        ASSERT_EQ(needed.size(), lod.squares().size());
+        for (const auto& c : l.chosen) {
             int expected = 0;
             for (const auto& s : l.skirted)
-                if (s.first == c.chunk)
+                if (s.first == c.square)
                     expected = s.second;
-            EXPECT_EQ(needed[std::size_t(c.chunk)], expected) << "chunk " << c.chunk;
+            EXPECT_EQ(needed[std::size_t(c.square)], expected) << "square " << c.square;
         }
     }
 }
@@ -416,8 +416,8 @@ TEST(terrainLod, choicesComeInTheOrderEveryLineOfSightMeetsThem)
             ASSERT_GT(chosen.size(), 10u);
             auto pieceAt = [&](double px, double pz) {
                 for (std::size_t k = 0; k < chosen.size(); k++) {
-                    const auto& c = lod.chunks()[std::size_t(chosen[k].chunk)];
-                    if (px >= c.low[0] && px < c.high[0] && pz >= c.low[2] && pz < c.high[2])
+                    const lodBox& b = lod.squares()[std::size_t(chosen[k].square)].box;
+                    if (px >= b.low[0] && px < b.high[0] && pz >= b.low[2] && pz < b.high[2])
                         return int(k);
                 }
                 return -1;
@@ -445,8 +445,8 @@ std::pair<int, int> keptInRow(const terrainLod& lod, const std::vector<terrainLo
     auto inRow = [&](const std::vector<terrainLod::choice>& list) {
         int n = 0;
         for (const auto& c : list) {
-            const auto& k = lod.chunks()[std::size_t(c.chunk)];
-            n += k.i0 == i0 && k.low[2] <= 0 && k.high[2] >= 0;
+            const auto& k = lod.squares()[std::size_t(c.square)];
+            n += k.i0 == i0 && k.box.low[2] <= 0 && k.box.high[2] >= 0;
         }
         return n;
     };
@@ -484,7 +484,7 @@ TEST(terrainLod, landBehindNearerLandIsLeftOutOnlyWhereNoLineOfSightReachesIt)
         EXPECT_EQ(beyond.first, beyond.second);
         std::size_t next = 0;   // the same order, less some
         for (const auto& k : kept) {
-            while (next < chosen.size() && chosen[next].chunk != k.chunk)
+            while (next < chosen.size() && chosen[next].square != k.square)
                 next++;
             ASSERT_LT(next, chosen.size()) << "a piece kept out of order, or never chosen";
             EXPECT_EQ(chosen[next].level, k.level);
@@ -507,24 +507,25 @@ TEST(horizon, coversFromTheBottomUpInItsOwnColumnsOnly)
 {
     const double eye[3] = {0, 10, 0}, target[3] = {0, 10, 100};
     const lodCamera c = camera(eye, target);
-    const float wallLow[3] = {-3, -100, 20}, wallHigh[3] = {3, 10, 21};   // up to eye level
-    const float behindLow[3] = {-1, 0, 40}, behindHigh[3] = {1, 5, 50};
-    const float peeking[3] = {1, 11, 50}, beside[3] = {10, 0, 40}, besideHigh[3] = {12, 5, 50};
+    const lodBox wall = {{-3, -100, 20}, {3, 10, 21}};   // up to eye level
+    const lodBox behind = {{-1, 0, 40}, {1, 5, 50}};
+    const lodBox peeking = {{-1, 0, 40}, {1, 11, 50}};
+    const lodBox beside = {{10, 0, 40}, {12, 5, 50}};
     horizon open(c);
-    EXPECT_FALSE(open.hides(behindLow, behindHigh)) << "nothing covers yet";
+    EXPECT_FALSE(open.hides(behind)) << "nothing covers yet";
     horizon walled(c);
-    walled.cover(wallLow, wallHigh);
-    EXPECT_TRUE(walled.hides(behindLow, behindHigh));
-    EXPECT_FALSE(walled.hides(behindLow, peeking)) << "it rises above the wall";
-    EXPECT_FALSE(walled.hides(beside, besideHigh)) << "it is beside the wall";
+    walled.cover(wall);
+    EXPECT_TRUE(walled.hides(behind));
+    EXPECT_FALSE(walled.hides(peeking)) << "it rises above the wall";
+    EXPECT_FALSE(walled.hides(beside)) << "it is beside the wall";
     horizon floating(c);
-    const float hangingLow[3] = {-3, 2, 20};
-    floating.cover(hangingLow, wallHigh);
-    EXPECT_FALSE(floating.hides(behindLow, behindHigh)) << "below the hanging wall the view is open";
+    const lodBox hanging = {{-3, 2, 20}, {3, 10, 21}};
+    floating.cover(hanging);
+    EXPECT_FALSE(floating.hides(behind)) << "below the hanging wall the view is open";
     horizon unsure(c);
-    unsure.exclude(behindLow, behindHigh);
-    unsure.cover(wallLow, wallHigh);
-    EXPECT_FALSE(unsure.hides(behindLow, behindHigh));
+    unsure.exclude(behind);
+    unsure.cover(wall);
+    EXPECT_FALSE(unsure.hides(behind));
 }
 
 }

@@ -26,11 +26,11 @@ void terrainDrawing::prepareMode(const heightField& field, bool smooth)
     if (smooth && !mesh.smoothReady()) {
         mesh.prepareSmooth(field);
         if (mesh.usesLod())
-            smoothLod.build(mesh.lattice[0].position, 6, mesh.latticeSide);
+            smoothLod.build(mesh.lattice[0].position, sizeof(patchSample), mesh.latticeSide);
     } else if (!smooth && !mesh.flatReady()) {
         mesh.prepareFlat(field);
         if (mesh.usesLod())
-            flatLod.build(&field.vertices[0][0].x, 4, field.points());
+            flatLod.build(&field.vertices[0][0].x, sizeof(vertexVector), field.points());
     }
 }
 

@@ -14,7 +14,7 @@
 #include "reliefLook.h"
 
 namespace {
-const float levelColours[terrainLod::levels][3] = {
+const float levelColours[terrainLod::levelCount][3] = {
     {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 1, 1}, {0, 0, 1}};
 }
 
@@ -194,8 +194,8 @@ void terrainRenderer::drawChunks(const scene& s, int kind, bool outline)
     auto inFog = chosen.begin();
     if (fogFree > 0)
         inFog = std::stable_partition(chosen.begin(), chosen.end(), [&](const terrainLod::choice& c) {
-            const terrainLod::chunk& chunk = lod.chunks()[std::size_t(c.chunk)];
-            return terrainLod::farthestDistance(camera, chunk.low, chunk.high) < fogFree;
+            const terrainLod::square& chunk = lod.squares()[std::size_t(c.square)];
+            return terrainLod::farthestDistance(camera, chunk.box) < fogFree;
         });
     fogless = std::size_t(inFog - chosen.begin());
     // Shared-vertex flat pieces take each triangle's normal and colour from its
@@ -235,12 +235,12 @@ std::vector<int> terrainRenderer::skirtsOf(const scene& s, const terrainLod& lod
                                            const std::vector<terrainLod::choice>& chosen, bool outline) const
 {
     if (outline || !s.skirts)
-        return std::vector<int>(lod.chunks().size(), 0);
+        return std::vector<int>(lod.squares().size(), 0);
     if (skirtsOnlyWhereLevelsMeet)
         return lod.skirtsNeeded(chosen);
-    std::vector<int> every(lod.chunks().size(), 0);
+    std::vector<int> every(lod.squares().size(), 0);
     for (const terrainLod::choice& c : chosen)
-        every[std::size_t(c.chunk)] = lod.chunks()[std::size_t(c.chunk)].skirts;
+        every[std::size_t(c.square)] = lod.squares()[std::size_t(c.square)].skirts;
     return every;
 }
 
@@ -257,10 +257,10 @@ void terrainRenderer::drawSkirts(const scene& s, const terrainLod& lod,
     skirts.vertices.clear();
     skirts.triangles.clear();
     for (const terrainLod::choice& c : chosen) {
-        const int need = sides[std::size_t(c.chunk)];
+        const int need = sides[std::size_t(c.square)];
         if (!need)
             continue;
-        const terrainLod::chunk& chunk = lod.chunks()[std::size_t(c.chunk)];
+        const terrainLod::square& chunk = lod.squares()[std::size_t(c.square)];
         const std::size_t first = skirts.vertices.size();
         s.mesh.appendSkirts(s.field, kind, chunk.i0, chunk.j0, chunk.span, 1 << c.level, need,
                             chunk.skirtDepth[c.level], skirts);
@@ -315,7 +315,7 @@ double terrainRenderer::fogFreeDistance()
 void terrainRenderer::drawChunk(const scene& s, const terrainLod& lod, const terrainLod::choice& c,
                                 int kind, bool outline)
 {
-    const terrainLod::chunk& chunk = lod.chunks()[std::size_t(c.chunk)];
+    const terrainLod::square& chunk = lod.squares()[std::size_t(c.square)];
     meshPiece& piece = s.mesh.chunkPiece(s.field, outline ? 2 : kind, chunk.i0, chunk.j0, chunk.span,
                                          1 << c.level);
     chunks++;

@@ -48,7 +48,7 @@ public:
     // Bytes of arrays the last frame's chunk pieces still hold: those not
     // compiled yet (after compiling, GL holds the only copy).
     std::size_t arrayBytesHeld() const { return arrays; }
-    const std::array<std::size_t, terrainLod::levels>& chunksPerLevel() const { return perLevel; }
+    const std::array<std::size_t, terrainLod::levelCount>& chunksPerLevel() const { return perLevel; }
     // Display lists held now, over every piece and variant.
     std::size_t listsHeld() const;
     // Chunk pieces the last frame drew without fog, being nearer than it starts.
@@ -93,7 +93,7 @@ private:
     std::size_t arrays = 0;
     std::size_t released = 0;   // bytes of arrays freed since memory last went back
     std::size_t returns = 0;
-    std::array<std::size_t, terrainLod::levels> perLevel{};
+    std::array<std::size_t, terrainLod::levelCount> perLevel{};
     bool levelsShown = false;
 
     // What a piece's display list draws: its own colours, outlines, or one colour.

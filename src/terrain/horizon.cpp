@@ -104,12 +104,12 @@ horizon::horizon(const lodCamera& camera)
 {
 }
 
-horizon::polygon horizon::image(const float low[3], const float high[3]) const
+horizon::polygon horizon::image(const lodBox& box) const
 {
     const double nearPlane = camera.nearPlane();
     eyePoint corner[8];
     for (int k = 0; k < 8; k++)
-        corner[k] = camera.toEye(k & 1 ? high[0] : low[0], k & 2 ? high[1] : low[1], k & 4 ? high[2] : low[2]);
+        corner[k] = camera.toEye(box.x(k), box.y(k), box.z(k));
     polygon shape;
     auto add = [&](const eyePoint& e) { shape.at[shape.size++] = toWindow(camera, e); };
     for (int k = 0; k < 8; k++) {
@@ -165,11 +165,11 @@ horizon::span horizon::aroundColumn(int c, int first) const
 
 // Most boxes drawn are seen: one of their top corners (in front of the near
 // plane) is above the covered span of its column. Cheaper than the image.
-bool horizon::showsAbove(const float low[3], const float high[3]) const
+bool horizon::showsAbove(const lodBox& box) const
 {
     const double nearPlane = camera.nearPlane();
-    for (int k = 0; k < 4; k++) {
-        const eyePoint e = camera.toEye(k & 1 ? high[0] : low[0], high[1], k & 2 ? high[2] : low[2]);
+    for (int k : {2, 3, 6, 7}) {   // the top corners
+        const eyePoint e = camera.toEye(box.x(k), box.y(k), box.z(k));
         if (e[2] > -nearPlane)
             continue;
         const point at = toWindow(camera, e);
@@ -180,9 +180,9 @@ bool horizon::showsAbove(const float low[3], const float high[3]) const
     return false;
 }
 
-void horizon::exclude(const float low[3], const float high[3])
+void horizon::exclude(const lodBox& box)
 {
-    const polygon shape = image(low, high);
+    const polygon shape = image(box);
     if (shape.size == 0)
         return;
     const int first = std::max(0, int(std::floor(leftmost(shape))) - 1);
@@ -199,9 +199,9 @@ void horizon::exclude(const float low[3], const float high[3])
 
 // Over a column the image's top is lowest, and its bottom highest, on one
 // of the column's sides: what both sides share it covers all the way across.
-void horizon::cover(const float low[3], const float high[3])
+void horizon::cover(const lodBox& box)
 {
-    const polygon shape = image(low, high);
+    const polygon shape = image(box);
     if (shape.size == 0)
         return;
     const int first = std::max(0, int(std::ceil(leftmost(shape))));
@@ -220,11 +220,11 @@ void horizon::cover(const float low[3], const float high[3])
     }
 }
 
-bool horizon::hides(const float low[3], const float high[3]) const
+bool horizon::hides(const lodBox& box) const
 {
-    if (showsAbove(low, high))
+    if (showsAbove(box))
         return false;
-    const polygon shape = image(low, high);
+    const polygon shape = image(box);
     if (shape.size == 0)
         return false;
     const int first = std::max(0, int(std::floor(leftmost(shape))) - 1);

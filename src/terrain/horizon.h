@@ -9,7 +9,8 @@
 
 #include <vector>
 
-#include "terrainLod.h"
+#include "lodBox.h"
+#include "lodCamera.h"
 
 class horizon {
 public:
@@ -17,12 +18,12 @@ public:
 
     // Rows up to the top of this box's image are not known to be covered
     // (the view passes below the landscape's edge there): spans start above it.
-    void exclude(const float low[3], const float high[3]);
+    void exclude(const lodBox& box);
     // Every ray through the box's image meets something drawn no farther than
     // the box: its image extends the covered spans it overlaps.
-    void cover(const float low[3], const float high[3]);
+    void cover(const lodBox& box);
     // Whether the box's whole image, with a pixel to spare, lies in covered spans.
-    bool hides(const float low[3], const float high[3]) const;
+    bool hides(const lodBox& box) const;
 
     // What the image is worked out in: window coordinates, a box's image,
     // the rows it reaches on a vertical line.
@@ -46,8 +47,8 @@ private:
 
     // The box's image in window coordinates: a convex polygon, counter-clockwise;
     // empty when the box is wholly behind the near plane.
-    polygon image(const float low[3], const float high[3]) const;
-    bool showsAbove(const float low[3], const float high[3]) const;
+    polygon image(const lodBox& box) const;
+    bool showsAbove(const lodBox& box) const;
     // Fills lines with what the shape reaches on the vertical lines first ... last.
     void reach(const polygon& shape, int first, int last) const;
     // Every row the shape reaches over column c, a column to spare on each

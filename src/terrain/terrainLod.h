@@ -13,67 +13,56 @@
 #include <cstddef>
 #include <vector>
 
+#include "lodBox.h"
+#include "lodCamera.h"
+#include "lodFrustum.h"
+
 class horizon;
-
-// What the choice needs from GL's camera: column-major matrices as
-// glGetDoublev returns them, and the viewport (x, y, width, height).
-struct lodCamera {
-    double modelview[16];
-    double projection[16];
-    int viewport[4];
-
-    // A point in eye space.
-    std::array<double, 3> toEye(double x, double y, double z) const
-    {
-        const double* m = modelview;
-        return {m[0] * x + m[4] * y + m[8] * z + m[12], m[1] * x + m[5] * y + m[9] * z + m[13],
-                m[2] * x + m[6] * y + m[10] * z + m[14]};
-    }
-    // The near plane's distance, from the projection: n = P[14] / (P[10] - 1).
-    double nearPlane() const { return projection[14] / (projection[10] - 1); }
-};
 
 class terrainLod {
 public:
     static const int chunkCells = 16;   // cells per chunk side
-    static const int levels = 5;        // steps 1, 2, 4, 8, 16: a chunk is 16 cells
+    static const int levelCount = 5;    // steps 1, 2, 4, 8, 16: a chunk is 16 cells
     static constexpr float defaultPixelError = 1.0f;
     // A square drawn as one piece has at most this many cells a side.
     static constexpr int mergedCells = 64;
     // What one draw costs, in triangles, when weighing a merge.
     static constexpr int drawCost = 32;
 
-    struct chunk {
+    // A square of the grid the quadtree holds: a chunk, or a larger square of
+    // chunks.
+    struct square {
         int i0, j0;                 // first grid point
         int span;                   // cells a side
-        float low[3], high[3];      // bounding box, skirts included
+        lodBox box;                 // skirts included
         float floor;                // the lowest point of its surface, skirts left out
-        float error[levels];        // largest height difference from the full grid, per level
-                                    // (for a square, the largest of its chunks')
+        float error[levelCount];    // largest height difference from the full grid, per level
+                                    // (for a larger square, the largest of its chunks')
         int skirts;                 // skirtSides on the sides that have a neighbour
-        float skirtDepth[levels];
+        float skirtDepth[levelCount];
     };
     struct choice {
-        int chunk;
+        int square;   // index into squares()
         int level;
     };
 
     // Builds chunks and quadtree over a square lattice of side points, its
-    // point (i, j) at positions[(i * side + j) * stride .. + 2] (x, y, z).
-    void build(const float* positions, std::size_t stride, int side);
+    // point (i, j) (x, y, z) at byteStride bytes times (i * side + j) from
+    // positions; byteStride is a whole number of floats.
+    void build(const float* positions, std::size_t byteStride, int side);
 
-    // The chunks, chunksPerSide() squared of them in rows of constant i0
-    // (leaves()), then the quadtree's larger squares.
-    const std::vector<chunk>& chunks() const { return chunkList; }
+    // The squares: the chunks, chunksPerSide() squared of them in rows of
+    // constant i0 (leaves()), then the quadtree's larger squares.
+    const std::vector<square>& squares() const { return squareList; }
     int chunksPerSide() const { return perSide; }
     int leaves() const { return perSide * perSide; }
 
     // The chunks at least partly inside the view, each with the coarsest level
     // whose error, as seen on screen from where it stands (verticalPixels),
-    // is within pixelError. With merge, a square whose chunks are all in view
-    // is one choice instead, at the finest of their levels, when its piece
-    // stays within mergedCells and its extra triangles cost less than the
-    // draws saved (drawCost each).
+    // is within pixelError. With merge, a larger square whose chunks are all
+    // in view is one choice instead, at the finest of their levels, when its
+    // piece stays within mergedCells and its extra triangles cost less than
+    // the draws saved (drawCost each).
     // The choices come nearest first, in an order every line of sight from
     // the eye keeps: a piece it passes through first is listed first.
     std::vector<choice> select(const lodCamera& camera, float pixelError, bool merge = true) const;
@@ -92,53 +81,48 @@ public:
     // drawn around it, and only for lines of sight that enter the landscape
     // from above its edge.
     std::vector<choice> withoutHidden(const lodCamera& camera, const std::vector<choice>& chosen,
-                                      solids drawn) const;
+                                      solids solid) const;
 
     // Which sides of each piece drawn need their skirt (skirtSides bits), by
-    // chunk or square index, 0 for those not drawn: of the sides with a
-    // neighbour, those along which some neighbouring chunk is not drawn at
-    // the same level. Pieces at one level meet on the same points, so no
-    // crack opens between them; against another level, or nothing, one may.
-    std::vector<int> skirtsNeeded(const std::vector<choice>& drawn) const;
+    // square index, 0 for those not drawn: of the sides with a neighbour,
+    // those along which some neighbouring chunk is not drawn at the same
+    // level. Pieces at one level meet on the same points, so no crack opens
+    // between them; against another level, or nothing, one may.
+    std::vector<int> skirtsNeeded(const std::vector<choice>& chosen) const;
 
     // Projected size in pixels of an error across the view at eye depth `depth`.
     static double pixelsPerUnit(const lodCamera& camera, double depth);
     // The most pixels one unit of vertical error can span on screen anywhere
     // in a box: less than pixelsPerUnit where the view looks down on it, as a
     // vertical step seen from above is foreshortened.
-    static double verticalPixels(const lodCamera& camera, const float low[3], const float high[3]);
+    static double verticalPixels(const lodCamera& camera, const lodBox& box);
     // The largest distance from the eye to a point of a box, in eye space:
     // no fog coordinate in the box (depth or distance) is larger.
-    static double farthestDistance(const lodCamera& camera, const float low[3], const float high[3]);
+    static double farthestDistance(const lodCamera& camera, const lodBox& box);
     // Whether a box lies at least partly inside the view frustum.
-    static bool inFrustum(const lodCamera& camera, const float low[3], const float high[3]);
+    static bool inFrustum(const lodCamera& camera, const lodBox& box);
     // The smallest eye depth (distance along the view direction) over a box,
     // never below the near plane.
-    static double nearestDepth(const lodCamera& camera, const float low[3], const float high[3]);
+    static double nearestDepth(const lodCamera& camera, const lodBox& box);
 
 private:
     struct node {
-        float low[3], high[3];
+        lodBox box;
         int child[4];   // node indices; -1 at a leaf
-        int chunk;      // the chunk or square it covers
+        int square;     // the square it covers
     };
-    std::vector<chunk> chunkList;
+    std::vector<square> squareList;
     std::vector<node> nodes;
     int perSide = 0;
 
+    int sidesWithNeighbour(int ci0, int cj0, int count) const;
+    void hangSkirts(square& s, int ci0, int cj0, int count) const;
     int buildNode(int ci0, int cj0, int count);
     int addSquare(int ci0, int cj0, int count, const int child[4]);
     float largestError(int ci, int cj) const;
-    // The view's six clip planes, worked out once per choice.
-    struct frustum {
-        enum side { outside, across, inside };
-        double planes[6][4];
-        explicit frustum(const lodCamera& camera);
-        side place(const float low[3], const float high[3]) const;
-    };
     struct view {
         const lodCamera& camera;
-        frustum seen;
+        lodFrustum seen;
         float pixelError;
         bool merge;
         double eye[3];   // in the landscape's coordinates
@@ -146,20 +130,24 @@ private:
     struct hiding {
         horizon& seen;
         const double* eye;
-        const std::vector<int>& levelOf;   // per chunk or square: its chosen level, or -1
+        const std::vector<int>& levelOf;   // per square: its chosen level, or -1
         const std::vector<char>& holds;    // per node: a choice at or below it
         float bottom;                      // the lowest floor
-        solids drawn;
+        solids solid;
     };
+    std::vector<int> chosenLevels(const std::vector<choice>& chosen) const;
+    std::vector<char> nodesHolding(const std::vector<int>& levelOf) const;
+    void excludeBeyondEdges(horizon& seen, const double eye[3], float bottom, solids solid) const;
     void hideFrom(int index, const hiding& h, std::vector<choice>& kept) const;
-    bool eyeClearOfLand(const lodCamera& camera, const double eye[3], solids drawn) const;
-    struct drawn {
+    bool eyeClearOfLand(const lodCamera& camera, const double eye[3], solids solid) const;
+    // What a visit chose below a node comes to.
+    struct visitTally {
         int finest;             // the finest level chosen, -1 when some chunk is out of view
         std::size_t triangles;  // surface triangles of the choices
         std::size_t draws;
     };
     std::array<int, 4> nearestFirst(const node& n, const double eye[3]) const;
-    drawn visit(int index, const view& v, bool wholeInView, std::vector<choice>& chosen) const;
+    visitTally visit(int index, const view& v, bool wholeInView, std::vector<choice>& chosen) const;
 };
 
 #endif
