@@ -405,7 +405,7 @@ terrainLod::visitTally terrainLod::visit(int index, const view& v, bool wholeInV
 {
     const node& n = nodes[std::size_t(index)];
     if (!wholeInView) {
-        const lodFrustum::side placed = v.seen.place(n.box);
+        const lodFrustum::side placed = v.frustum.place(n.box);
         if (placed == lodFrustum::outside)
             return {-1, 0, 0};
         wholeInView = placed == lodFrustum::inside;   // so are the node's children

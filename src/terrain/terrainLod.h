@@ -122,7 +122,7 @@ private:
     float largestError(int ci, int cj) const;
     struct view {
         const lodCamera& camera;
-        lodFrustum seen;
+        lodFrustum frustum;
         float pixelError;
         bool merge;
         double eye[3];   // in the landscape's coordinates
