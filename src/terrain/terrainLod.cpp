@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cmath>
 
 #include "horizon.h"
@@ -110,6 +111,7 @@ double nearestOf(const lodCamera& camera, const eyeCorners& corners)
 
 void terrainLod::build(const float* positions, std::size_t byteStride, int side)
 {
+    assert(byteStride % sizeof(float) == 0 && byteStride >= 3 * sizeof(float));
     const gridPoints grid{positions, byteStride / sizeof(float), side};
     const int cells = side - 1;
     perSide = std::max(1, cells / chunkCells);
