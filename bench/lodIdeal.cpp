@@ -141,9 +141,9 @@ int main(int argc, char** argv)
         const heightField& field = viewer.fractal;
         std::vector<patchSample> lattice;
         int side = 0;
-        terrainMesh::evaluateSurface(field, lattice, side);
-        const grid flat{&field.vertices[0][0].x, 4, field.points()};
-        const grid smooth{lattice[0].position, 6, side};
+        surfaceSamples::evaluate(field, lattice, side);
+        const grid flat{&field.vertices[0][0].x, sizeof(vertexVector) / sizeof(float), field.points()};
+        const grid smooth{lattice[0].position, sizeof(patchSample) / sizeof(float), side};
         struct view {
             const char* name;
             vertexVector at;

@@ -4,10 +4,11 @@
 
 // Smooth pieces and their skirts are built from whole Bezier tiles and the
 // samples kept on tile edges, so every chunk must be whole tiles.
-static_assert(terrainLod::chunkCells % terrainMesh::tileCells == 0, "chunks are whole Bezier tiles");
+static_assert(terrainLod::chunkCells % surfaceSamples::tileCells == 0, "chunks are whole Bezier tiles");
 
-void terrainDrawing::prepare(const heightField& field, bool smooth)
+void terrainDrawing::prepare(const heightField& field, terrainRenderer::drawMode mode)
 {
+    const bool smooth = terrainRenderer::kindOf(mode) == pieceKind::smooth;
     if (relief)
         look.build(field);
     else
@@ -26,21 +27,21 @@ void terrainDrawing::prepareMode(const heightField& field, bool smooth)
     if (smooth && !mesh.smoothReady()) {
         mesh.prepareSmooth(field);
         if (mesh.usesLod())
-            smoothLod.build(mesh.lattice[0].position, 6, mesh.latticeSide);
+            smoothLod.build(mesh.surface.lattice[0].position, sizeof(patchSample) / sizeof(float),
+                            mesh.surface.side);
     } else if (!smooth && !mesh.flatReady()) {
         mesh.prepareFlat(field);
         if (mesh.usesLod())
-            flatLod.build(&field.vertices[0][0].x, 4, field.points());
+            flatLod.build(&field.vertices[0][0].x, sizeof(vertexVector) / sizeof(float),
+                          field.points());
     }
 }
 
 void terrainDrawing::draw(const heightField& field, terrainRenderer::drawMode mode, bool skirts)
 {
-    const bool smooth = mode == terrainRenderer::bezierSurface;
+    const bool smooth = terrainRenderer::kindOf(mode) == pieceKind::smooth;
     prepareMode(field, smooth);
-    terrainRenderer::scene s{field, mesh, flatLod, smoothLod, mode, showLod, pixelError, skirts};
-    s.relief = relief;
-    renderer.draw(s);
+    renderer.draw({field, mesh, flatLod, smoothLod, mode, showLod, pixelError, skirts});
     // The first frame has built the pieces in view from the whole lattice,
     // faster than from their tiles; later ones, a few a frame, need only the edges.
     if (smooth)
