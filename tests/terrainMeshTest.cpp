@@ -409,8 +409,8 @@ TEST(terrainMesh, smoothPiecesAndSkirtsWithoutTheLatticeAreThoseWithIt)
     for (const region& r : regions) {
         SCOPED_TRACE(::testing::Message() << "at " << r.i0 << ", " << r.j0 << " span " << r.span
                                           << " step " << r.step);
-        const meshPiece& want = whole.chunkPiece(field, {pieceKind::smooth, r.i0, r.j0, r.span, r.step});
-        const meshPiece& got = edges.chunkPiece(field, {pieceKind::smooth, r.i0, r.j0, r.span, r.step});
+        const meshPiece& want = whole.lodPiece(field, {pieceKind::smooth, r.i0, r.j0, r.span, r.step});
+        const meshPiece& got = edges.lodPiece(field, {pieceKind::smooth, r.i0, r.j0, r.span, r.step});
         EXPECT_EQ(got.triangles, want.triangles);
         EXPECT_TRUE(sameVertices(got.vertices, want.vertices));
         meshPiece wantSkirts, gotSkirts;
@@ -436,22 +436,22 @@ TEST(terrainMesh, latticeStaysWholeBelowTheLevelOfDetailDepth)
     EXPECT_EQ(mesh.surfaceBytes(), bytes);
 }
 
-TEST(terrainMesh, chunkPiecesAreBuiltOnceAndTheOldestDroppedOverBudget)
+TEST(terrainMesh, lodPiecesAreBuiltOnceAndTheOldestDroppedOverBudget)
 {
     heightField field = roughField();
     terrainMesh mesh;
     mesh.reset(field);
     mesh.prepareFlat(field);
-    meshPiece& first = mesh.chunkPiece(field, {pieceKind::flat, 0, 0, 4, 1});
+    meshPiece& first = mesh.lodPiece(field, {pieceKind::flat, 0, 0, 4, 1});
     const std::uint64_t firstId = first.id;
     EXPECT_NE(firstId, 0u);
     first.vertices.clear();   // as if released after compiling
-    EXPECT_EQ(&mesh.chunkPiece(field, {pieceKind::flat, 0, 0, 4, 1}), &first);
+    EXPECT_EQ(&mesh.lodPiece(field, {pieceKind::flat, 0, 0, 4, 1}), &first);
     EXPECT_TRUE(first.vertices.empty()) << "a cached piece is not rebuilt";
     EXPECT_EQ(first.id, firstId);
     mesh.endFrame();
     mesh.cacheBudget = 1;   // nothing fits: all but this frame's pieces go
-    meshPiece& second = mesh.chunkPiece(field, {pieceKind::flat, 4, 4, 4, 1});
+    meshPiece& second = mesh.lodPiece(field, {pieceKind::flat, 4, 4, 4, 1});
     EXPECT_NE(second.id, firstId);
     EXPECT_GT(mesh.cachedBytes(), 0u);
     mesh.endFrame();
@@ -484,7 +484,7 @@ TEST(terrainMesh, cachedPiecesAreToldApartByEverythingThatShapesThem)
     for (const pieceRegion& r : asked) {
         SCOPED_TRACE(::testing::Message() << "kind " << int(r.kind) << " at " << r.i0 << ", " << r.j0
                                           << " span " << r.span << " step " << r.step);
-        const meshPiece& cached = mesh.chunkPiece(field, r);
+        const meshPiece& cached = mesh.lodPiece(field, r);
         meshPiece fresh;
         if (r.kind == pieceKind::smooth)
             buildSmoothPiece(mesh.surface.lattice, mesh.surface.side, r, fresh);

@@ -15,7 +15,7 @@
 
 class terrainDrawing {
 public:
-    bool showLod = false;   // colour each chunk by its level of detail
+    bool showLod = false;   // colour each piece by its level of detail
     float pixelError = terrainLod::defaultPixelError;
     // Surfaces in the relief look's colours and normals, from the next prepare on.
     bool relief = false;

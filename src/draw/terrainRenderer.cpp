@@ -238,7 +238,8 @@ void terrainRenderer::flushEvery()
 }
 
 // Each piece's skirted sides, by its index among the level of detail's
-// chunks and squares: none for outlines, else those where levels meet (or every side with a neighbour).
+// chunks and squares: none for outlines, else those where levels meet (or
+// every side with a neighbour).
 std::vector<int> terrainRenderer::skirtsOf(const scene& s, const terrainLod& lod,
                                            const std::vector<terrainLod::choice>& chosen,
                                            pieceKind kind) const
@@ -327,7 +328,7 @@ void terrainRenderer::drawChosen(const scene& s, const terrainLod& lod, const te
 {
     const terrainLod::chunk& square = lod.chunks()[std::size_t(c.chunk)];
     meshPiece& piece =
-        s.mesh.chunkPiece(s.field, {kind, square.i0, square.j0, square.span, 1 << c.level});
+        s.mesh.lodPiece(s.field, {kind, square.i0, square.j0, square.span, 1 << c.level});
     stats.pieces++;
     stats.perLevel[std::size_t(c.level)]++;
     const bool levelColoured = s.showLevels && kind != pieceKind::outline;

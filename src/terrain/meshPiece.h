@@ -21,8 +21,8 @@ struct meshPiece {
     std::size_t surfaceTriangles = 0;       // the land's triangles, an outline piece's too
     std::size_t allTriangles = 0;           // those drawn as triangles: 0 for outline pieces
     // Names this piece among every piece the mesh has built, never reused: the
-    // renderer keys what it keeps for the piece by it. Once a chunk piece is
-    // compiled its arrays may be released: GL holds a copy.
+    // renderer keys what it keeps for the piece by it. Once a level-of-detail
+    // piece is compiled its arrays may be released: GL holds a copy.
     std::uint64_t id = 0;
     bool painted = false;                   // per-vertex relief colours and smooth normals
 

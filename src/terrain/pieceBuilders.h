@@ -25,13 +25,13 @@ void pushVertex(std::vector<meshVertex>& to, const vertexVector& p, const vertex
 
 // The whole landscape's flat triangles, with the stored normals.
 void buildFlat(const heightField& field, meshPiece& out);
-// The region's flat triangles as a flat-shaded chunk piece (sets A and B).
+// The region's flat triangles as a flat-shaded piece (sets A and B).
 // At step 1 the stored normals are used, otherwise each coarse triangle's own.
 void buildFlatPiece(const heightField& field, const pieceRegion& region, meshPiece& out);
 // The same triangles smooth shaded (set A only), every vertex's normal up and
 // colour green, for painting in the relief look.
 void buildPaintedPiece(const heightField& field, const pieceRegion& region, meshPiece& out);
-// The flat-shaded chunk piece's vertices with line indices, every edge once.
+// The flat-shaded piece's vertices with line indices, every edge once.
 void buildOutlinePiece(const heightField& field, const pieceRegion& region, meshPiece& out);
 // Smooth triangles over lattice samples (side per row), with the same region meaning.
 void buildSmoothPiece(const std::vector<patchSample>& lattice, int side, const pieceRegion& region,

@@ -1,4 +1,4 @@
-// pieceCache: the chunk pieces the mesh has built, kept by region while they
+// pieceCache: the level-of-detail pieces the mesh has built, kept by region while they
 // fit a budget, the ones used longest ago dropped first. No GL.
 #ifndef PIECECACHE_H
 #define PIECECACHE_H

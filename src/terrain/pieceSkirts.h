@@ -1,5 +1,5 @@
-// pieceSkirts: the skirts that hang below a chunk piece's sides, so that
-// chunks of different resolution leave no gap between them.
+// pieceSkirts: the skirts that hang below a level-of-detail piece's sides,
+// so that pieces of different resolution leave no gap between them.
 #ifndef PIECESKIRTS_H
 #define PIECESKIRTS_H
 
@@ -12,7 +12,7 @@
 // Which sides of a region get a skirt: bits for i = first, i = last, j = first, j = last.
 enum skirtSides { skirtLowI = 1, skirtHighI = 2, skirtLowJ = 4, skirtHighJ = 8 };
 
-// The skirts a chunk piece of that region (flat or smooth) needs on the given
+// The skirts a level-of-detail piece of that region (flat or smooth) needs on the given
 // sides: each side's points as the piece has them, then their feet
 // skirtDepth lower, appended to out's vertices and triangles. Flat skirts end
 // each triangle in a foot with its segment's colour and an upward normal;

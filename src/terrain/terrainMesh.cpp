@@ -1,5 +1,5 @@
 // terrainMesh: builds the arrays each drawing mode draws, once per landscape,
-// and the chunk pieces the level of detail asks for, on first use.
+// and the pieces the level of detail asks for, on first use.
 #include "terrainMesh.h"
 
 #include "pieceBuilders.h"
@@ -70,7 +70,7 @@ const std::vector<std::uint32_t>& terrainMesh::outlinePattern(std::size_t triang
     return outlines;
 }
 
-meshPiece& terrainMesh::chunkPiece(const heightField& field, const pieceRegion& region)
+meshPiece& terrainMesh::lodPiece(const heightField& field, const pieceRegion& region)
 {
     if (meshPiece* kept = cache.find(region))
         return *kept;

@@ -10,10 +10,10 @@
 //    row a along x (v), column b along z (u); indexed triangles per lattice
 //    cell (a,b),(a+1,b),(a,b+1) then (a,b+1),(a+1,b),(a+1,b+1), in row order,
 //    which are the triangles of GL's evaluator mesh strips in their order.
-//  - flat chunk pieces (level of detail, pieceKind::flat and ::outline, in
-//    pieceBuilders.h): vertices shared, drawn with flat
-//    shading: the last vertex of each triangle carries its normal and
-//    colour. Set A, one vertex per point (m, k) of the piece, row m along x,
+//  - flat level-of-detail pieces (chunks and merged squares of them;
+//    pieceKind::flat and ::outline, pieceBuilders.h): vertices shared, drawn
+//    with flat shading: the last vertex of each triangle carries its normal
+//    and colour. Set A, one vertex per point (m, k) of the piece, row m along x,
 //    holds triangle 0 of cell (m, k); set B, after it, holds at (m + 1, k + 1)
 //    triangle 1 of cell (m, k). Triangle 0 is A(m+1,k) A(m,k+1) A(m,k) and
 //    triangle 1 A(m,k+1) A(m+1,k) B(m+1,k+1): the grid's triangles, turned.
@@ -24,11 +24,11 @@
 //    carrying the colour, every edge once: per cell A(m+1,k)-A(m,k+1),
 //    A(m,k+1)-B(m+1,k+1), A(m+1,k)-B(m+1,k+1), then A(m+1,k)-A(m,k) in the
 //    first column (k = 0) and A(m,k+1)-A(m,k) in the first row (m = 0).
-//  - skirts (pieceSkirts.h, for chunk pieces): two triangles per coarse edge
-//    segment on the sides asked for, hanging skirtDepth below the edge, so
-//    chunks of different resolution leave no gap between them. Kept apart
-//    from the pieces, whose compiled copies then never change with their
-//    neighbours' levels.
+//  - skirts (pieceSkirts.h, for level-of-detail pieces): two triangles per
+//    coarse edge segment on the sides asked for, hanging skirtDepth below the
+//    edge, so pieces of different resolution leave no gap between them.
+//    Kept apart from the pieces, whose compiled copies then never change
+//    with their neighbours' levels.
 #ifndef TERRAINMESH_H
 #define TERRAINMESH_H
 
@@ -50,8 +50,6 @@ public:
     // Below this depth the whole landscape is drawn at full resolution; from it
     // on, by chunks at a level of detail (terrainLod).
     static const int lodStartDepth = 7;
-    static const int singlePatchDepth = surfaceSamples::singlePatchDepth;
-    static const int tileCells = surfaceSamples::tileCells;
 
     // The Bezier surface's samples, once prepareSmooth() has run.
     surfaceSamples surface;
@@ -78,7 +76,7 @@ public:
     // What the surface's samples take now, in bytes.
     std::size_t surfaceBytes() const { return surface.bytes(); }
 
-    // The skirts a chunk piece of that region (flat or smooth) needs on the
+    // The skirts a level-of-detail piece of that region (flat or smooth) needs on the
     // given sides (skirtSides bits), as appendSkirts in pieceSkirts.h builds
     // them, in this mesh's look. Drawn apart from its piece, a skirt can come
     // and go as the levels around change while the piece stays as it is.
@@ -88,14 +86,15 @@ public:
     // Line indices for the outlines of the first `triangles` flat triangles.
     const std::vector<std::uint32_t>& outlinePattern(std::size_t triangles);
 
-    // A chunk's piece at one level, built on first use and kept while the
-    // cache stays within its budget.
-    meshPiece& chunkPiece(const heightField& field, const pieceRegion& region);
+    // The level of detail's piece of that region (a chunk or a merged square
+    // of them, at one level), built on first use and kept while the cache
+    // stays within its budget.
+    meshPiece& lodPiece(const heightField& field, const pieceRegion& region);
     // Drops the pieces used longest ago until the cache is within budget;
     // pieces used in the current frame stay. Then starts a new frame.
     void endFrame() { cache.endFrame(cacheBudget, droppedIds); }
     std::size_t cachedBytes() const { return cache.bytes(); }
-    // Drops every chunk piece, so the next frame builds what it needs afresh.
+    // Drops every level-of-detail piece, so the next frame builds what it needs afresh.
     void clearCache() { cache.clear(droppedIds); }
     std::size_t cacheBudget = std::size_t(40) << 20;
     // When set, every surface piece built is painted in the relief look
