@@ -57,32 +57,32 @@ void terrainRenderer::draw(const scene& s)
     const pieceKind kind = kindOf(s.mode);
     if (kind == pieceKind::smooth) {
         glColor3f(0, 1, 0);
-        if (s.mesh.usesLod())
-            drawPieces(s, kind);
-        else
-            drawWhole(s.mesh, kind);
+        drawLand(s, kind);
         // As GL's evaluator mesh left them (read back on Mesa): the up normal
         // current, which next frame's sea takes, and automatic normals off.
         glNormal3f(0, 1, 0);
         glDisable(GL_AUTO_NORMAL);
     } else if (kind == pieceKind::flat) {
-        if (s.mesh.usesLod())
-            drawPieces(s, kind);
-        else
-            drawWhole(s.mesh, kind);
+        drawLand(s, kind);
     } else {
         // Outlines show flat colours: lighting off for the frame's lines only.
         const GLboolean lit = glIsEnabled(GL_LIGHTING);
         glDisable(GL_LIGHTING);
-            if (s.mesh.usesLod())
-                drawPieces(s, kind);
-            else
-                drawWhole(s.mesh, kind);
+            drawLand(s, kind);
         if (lit)
             glEnable(GL_LIGHTING);
     }
     s.mesh.endFrame();
     returnReleasedMemory();
+}
+
+// The land alone: whole below the level-of-detail depth, else by pieces.
+void terrainRenderer::drawLand(const scene& s, pieceKind kind)
+{
+    if (s.mesh.usesLod())
+        drawPieces(s, kind);
+    else
+        drawWhole(s.mesh, kind);
 }
 
 void terrainRenderer::freeDropped(terrainMesh& mesh)
@@ -167,8 +167,8 @@ void terrainRenderer::drawWhole(terrainMesh& mesh, pieceKind kind)
     glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
         pointArrays(piece, !outline, flat || piece.painted);
         if (outline)
-            glDrawElements(GL_LINES, GLsizei(piece.surfaceTriangles * 6), GL_UNSIGNED_INT,
-                           mesh.outlinePattern(piece.surfaceTriangles).data());
+            glDrawElements(GL_LINES, GLsizei(piece.surfaceTriangles * terrainMesh::outlineIndices),
+                           GL_UNSIGNED_INT, mesh.outlinePattern(piece.surfaceTriangles).data());
         else if (flat)
             glDrawArrays(GL_TRIANGLES, 0, GLsizei(piece.vertices.size()));
         else
@@ -424,8 +424,8 @@ GLuint terrainRenderer::compile(terrainMesh& mesh, const meshPiece& piece, piece
         if (!piece.lines.empty())
             glDrawElements(GL_LINES, GLsizei(piece.lines.size()), GL_UNSIGNED_INT, piece.lines.data());
         else if (outline)
-            glDrawElements(GL_LINES, GLsizei(piece.surfaceTriangles * 6), GL_UNSIGNED_INT,
-                           mesh.outlinePattern(piece.surfaceTriangles).data());
+            glDrawElements(GL_LINES, GLsizei(piece.surfaceTriangles * terrainMesh::outlineIndices),
+                           GL_UNSIGNED_INT, mesh.outlinePattern(piece.surfaceTriangles).data());
         else if (piece.triangles.empty())
             glDrawArrays(GL_TRIANGLES, 0, GLsizei(piece.vertices.size()));
         else

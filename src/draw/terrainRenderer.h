@@ -123,6 +123,7 @@ private:
     void drawSea();
     void drawReliefSea();
     static void seaQuad();
+    void drawLand(const scene& s, pieceKind kind);
     void drawWhole(terrainMesh& mesh, pieceKind kind);
     void drawPieces(const scene& s, pieceKind kind);
     void drawChosen(const scene& s, const terrainLod& lod, const terrainLod::choice& c, pieceKind kind);

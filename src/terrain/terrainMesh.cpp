@@ -63,7 +63,7 @@ void terrainMesh::appendSkirts(const heightField& field, const pieceRegion& regi
 
 const std::vector<std::uint32_t>& terrainMesh::outlinePattern(std::size_t triangles)
 {
-    for (std::uint32_t t = std::uint32_t(outlines.size() / 6); t < triangles; t++) {
+    for (std::uint32_t t = std::uint32_t(outlines.size() / outlineIndices); t < triangles; t++) {
         const std::uint32_t v = 3 * t;
         outlines.insert(outlines.end(), {v, v + 1, v + 1, v + 2, v + 2, v});
     }

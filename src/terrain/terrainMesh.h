@@ -83,7 +83,9 @@ public:
     void appendSkirts(const heightField& field, const pieceRegion& region, int skirts,
                       float skirtDepth, meshPiece& out) const;
 
-    // Line indices for the outlines of the first `triangles` flat triangles.
+    // Line indices for the outlines of the first `triangles` flat triangles,
+    // outlineIndices per triangle (its three lines).
+    static const int outlineIndices = 6;
     const std::vector<std::uint32_t>& outlinePattern(std::size_t triangles);
 
     // The level of detail's piece of that region (a chunk or a merged square
