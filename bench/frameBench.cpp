@@ -145,7 +145,7 @@ void frame(benchmark::State& state, int depth, mode m, view v, float pixelError,
     // on a shared machine, and what a frame takes from the rest of it.
     state.counters["processCpuMs"] = (processCpuMilliseconds() - cpuBefore) / double(state.iterations());
     state.counters["triangles"] = double(viewer.fractal.drawing.renderer.trianglesDrawn());
-    state.counters["chunks"] = double(viewer.fractal.drawing.renderer.chunksDrawn());
+    state.counters["chunks"] = double(viewer.fractal.drawing.renderer.piecesDrawn());
     state.counters["residentMB"] = residentMegabytes();
     viewer.fractal.drawing.pixelError = terrainLod::defaultPixelError;
 }
@@ -216,9 +216,9 @@ void registerLooks()
 // neighbour, and with skirts only where levels meet, side by side.
 void skirtFrame(benchmark::State& state, mode m, view v, bool everySide)
 {
-    viewer.fractal.drawing.renderer.skirtsOnlyWhereLevelsMeet = !everySide;
+    viewer.fractal.drawing.renderer.settings.skirtsOnlyWhereLevelsMeet = !everySide;
     frame(state, 10, m, v, terrainLod::defaultPixelError, heightField::diamondSquare);
-    viewer.fractal.drawing.renderer.skirtsOnlyWhereLevelsMeet = true;
+    viewer.fractal.drawing.renderer.settings.skirtsOnlyWhereLevelsMeet = true;
 }
 
 // Frames along a walk over a depth-10 landscape, from the low viewpoint in
@@ -230,7 +230,7 @@ void walkFrame(benchmark::State& state, mode m, bool everySide)
     const int steps = 240;
     useDepth(10, heightField::diamondSquare);
     useMode(m);
-    viewer.fractal.drawing.renderer.skirtsOnlyWhereLevelsMeet = !everySide;
+    viewer.fractal.drawing.renderer.settings.skirtsOnlyWhereLevelsMeet = !everySide;
     viewer.fractal.drawing.mesh.clearCache();   // each run builds and compiles as a walk from afresh does
     std::size_t compiled = 0;
     int step = 0;
@@ -243,7 +243,7 @@ void walkFrame(benchmark::State& state, mode m, bool everySide)
         step = (step + 1) % steps;
     }
     state.counters["compiled"] = benchmark::Counter(double(compiled), benchmark::Counter::kAvgIterations);
-    viewer.fractal.drawing.renderer.skirtsOnlyWhereLevelsMeet = true;
+    viewer.fractal.drawing.renderer.settings.skirtsOnlyWhereLevelsMeet = true;
 }
 
 void registerSkirts()
@@ -277,11 +277,11 @@ void registerSkirts()
 void flushFrame(benchmark::State& state, int depth, mode m, view v, bool atSwap)
 {
     terrainRenderer& renderer = viewer.fractal.drawing.renderer;
-    const std::size_t every = renderer.trianglesPerFlush;
+    const std::size_t every = renderer.settings.trianglesPerFlush;
     if (atSwap)
-        renderer.trianglesPerFlush = 0;
+        renderer.settings.trianglesPerFlush = 0;
     frame(state, depth, m, v, terrainLod::defaultPixelError, heightField::diamondSquare);
-    renderer.trianglesPerFlush = every;
+    renderer.settings.trianglesPerFlush = every;
 }
 
 void registerFlushes()

@@ -143,7 +143,7 @@ int main(int argc, char** argv)
         const heightField& field = viewer.fractal;
         std::vector<patchSample> lattice;
         int side = 0;
-        terrainMesh::evaluateSurface(field, lattice, side);
+        surfaceSamples::evaluate(field, lattice, side);
         const grid flat{&field.vertices[0][0].x, sizeof(vertexVector), field.points()};
         const grid smooth{lattice[0].position, sizeof(patchSample), side};
         struct view {

@@ -30,7 +30,7 @@ int main(int argc, char** argv)
         std::cerr << viewer.screenshotError() << "\n";
         return 1;
     }
-    std::cout << "chunks " << viewer.fractal.drawing.renderer.chunksDrawn() << ", triangles "
+    std::cout << "chunks " << viewer.fractal.drawing.renderer.piecesDrawn() << ", triangles "
               << viewer.fractal.drawing.renderer.trianglesDrawn() << "\n";
     return 0;
 }

@@ -340,10 +340,10 @@ TEST_F(levelOfDetail, depth10FrameIsWithinTheBoundOfFullResolution)
             const picture full = prepared();
             app->fractal.drawing.pixelError = bound;
             const picture lod = prepared();
-            const auto& perLevel = app->fractal.drawing.renderer.chunksPerLevel();
-            const size_t coarse = app->fractal.drawing.renderer.chunksDrawn() - perLevel[0];
+            const auto& perLevel = app->fractal.drawing.renderer.piecesPerLevel();
+            const size_t coarse = app->fractal.drawing.renderer.piecesDrawn() - perLevel[0];
             if (bound > 1) {
-                EXPECT_GT(coarse, app->fractal.drawing.renderer.chunksDrawn() / 10) << "too few coarse chunks to check";
+                EXPECT_GT(coarse, app->fractal.drawing.renderer.piecesDrawn() / 10) << "too few coarse chunks to check";
             }
             expectWithinBound(lod, full, bound, true);
         }
@@ -363,7 +363,7 @@ TEST_F(levelOfDetailDiamondSquare, depth10FrameIsWithinTheBoundOfFullResolutionI
             app->fractal.drawing.pixelError = bound;
             const picture lod = prepared();
             const terrainRenderer& r = app->fractal.drawing.renderer;
-            EXPECT_GT(r.chunksDrawn() - r.chunksPerLevel()[0], r.chunksDrawn() / 10)
+            EXPECT_GT(r.piecesDrawn() - r.piecesPerLevel()[0], r.piecesDrawn() / 10)
                 << "too few coarse chunks to check";
             EXPECT_LT(r.trianglesDrawn(), fullTriangles);
             expectWithinBound(lod, full, bound, m != mode::wire);
@@ -405,8 +405,7 @@ void expectNoCracks(application& app, const std::function<picture(const std::fun
     glClearColor(1, 0, 0, 0);
     cFractal& f = app.fractal;
     auto landscape = [&](float bound, bool skirts, bool sea) {
-        const terrainRenderer::drawMode drawn =
-            f.bezierMode ? terrainRenderer::bezierSurface : terrainRenderer::litTriangles;
+        const terrainRenderer::drawMode drawn = f.mode();
         return frame([&] {
             f.render(true);   // prepares the mode's data on first use
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -518,9 +517,7 @@ picture landscapeFrom(const std::function<picture(const std::function<void()>&)>
     cFractal& f = app.fractal;
     app.usePlanCam = v.name == "overhead";
     app.player.teleport(vertexVector(v.eye.x, v.eye.y - head, v.eye.z, 0), v.yaw, v.pitch);
-    const terrainRenderer::drawMode drawn = f.bezierMode ? terrainRenderer::bezierSurface
-                                            : f.wireframe ? terrainRenderer::wireOutlines
-                                                          : terrainRenderer::litTriangles;
+    const terrainRenderer::drawMode drawn = f.mode();
     return frame([&] {
         f.render(true);   // prepares the mode's data on first use
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -557,12 +554,12 @@ TEST_F(levelOfDetailDiamondSquare, hiddenLandIsLeftOutWithoutChangingThePicture)
             for (bool sea : {true, false}) {
                 SCOPED_TRACE(::testing::Message() << modeName(m) << ", " << v.name << (sea ? "" : ", no sea"));
                 setMode(m);
-                r.skipHidden = false;
+                r.settings.skipHidden = false;
                 const picture every = landscapeFrom(framed, *app, v, sea);
-                const std::size_t drawnAll = r.chunksDrawn();
-                r.skipHidden = true;
+                const std::size_t drawnAll = r.piecesDrawn();
+                r.settings.skipHidden = true;
                 const picture seen = landscapeFrom(framed, *app, v, sea);
-                EXPECT_EQ(r.chunksDrawn() + r.piecesHidden(), drawnAll);
+                EXPECT_EQ(r.piecesDrawn() + r.piecesHidden(), drawnAll);
                 EXPECT_TRUE(seen.rgb == every.rgb) << r.piecesHidden() << " pieces left out";
                 EXPECT_TRUE(seen.depth == every.depth) << r.piecesHidden() << " pieces left out";
                 if (v.name == inHill.name && m != mode::wire) {
@@ -584,7 +581,7 @@ TEST_F(levelOfDetailDiamondSquare, flushingMidFrameChangesNoPixel)
 {
     terrainRenderer& r = app->fractal.drawing.renderer;
     auto framed = [&](const std::function<void()>& l) { return frame(l); };
-    const std::size_t usual = r.trianglesPerFlush;
+    const std::size_t usual = r.settings.trianglesPerFlush;
     // Also every few hundred triangles: the skirts then go in several draws.
     for (std::size_t every : {usual, std::size_t(300)}) {
         for (mode m : {mode::triangles, mode::wire, mode::bezier}) {
@@ -592,10 +589,10 @@ TEST_F(levelOfDetailDiamondSquare, flushingMidFrameChangesNoPixel)
             for (const lookout& v : viewsFromAbove(app->fractal)) {
                 SCOPED_TRACE(::testing::Message() << modeName(m) << ", " << v.name << ", every " << every);
                 setMode(m);
-                r.trianglesPerFlush = 0;
+                r.settings.trianglesPerFlush = 0;
                 const picture atSwap = landscapeFrom(framed, *app, v, true);
                 EXPECT_EQ(r.flushesDone(), 0u);
-                r.trianglesPerFlush = every;
+                r.settings.trianglesPerFlush = every;
                 const picture inParts = landscapeFrom(framed, *app, v, true);
                 EXPECT_LE(r.flushesDone(), r.trianglesDrawn() / every);
                 flushed += r.flushesDone();
@@ -642,10 +639,10 @@ TEST_F(levelOfDetailDiamondSquare, skirtsLeftOutWhereLevelsMeetOpenNoCrackAboveT
             for (bool sea : {true, false}) {
                 SCOPED_TRACE(::testing::Message() << modeName(m) << ", " << v.name << (sea ? "" : ", no sea"));
                 setMode(m);
-                r.skirtsOnlyWhereLevelsMeet = false;
+                r.settings.skirtsOnlyWhereLevelsMeet = false;
                 const picture every = landscapeFrom(framed, *app, v, sea);
                 everySkirt += r.trianglesDrawn();
-                r.skirtsOnlyWhereLevelsMeet = true;
+                r.settings.skirtsOnlyWhereLevelsMeet = true;
                 const picture fewer = landscapeFrom(framed, *app, v, sea);
                 fewerSkirts += r.trianglesDrawn();
                 expectOnlyEdgeTiesDiffer(fewer, every);
@@ -668,22 +665,22 @@ TEST_F(levelOfDetail, compilingIsSpreadOverFramesWithoutChangingThePicture)
         // this mode leaves for the next (the sea takes the current normal).
         app->player.teleport(vertexVector(-70, 20, -70, 0), 2.356f, 0);
         prepared();
-        ASSERT_EQ(app->fractal.drawing.renderer.chunksDrawn(), 0u);
+        ASSERT_EQ(app->fractal.drawing.renderer.piecesDrawn(), 0u);
         lowViewpoint();
         terrainRenderer& r = app->fractal.drawing.renderer;
         const std::size_t returnsBefore = r.memoryReturns();
         const picture first = prepared();
-        const std::size_t chunks = r.chunksDrawn();
+        const std::size_t chunks = r.piecesDrawn();
         ASSERT_GT(chunks, std::size_t(terrainRenderer::compilesPerFrame));
         EXPECT_EQ(r.piecesCompiled(), 0u) << "the first frame draws from arrays";
         EXPECT_GT(r.arrayBytesHeld(), 0u);
         EXPECT_EQ(r.memoryReturns(), returnsBefore) << "nothing was freed yet";
         // Half the arrays freed sends memory back; all of them, once or twice.
-        r.releasedBytesPerReturn = r.arrayBytesHeld() / 2;
+        r.settings.releasedBytesPerReturn = r.arrayBytesHeld() / 2;
         std::size_t compiledInAll = 0;
         for (int frame = 1; compiledInAll < chunks && frame < 100; frame++) {
             const picture later = prepared();
-            ASSERT_EQ(r.chunksDrawn(), chunks);
+            ASSERT_EQ(r.piecesDrawn(), chunks);
             EXPECT_EQ(r.piecesCompiled(),
                       std::min(chunks - compiledInAll, std::size_t(terrainRenderer::compilesPerFrame)))
                 << "frame " << frame;
@@ -707,7 +704,7 @@ TEST_F(levelOfDetail, compilingIsSpreadOverFramesWithoutChangingThePicture)
 TEST_F(levelOfDetail, piecesWithoutAListNameAreDrawnFromTheirArrays)
 {
     terrainRenderer& r = app->fractal.drawing.renderer;
-    r.newLists = [](GLsizei) -> GLuint { return 0; };
+    r.settings.newLists = [](GLsizei) -> GLuint { return 0; };
     for (mode m : {mode::triangles, mode::wire}) {
         SCOPED_TRACE(modeName(m));
         setMode(m);   // no piece of this mode compiled yet
@@ -716,7 +713,7 @@ TEST_F(levelOfDetail, piecesWithoutAListNameAreDrawnFromTheirArrays)
             const picture refused = prepared();
             EXPECT_EQ(r.piecesCompiled(), 0u) << "frame " << frame;
             EXPECT_EQ(r.listsHeld(), 0u) << "frame " << frame;
-            EXPECT_GT(r.chunksDrawn(), 0u) << "frame " << frame;
+            EXPECT_GT(r.piecesDrawn(), 0u) << "frame " << frame;
             int differing = 0;
             for (std::size_t k = 0; k < first.depth.size(); k++)
                 differing += refused.depth[k] != first.depth[k] ||
@@ -725,7 +722,7 @@ TEST_F(levelOfDetail, piecesWithoutAListNameAreDrawnFromTheirArrays)
             EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "frame " << frame;
         }
     }
-    r.newLists = glGenLists;
+    r.settings.newLists = glGenLists;
 }
 
 // Looking away from the landscape, no chunk is drawn; looking at one corner
@@ -735,13 +732,13 @@ TEST_F(levelOfDetail, chunksOutsideTheViewAreNotDrawn)
     setMode(mode::triangles);
     app->player.teleport(vertexVector(-70, 20, -70, 0), 2.356f, 0);   // facing away
     prepared();
-    EXPECT_EQ(app->fractal.drawing.renderer.chunksDrawn(), 0u);
+    EXPECT_EQ(app->fractal.drawing.renderer.piecesDrawn(), 0u);
     EXPECT_EQ(app->fractal.drawing.renderer.trianglesDrawn(), 0u);
     app->player.teleport(vertexVector(-45, 30, -45, 0), -0.785f, -0.6f);
     prepared();
     const size_t all = app->fractal.drawing.flatLod.squares().size();
-    EXPECT_GT(app->fractal.drawing.renderer.chunksDrawn(), 0u);
-    EXPECT_LT(app->fractal.drawing.renderer.chunksDrawn(), all);
+    EXPECT_GT(app->fractal.drawing.renderer.piecesDrawn(), 0u);
+    EXPECT_LT(app->fractal.drawing.renderer.piecesDrawn(), all);
 }
 
 }

@@ -113,7 +113,7 @@ TEST_F(evaluatorAgreement, preparedLatticeAtDepth4IsGLsMeshPoints)
 {
     grow(4);
     directDrawing::loadPatch(terrain);
-    ASSERT_EQ(terrain.drawing.mesh.latticeSide, 31);
+    ASSERT_EQ(terrain.drawing.mesh.surface.side, 31);
     std::vector<uv> at;
     for (int a = 0; a <= 30; a++)
         for (int b = 0; b <= 30; b++)
@@ -121,7 +121,7 @@ TEST_F(evaluatorAgreement, preparedLatticeAtDepth4IsGLsMeshPoints)
     const std::vector<feedbackVertex> gl = evaluateWithGL(at);
     ASSERT_EQ(gl.size(), at.size());
     for (size_t k = 0; k < at.size(); k++)
-        ASSERT_TRUE(agrees(gl[k], terrain.drawing.mesh.lattice[k])) << "sample " << k / 31 << ", " << k % 31;
+        ASSERT_TRUE(agrees(gl[k], terrain.drawing.mesh.surface.lattice[k])) << "sample " << k / 31 << ", " << k % 31;
 }
 
 // At depth 5 each 16 x 16-cell tile is its own order-17 patch. Every tile is
@@ -131,7 +131,7 @@ TEST_F(evaluatorAgreement, tilesAtDepth5MatchGLIncludingCornersAndEdges)
 {
     grow(5);
     const int tiles = 2, side = terrain.points();
-    ASSERT_EQ(terrain.drawing.mesh.latticeSide, side);
+    ASSERT_EQ(terrain.drawing.mesh.surface.side, side);
     const std::vector<uv> scattered = manyParameters();
     for (int ti = 0; ti < tiles; ti++)
         for (int tj = 0; tj < tiles; tj++) {
@@ -153,7 +153,7 @@ TEST_F(evaluatorAgreement, tilesAtDepth5MatchGLIncludingCornersAndEdges)
                         continue;   // the next tile's sample
                     at.push_back({float(b) / 16, float(a) / 16});
                     prepared.push_back(
-                        &terrain.drawing.mesh.lattice[size_t((i0 + a) * side + j0 + b)]);
+                        &terrain.drawing.mesh.surface.lattice[size_t((i0 + a) * side + j0 + b)]);
                 }
             const std::vector<feedbackVertex> meshPoints = evaluateWithGL(at);
             ASSERT_EQ(meshPoints.size(), at.size());

@@ -246,6 +246,26 @@ TEST_F(cFractalTest, generateTerrainPrintsParameterLineAndKeepsFlags)
     EXPECT_TRUE(terrain.bezierMode);
 }
 
+// The keys leave both flags set at once: the Bezier surface wins over the
+// outlines, and the triangles are drawn when neither is set.
+TEST_F(cFractalTest, modeIsTheBezierSurfaceFirstThenOutlinesThenTriangles)
+{
+    const struct {
+        bool bezier, wire;
+        terrainRenderer::drawMode drawn;
+    } cases[] = {
+        {false, false, terrainRenderer::litTriangles},
+        {false, true, terrainRenderer::wireOutlines},
+        {true, false, terrainRenderer::bezierSurface},
+        {true, true, terrainRenderer::bezierSurface},
+    };
+    for (const auto& c : cases) {
+        terrain.bezierMode = c.bezier;
+        terrain.wireframe = c.wire;
+        EXPECT_EQ(terrain.mode(), c.drawn) << "bezierMode " << c.bezier << ", wireframe " << c.wire;
+    }
+}
+
 // Normals and the sea-level clamp, on heights set directly over a generated grid.
 class cFractalNormals : public cFractalTest {
 protected:

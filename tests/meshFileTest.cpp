@@ -187,11 +187,11 @@ TEST_F(meshFile, aHillsNormalsLeanAwayFromItsTop)
     std::vector<float> heights(9, 0.0f);
     heights[4] = 50;   // (1, 1), the middle point
     land.setHeights(1, heights);
-    vertexVector top = pointNormal(land, 1, 1);
+    vertexVector top = land.pointNormal(1, 1);
     EXPECT_NEAR(top.x, 0, 1e-6);
     EXPECT_NEAR(top.y, 1, 1e-6);
     EXPECT_NEAR(top.z, 0, 1e-6);
-    vertexVector west = pointNormal(land, 0, 1);   // x = -50: the slope faces -x
+    vertexVector west = land.pointNormal(0, 1);   // x = -50: the slope faces -x
     EXPECT_LT(west.x, 0);
     EXPECT_GT(west.y, 0);
 }

@@ -232,7 +232,7 @@ TEST_F(reliefFrame, colouredLightsAreOffUnlessSwitchedOnAndComeBackAfter)
 {
     app->lights[1].enabled = false;
     press(SDLK_F3);
-    ASSERT_TRUE(app->fractal.relief);
+    ASSERT_TRUE(app->fractal.relief());
     frame();
     EXPECT_FALSE(glIsEnabled(GL_LIGHT0));
     EXPECT_FALSE(glIsEnabled(GL_LIGHT2));
@@ -240,7 +240,7 @@ TEST_F(reliefFrame, colouredLightsAreOffUnlessSwitchedOnAndComeBackAfter)
     frame();
     EXPECT_TRUE(glIsEnabled(GL_LIGHT0));
     press(SDLK_F3);
-    EXPECT_FALSE(app->fractal.relief);
+    EXPECT_FALSE(app->fractal.relief());
     EXPECT_TRUE(app->lights[0].enabled);
     EXPECT_FALSE(app->lights[1].enabled);
     EXPECT_TRUE(app->lights[2].enabled);
@@ -260,16 +260,16 @@ TEST_F(reliefFrame, piecesNearerThanTheFogAreDrawnWithoutItAndLookTheSame)
     for (bool bezier : {true, false}) {
         SCOPED_TRACE(bezier ? "bezier" : "triangles");
         app->fractal.bezierMode = bezier;
-        renderer.skipFogWhereNone = false;
+        renderer.settings.skipFogWhereNone = false;
         for (int n = 0; n < 4; n++)   // every piece compiled: the picture is the lists'
             frame();
         EXPECT_EQ(renderer.piecesWithoutFog(), 0u);
         const windowPicture fogEverywhere;
-        renderer.skipFogWhereNone = true;
+        renderer.settings.skipFogWhereNone = true;
         frame();
         const std::size_t near = renderer.piecesWithoutFog();
         EXPECT_GT(near, 0u);
-        EXPECT_LT(near, renderer.chunksDrawn()) << "some land should lie in the fog";
+        EXPECT_LT(near, renderer.piecesDrawn()) << "some land should lie in the fog";
         EXPECT_TRUE(windowPicture() == fogEverywhere);
         EXPECT_FALSE(glIsEnabled(GL_FOG));
     }

@@ -2,7 +2,8 @@
 // the ramp scaling with the landscape's range, smooth transitions, and
 // pieces painted with their points' colours and smooth normals.
 #include "reliefLook.h"
-#include "terrainMesh.h"
+#include "pieceBuilders.h"
+#include "piecePainting.h"
 
 #include <gtest/gtest.h>
 
@@ -128,8 +129,8 @@ TEST(reliefLook, flatPiecesTakeTheirPointsColoursAndSmoothNormals)
     reliefLook look;
     look.build(field);
     meshPiece piece;
-    terrainMesh::buildFlat(field, piece);
-    look.paint(piece, true, false);
+    buildFlat(field, piece);
+    paintPiece(look, piece, true, false);
 
     ASSERT_TRUE(piece.painted);
     ASSERT_EQ(piece.vertices.size(), std::size_t(64 * 2 * 3));
@@ -150,14 +151,14 @@ TEST(reliefLook, flatPiecesTakeTheirPointsColoursAndSmoothNormals)
         }
 }
 
-TEST(reliefLook, pointNormalsAreUnitAndFaceUp)
+TEST(reliefLook, smoothNormalsAreUnitAndFaceUp)
 {
     const heightField field = grownField(5);
     reliefLook look;
     look.build(field);
     for (int i = 0; i < field.points(); i += 3)
         for (int j = 0; j < field.points(); j += 3) {
-            const vertexVector& n = look.pointNormal(i, j);
+            const vertexVector& n = look.smoothNormal(i, j);
             EXPECT_NEAR(n.x * n.x + n.y * n.y + n.z * n.z, 1.0f, 1e-5f);
             EXPECT_GT(n.y, 0.0f);
         }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "pieceBuilders.h"
 #include "reliefLook.h"
 
 #include <array>
@@ -96,7 +97,7 @@ TEST(terrainMesh, wholeFlatPieceFollowsTheGridsTrianglesWithTheirNormalsAndColou
 {
     heightField field = roughField();
     meshPiece piece;
-    terrainMesh::buildFlat(field, piece);
+    buildFlat(field, piece);
     ASSERT_EQ(piece.vertices.size(), std::size_t(6 * 8 * 8));
     EXPECT_TRUE(piece.triangles.empty());
     std::size_t k = 0;
@@ -128,8 +129,8 @@ TEST(terrainMesh, sharedChunkPieceHoldsTheSameTrianglesWithNormalAndColourLast)
 {
     heightField field = roughField();
     meshPiece whole, chunk;
-    terrainMesh::buildFlat(field, whole);
-    terrainMesh::buildFlatShared(field, 0, 0, 8, 1, false, chunk);
+    buildFlat(field, whole);
+    buildFlatPiece(field, {pieceKind::flat, 0, 0, 8, 1}, chunk);
     ASSERT_EQ(chunk.surfaceTriangles, whole.surfaceTriangles);
     ASSERT_EQ(chunk.triangleCount(), whole.triangleCount());
     const auto expected = trianglesOf(whole, whole.surfaceTriangles);
@@ -143,16 +144,16 @@ TEST(terrainMesh, sharedChunkPieceHoldsTheSameTrianglesWithNormalAndColourLast)
     }
 }
 
-// A smooth piece (for the relief look) is the same surface with one vertex
+// A painted piece (for the relief look) is the same surface with one vertex
 // per point: no point stands twice among its vertices.
-TEST(terrainMesh, smoothSharedPieceHoldsTheSameTrianglesOnOneVertexPerPoint)
+TEST(terrainMesh, paintedPieceHoldsTheSameTrianglesOnOneVertexPerPoint)
 {
     heightField field = roughField();
     for (int step : {1, 2}) {
         SCOPED_TRACE(::testing::Message() << "step " << step);
         meshPiece shaded, smooth;
-        terrainMesh::buildFlatShared(field, 0, 0, 8, step, false, shaded);
-        terrainMesh::buildFlatShared(field, 0, 0, 8, step, false, smooth, true);
+        buildFlatPiece(field, {pieceKind::flat, 0, 0, 8, step}, shaded);
+        buildPaintedPiece(field, {pieceKind::flat, 0, 0, 8, step}, smooth);
         EXPECT_FALSE(smooth.flatShaded);
         ASSERT_EQ(smooth.surfaceTriangles, shaded.surfaceTriangles);
         ASSERT_EQ(smooth.triangleCount(), shaded.triangleCount());
@@ -177,8 +178,8 @@ TEST(terrainMesh, outlinePieceDrawsEachEdgeOfItsTrianglesOnce)
     for (int step : {1, 2, 4}) {
         SCOPED_TRACE(::testing::Message() << "step " << step);
         meshPiece surface, outline;
-        terrainMesh::buildFlatShared(field, 0, 0, 8, step, false, surface);
-        terrainMesh::buildFlatShared(field, 0, 0, 8, step, true, outline);
+        buildFlatPiece(field, {pieceKind::flat, 0, 0, 8, step}, surface);
+        buildOutlinePiece(field, {pieceKind::outline, 0, 0, 8, step}, outline);
         auto edge = [](point a, point b) { return a < b ? std::make_pair(a, b) : std::make_pair(b, a); };
         std::set<std::pair<point, point>> wanted;
         for (const triangle& t : trianglesOf(surface, surface.surfaceTriangles))
@@ -201,7 +202,7 @@ TEST(terrainMesh, coarseChunkPieceUsesEveryStepthPointAndItsOwnNormals)
 {
     heightField field = roughField();
     meshPiece chunk;
-    terrainMesh::buildFlatShared(field, 4, 0, 4, 2, false, chunk);
+    buildFlatPiece(field, {pieceKind::flat, 4, 0, 4, 2}, chunk);
     ASSERT_EQ(chunk.surfaceTriangles, 8u);
     const auto got = trianglesOf(chunk, chunk.surfaceTriangles);
     for (int m = 0; m < 2; m++)
@@ -242,14 +243,14 @@ TEST(terrainMesh, skirtsHangBelowTheRequestedSidesOnly)
     mesh.prepareSmooth(field);
     const int i0 = 8, j0 = 16, span = 16;
     const float depth = 1.5f;
-    for (int kind : {0, 1})
+    for (pieceKind kind : {pieceKind::flat, pieceKind::smooth})
         for (int step : {1, 2, 4}) {
-            SCOPED_TRACE(::testing::Message() << "kind " << kind << " step " << step);
+            SCOPED_TRACE(::testing::Message() << "kind " << int(kind) << " step " << step);
             meshPiece skirts;
-            mesh.appendSkirts(field, kind, 0, 0, 8, 2, skirtLowI, 0.5f, skirts);
+            mesh.appendSkirts(field, {kind, 0, 0, 8, 2}, skirtLowI, 0.5f, skirts);
             const std::size_t verticesBefore = skirts.vertices.size();
             const std::size_t before = skirts.triangles.size() / 3;
-            mesh.appendSkirts(field, kind, i0, j0, span, step, skirtHighI | skirtLowJ, depth, skirts);
+            mesh.appendSkirts(field, {kind, i0, j0, span, step}, skirtHighI | skirtLowJ, depth, skirts);
             const int n = span / step;
             ASSERT_EQ(skirts.triangles.size() / 3 - before, std::size_t(2 * 2 * n));
             std::set<std::pair<int, int>> hung;
@@ -262,8 +263,8 @@ TEST(terrainMesh, skirtsHangBelowTheRequestedSidesOnly)
                     const auto [i, j] = gridPointOf(v, field);
                     ASSERT_EQ((i - i0) % step, 0);
                     ASSERT_EQ((j - j0) % step, 0);
-                    const float top = kind == 1
-                        ? mesh.lattice[std::size_t(i * mesh.latticeSide + j)].position[1]
+                    const float top = kind == pieceKind::smooth
+                        ? mesh.surface.lattice[std::size_t(i * mesh.surface.side + j)].position[1]
                         : field.vertices[i][j].y;
                     EXPECT_TRUE(v.position[1] == top || v.position[1] == top - depth)
                         << "at " << i << ", " << j << ": " << v.position[1] << " under " << top;
@@ -288,33 +289,33 @@ TEST(terrainMesh, skirtsAreShadedAsTheirPieces)
     reliefLook look;
     look.build(field);
     for (bool relief : {false, true})
-        for (int kind : {0, 1}) {
-            SCOPED_TRACE(::testing::Message() << (relief ? "relief" : "plain") << " kind " << kind);
+        for (pieceKind kind : {pieceKind::flat, pieceKind::smooth}) {
+            SCOPED_TRACE(::testing::Message() << (relief ? "relief" : "plain") << " kind " << int(kind));
             terrainMesh mesh;
             mesh.look = relief ? &look : nullptr;
             mesh.reset(field);
             mesh.prepareSmooth(field);
             meshPiece skirts;
-            mesh.appendSkirts(field, kind, 0, 0, 8, 1, skirtLowI, 2.0f, skirts);
+            mesh.appendSkirts(field, {kind, 0, 0, 8, 1}, skirtLowI, 2.0f, skirts);
             ASSERT_EQ(skirts.triangles.size(), std::size_t(6 * 8));
             for (std::size_t t = 0; t < skirts.triangles.size() / 3; t++)
                 for (int k = 0; k < 3; k++) {
                     const meshVertex& v = skirts.vertices[skirts.triangles[3 * t + std::size_t(k)]];
                     const auto [i, j] = gridPointOf(v, field);
                     const std::vector<float> normal(v.normal, v.normal + 3);
-                    const patchSample& sample = mesh.lattice[std::size_t(i * mesh.latticeSide + j)];
+                    const patchSample& sample = mesh.surface.lattice[std::size_t(i * mesh.surface.side + j)];
                     if (relief) {
                         const reliefLook::colour& c = look.pointColour(i, j);
                         ASSERT_TRUE(std::equal(c.begin(), c.end(), v.colour)) << "at " << i << ", " << j;
-                        const vertexVector& smooth = look.pointNormal(i, j);
-                        if (kind == 0) {
+                        const vertexVector& smooth = look.smoothNormal(i, j);
+                        if (kind == pieceKind::flat) {
                             EXPECT_EQ(normal, (std::vector<float>{smooth.x, smooth.y, smooth.z}));
                         }
                     }
-                    if (kind == 1) {
+                    if (kind == pieceKind::smooth) {
                         EXPECT_EQ(normal, std::vector<float>(sample.normal, sample.normal + 3));
                     }
-                    if (relief || kind == 1 || k < 2)
+                    if (relief || kind == pieceKind::smooth || k < 2)
                         continue;
                     // The flat triangle's last vertex: a foot of segment t / 2.
                     const int segment = int(t / 2);
@@ -333,7 +334,7 @@ TEST(terrainMesh, smoothPieceIndexesTheLatticeAsTheMeshStripsDo)
         for (int b = 0; b < 3; b++)
             lattice[std::size_t(a * 3 + b)].position[0] = float(10 * a + b);
     meshPiece piece;
-    terrainMesh::buildSmooth(lattice, 3, 0, 0, 2, 1, piece);
+    buildSmoothPiece(lattice, 3, {pieceKind::smooth, 0, 0, 2, 1}, piece);
     // Strip of row a: (a,0) (a+1,0) (a,1) (a+1,1) (a,2) (a+1,2); its triangles alternate in turn.
     const std::vector<float> want = {0, 10, 1, 1, 10, 11, 1, 11, 2, 2, 11, 12,
                                      10, 20, 11, 11, 20, 21, 11, 21, 12, 12, 21, 22};
@@ -353,7 +354,7 @@ TEST(terrainMesh, tiledSurfaceTakesEachSharedSampleFromTheTileItStarts)
     const heightField field = bumpyField(8);
     std::vector<patchSample> lattice;
     int side = 0;
-    terrainMesh::evaluateSurface(field, lattice, side);
+    surfaceSamples::evaluate(field, lattice, side);
     ASSERT_EQ(side, 257);
 
     const int tiles = 16, n = field.points();
@@ -392,8 +393,8 @@ TEST(terrainMesh, smoothPiecesAndSkirtsWithoutTheLatticeAreThoseWithIt)
     ASSERT_TRUE(edges.usesLod());
     const std::size_t wholeBytes = edges.surfaceBytes();
     edges.keepTileEdgesOnly();
-    EXPECT_TRUE(edges.lattice.empty());
-    EXPECT_EQ(edges.latticeSide, 129);
+    EXPECT_TRUE(edges.surface.lattice.empty());
+    EXPECT_EQ(edges.surface.side, 129);
     EXPECT_LE(edges.surfaceBytes(), 2 * 9 * 129 * sizeof(patchSample)) << "rows and columns on tile edges";
     EXPECT_LT(edges.surfaceBytes() * 3, wholeBytes);
 
@@ -408,14 +409,14 @@ TEST(terrainMesh, smoothPiecesAndSkirtsWithoutTheLatticeAreThoseWithIt)
     for (const region& r : regions) {
         SCOPED_TRACE(::testing::Message() << "at " << r.i0 << ", " << r.j0 << " span " << r.span
                                           << " step " << r.step);
-        const meshPiece& want = whole.chunkPiece(field, 1, r.i0, r.j0, r.span, r.step);
-        const meshPiece& got = edges.chunkPiece(field, 1, r.i0, r.j0, r.span, r.step);
+        const meshPiece& want = whole.lodPiece(field, {pieceKind::smooth, r.i0, r.j0, r.span, r.step});
+        const meshPiece& got = edges.lodPiece(field, {pieceKind::smooth, r.i0, r.j0, r.span, r.step});
         EXPECT_EQ(got.triangles, want.triangles);
         EXPECT_TRUE(sameVertices(got.vertices, want.vertices));
         meshPiece wantSkirts, gotSkirts;
         const int sides = skirtLowI | skirtHighI | skirtLowJ | skirtHighJ;
-        whole.appendSkirts(field, 1, r.i0, r.j0, r.span, r.step, sides, 1.5f, wantSkirts);
-        edges.appendSkirts(field, 1, r.i0, r.j0, r.span, r.step, sides, 1.5f, gotSkirts);
+        whole.appendSkirts(field, {pieceKind::smooth, r.i0, r.j0, r.span, r.step}, sides, 1.5f, wantSkirts);
+        edges.appendSkirts(field, {pieceKind::smooth, r.i0, r.j0, r.span, r.step}, sides, 1.5f, gotSkirts);
         EXPECT_EQ(gotSkirts.triangles, wantSkirts.triangles);
         EXPECT_TRUE(sameVertices(gotSkirts.vertices, wantSkirts.vertices)) << "skirts";
     }
@@ -431,26 +432,26 @@ TEST(terrainMesh, latticeStaysWholeBelowTheLevelOfDetailDepth)
     mesh.prepareSmooth(field);
     const std::size_t bytes = mesh.surfaceBytes();
     mesh.keepTileEdgesOnly();
-    EXPECT_EQ(mesh.lattice.size(), 65u * 65u);
+    EXPECT_EQ(mesh.surface.lattice.size(), 65u * 65u);
     EXPECT_EQ(mesh.surfaceBytes(), bytes);
 }
 
-TEST(terrainMesh, chunkPiecesAreBuiltOnceAndTheOldestDroppedOverBudget)
+TEST(terrainMesh, lodPiecesAreBuiltOnceAndTheOldestDroppedOverBudget)
 {
     heightField field = roughField();
     terrainMesh mesh;
     mesh.reset(field);
     mesh.prepareFlat(field);
-    meshPiece& first = mesh.chunkPiece(field, 0, 0, 0, 4, 1);
+    meshPiece& first = mesh.lodPiece(field, {pieceKind::flat, 0, 0, 4, 1});
     const std::uint64_t firstId = first.id;
     EXPECT_NE(firstId, 0u);
     first.vertices.clear();   // as if released after compiling
-    EXPECT_EQ(&mesh.chunkPiece(field, 0, 0, 0, 4, 1), &first);
+    EXPECT_EQ(&mesh.lodPiece(field, {pieceKind::flat, 0, 0, 4, 1}), &first);
     EXPECT_TRUE(first.vertices.empty()) << "a cached piece is not rebuilt";
     EXPECT_EQ(first.id, firstId);
     mesh.endFrame();
     mesh.cacheBudget = 1;   // nothing fits: all but this frame's pieces go
-    meshPiece& second = mesh.chunkPiece(field, 0, 4, 4, 4, 1);
+    meshPiece& second = mesh.lodPiece(field, {pieceKind::flat, 4, 4, 4, 1});
     EXPECT_NE(second.id, firstId);
     EXPECT_GT(mesh.cachedBytes(), 0u);
     mesh.endFrame();
@@ -471,27 +472,26 @@ TEST(terrainMesh, cachedPiecesAreToldApartByEverythingThatShapesThem)
     mesh.reset(field);
     mesh.prepareFlat(field);
     mesh.prepareSmooth(field);
-    struct request {
-        int kind, i0, j0, span, step;
-    };
-    const request asked[] = {
-        {0, 0, 0, 4, 1},
-        {0, 0, 0, 4, 2},   // coarser
-        {0, 0, 0, 8, 1},   // larger
-        {0, 0, 4, 4, 1},   // elsewhere
-        {1, 0, 0, 4, 1},   // smooth
-        {2, 0, 0, 4, 1},   // outlines
+    const pieceRegion asked[] = {
+        {pieceKind::flat, 0, 0, 4, 1},
+        {pieceKind::flat, 0, 0, 4, 2},      // coarser
+        {pieceKind::flat, 0, 0, 8, 1},      // larger
+        {pieceKind::flat, 0, 4, 4, 1},      // elsewhere
+        {pieceKind::smooth, 0, 0, 4, 1},
+        {pieceKind::outline, 0, 0, 4, 1},
     };
     std::set<std::uint64_t> ids;
-    for (const request& r : asked) {
-        SCOPED_TRACE(::testing::Message() << "kind " << r.kind << " at " << r.i0 << ", " << r.j0
+    for (const pieceRegion& r : asked) {
+        SCOPED_TRACE(::testing::Message() << "kind " << int(r.kind) << " at " << r.i0 << ", " << r.j0
                                           << " span " << r.span << " step " << r.step);
-        const meshPiece& cached = mesh.chunkPiece(field, r.kind, r.i0, r.j0, r.span, r.step);
+        const meshPiece& cached = mesh.lodPiece(field, r);
         meshPiece fresh;
-        if (r.kind == 1)
-            terrainMesh::buildSmooth(mesh.lattice, mesh.latticeSide, r.i0, r.j0, r.span, r.step, fresh);
+        if (r.kind == pieceKind::smooth)
+            buildSmoothPiece(mesh.surface.lattice, mesh.surface.side, r, fresh);
+        else if (r.kind == pieceKind::outline)
+            buildOutlinePiece(field, r, fresh);
         else
-            terrainMesh::buildFlatShared(field, r.i0, r.j0, r.span, r.step, r.kind == 2, fresh);
+            buildFlatPiece(field, r, fresh);
         EXPECT_EQ(cached.triangleCount(), fresh.triangleCount());
         EXPECT_EQ(cached.surfaceTriangles, fresh.surfaceTriangles);
         EXPECT_EQ(cached.lines, fresh.lines);

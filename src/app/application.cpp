@@ -481,7 +481,7 @@ void application::reshape(int width, int height)
 
 void application::renderScene()
 {
-    if (fractal.relief)
+    if (fractal.relief())
         reliefSky::clear();
     else
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -533,7 +533,7 @@ std::string application::caption() const
         text << ", generator " << heightField::generatorName(fractal.generator);
     if (fractal.erosionPasses > 0)
         text << ", erosion " << fractal.erosionPasses;
-    if (fractal.relief)
+    if (fractal.relief())
         text << ", relief look";
     if (settings.seeded)
         text << ", seed " << settings.seed;
@@ -549,7 +549,7 @@ void application::requestScreenshot(const std::string& path)
 
 void application::requestNumberedScreenshot() { numberedWanted++; }
 
-void application::exportLandscape() { exports.save(fractal, fractal.knownSeed(), fractal.relief); }
+void application::exportLandscape() { exports.save(fractal, fractal.knownSeed(), fractal.relief()); }
 
 void application::reportExports()
 {
@@ -611,7 +611,7 @@ void application::renderWorld()
 {
     grid.render();
     glColor3f(0, 1, 0);
-    if (fractal.relief)
+    if (fractal.relief())
         reliefSky::draw([this] { fractal.render(); });
     else
         fractal.render();
@@ -621,7 +621,7 @@ void application::renderWorld()
 
 void application::setLook(bool relief)
 {
-    if (relief == fractal.relief)
+    if (relief == fractal.relief())
         return;
     for (int n = 0; n < 3; n++) {
         if (relief) {
@@ -667,7 +667,7 @@ void application::processKeys(SDL_KeyboardEvent* event)
     case SDLK_e:      exportLandscape(); break;
     case SDLK_v:      toggleLevelColours(); break;
     case SDLK_m:      fractal.switchGenerator(); showParameters(true); break;
-    case SDLK_F3:     setLook(!fractal.relief); showParameters(true); break;
+    case SDLK_F3:     setLook(!fractal.relief()); showParameters(true); break;
     case SDLK_r:      showParameters(fractal.changeErosion(event->keysym.mod & KMOD_SHIFT ? -1 : 1)); break;
     // The announced parameter keys, on the keys a user has for + - < >: the main
     // row (unshifted too), the keypad and the extra key of European keyboards.

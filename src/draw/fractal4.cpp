@@ -201,7 +201,7 @@ void cFractal::scaleLoadedHeights()
 void cFractal::prepareDrawing()
 {
     makeBezier();
-    drawing.prepare(*this, bezierMode);
+    drawing.prepare(*this, mode());
 }
 
 // A landscape small enough is also loaded as one evaluator patch, where the
@@ -210,7 +210,7 @@ void cFractal::prepareDrawing()
 // against. Without a context the query leaves the limit at 0 and nothing is loaded.
 void cFractal::makeBezier()
 {
-    if (depth() > terrainMesh::singlePatchDepth)
+    if (depth() > surfaceSamples::singlePatchDepth)
         return;
     const int n = points();
     GLint maxOrder = 0;
@@ -228,17 +228,17 @@ void cFractal::makeBezier()
 
 void cFractal::setRelief(bool on)
 {
-    relief = on;
     drawing.relief = on;
     prepareDrawing();
 }
 
 void cFractal::render() { render(true); }
 
-void cFractal::render(bool skirts)
+terrainRenderer::drawMode cFractal::mode() const
 {
-    const terrainRenderer::drawMode mode = bezierMode ? terrainRenderer::bezierSurface
-                                           : wireframe ? terrainRenderer::wireOutlines
-                                                       : terrainRenderer::litTriangles;
-    drawing.draw(*this, mode, skirts);
+    return bezierMode ? terrainRenderer::bezierSurface
+           : wireframe ? terrainRenderer::wireOutlines
+                       : terrainRenderer::litTriangles;
 }
+
+void cFractal::render(bool skirts) { drawing.draw(*this, mode(), skirts); }

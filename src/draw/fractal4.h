@@ -19,7 +19,6 @@ class cFractal : public heightField {
 public:
     bool wireframe;
     bool bezierMode;
-    bool relief = false;      // the relief look; change it with setRelief
 
     // What is drawn, prepared once per landscape, and the code that draws it.
     terrainDrawing drawing;
@@ -53,6 +52,9 @@ public:
     void prepareDrawing();
     // Switches the relief look on or off; what is drawn is prepared again.
     void setRelief(bool on);
+    bool relief() const { return drawing.relief; }
+    // The mode drawn, from bezierMode (first) and wireframe.
+    terrainRenderer::drawMode mode() const;
     // The sea and the landscape in the current mode, from the prepared data.
     void render();
     // As render(), with the chunk skirts left out when skirts is false.

@@ -4,10 +4,11 @@
 
 // Smooth pieces and their skirts are built from whole Bezier tiles and the
 // samples kept on tile edges, so every chunk must be whole tiles.
-static_assert(terrainLod::chunkCells % terrainMesh::tileCells == 0, "chunks are whole Bezier tiles");
+static_assert(terrainLod::chunkCells % surfaceSamples::tileCells == 0, "chunks are whole Bezier tiles");
 
-void terrainDrawing::prepare(const heightField& field, bool smooth)
+void terrainDrawing::prepare(const heightField& field, terrainRenderer::drawMode mode)
 {
+    const bool smooth = terrainRenderer::kindOf(mode) == pieceKind::smooth;
     if (relief)
         look.build(field);
     else
@@ -26,7 +27,7 @@ void terrainDrawing::prepareMode(const heightField& field, bool smooth)
     if (smooth && !mesh.smoothReady()) {
         mesh.prepareSmooth(field);
         if (mesh.usesLod())
-            smoothLod.build(mesh.lattice[0].position, sizeof(patchSample), mesh.latticeSide);
+            smoothLod.build(mesh.surface.lattice[0].position, sizeof(patchSample), mesh.surface.side);
     } else if (!smooth && !mesh.flatReady()) {
         mesh.prepareFlat(field);
         if (mesh.usesLod())
@@ -36,11 +37,9 @@ void terrainDrawing::prepareMode(const heightField& field, bool smooth)
 
 void terrainDrawing::draw(const heightField& field, terrainRenderer::drawMode mode, bool skirts)
 {
-    const bool smooth = mode == terrainRenderer::bezierSurface;
+    const bool smooth = terrainRenderer::kindOf(mode) == pieceKind::smooth;
     prepareMode(field, smooth);
-    terrainRenderer::scene s{field, mesh, flatLod, smoothLod, mode, showLod, pixelError, skirts};
-    s.relief = relief;
-    renderer.draw(s);
+    renderer.draw({field, mesh, flatLod, smoothLod, mode, showLod, pixelError, skirts});
     // The first frame has built the pieces in view from the whole lattice,
     // faster than from their tiles; later ones, a few a frame, need only the edges.
     if (smooth)

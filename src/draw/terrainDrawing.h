@@ -1,8 +1,9 @@
 // terrainDrawing: everything the landscape's drawing keeps besides the
 // heights: the meshes built from them, the two levels of detail (over the
 // grid heights and over the Bezier samples), the renderer, and how a frame is
-// asked for (level colours, pixel bound, the relief look). cFractal holds one, tells it when
-// the heights change and which mode to draw; the heights stay cFractal's.
+// asked for (level colours, pixel bound, the relief look, whose switch is
+// kept here only). cFractal holds one, tells it when the heights change and
+// which mode to draw; the heights stay cFractal's.
 #ifndef TERRAINDRAWING_H
 #define TERRAINDRAWING_H
 
@@ -14,9 +15,10 @@
 
 class terrainDrawing {
 public:
-    bool showLod = false;   // colour each chunk by its level of detail
+    bool showLod = false;   // colour each piece by its level of detail
     float pixelError = terrainLod::defaultPixelError;
-    bool relief = false;    // surfaces in the relief look's colours and normals
+    // Surfaces in the relief look's colours and normals, from the next prepare on.
+    bool relief = false;
 
     terrainMesh mesh;
     terrainLod flatLod;     // chunks over the grid heights
@@ -27,8 +29,9 @@ public:
     // Forgets what was built from the previous heights and builds it from
     // the field's current ones and normals: every mode's data for small
     // landscapes; from the level-of-detail depth on, the smooth or the flat
-    // mode's only, and another mode's when it is first drawn.
-    void prepare(const heightField& field, bool smooth);
+    // mode's only (the smooth one's for the Bezier mode, else the flat), and
+    // another mode's when it is first drawn.
+    void prepare(const heightField& field, terrainRenderer::drawMode mode);
     // The sea and the landscape in `mode`, from the prepared data; the chunk
     // skirts are left out when skirts is false.
     void draw(const heightField& field, terrainRenderer::drawMode mode, bool skirts = true);

@@ -1,7 +1,7 @@
 // terrainRenderer: the only terrain code that talks to GL when drawing. Below
 // the level-of-detail depth the prepared arrays are drawn as they are; from
-// it, each chunk piece goes into a display list on first use, so a frame
-// replays stored geometry instead of sending it again.
+// it, each piece goes into a display list on first use, so a frame replays
+// stored geometry instead of sending it again.
 #include "terrainRenderer.h"
 
 #include <algorithm>
@@ -20,6 +20,18 @@ const float levelColours[terrainLod::levelCount][3] = {
 
 const float* terrainRenderer::levelColour(int level) { return levelColours[level]; }
 
+pieceKind terrainRenderer::kindOf(drawMode mode)
+{
+    return mode == bezierSurface ? pieceKind::smooth
+           : mode == wireOutlines ? pieceKind::outline
+                                  : pieceKind::flat;
+}
+
+std::size_t terrainRenderer::trianglesOf(const meshPiece& piece, pieceKind kind)
+{
+    return kind == pieceKind::outline ? piece.surfaceTriangles : piece.triangleCount();
+}
+
 lodCamera terrainRenderer::currentCamera()
 {
     lodCamera camera;
@@ -32,52 +44,45 @@ lodCamera terrainRenderer::currentCamera()
 void terrainRenderer::draw(const scene& s)
 {
     freeDropped(s.mesh);
-    // Chunk pieces keep only their compiled lists: showing the levels or not
+    // Pieces keep only their compiled lists: showing the levels or not
     // needs other lists, so they are built again.
     if (s.showLevels != levelsShown) {
         s.mesh.clearCache();
         freeDropped(s.mesh);
         levelsShown = s.showLevels;
     }
-    triangles = 0;
-    chunks = 0;
-    compiled = 0;
-    fogless = 0;
-    hidden = 0;
-    flushedAt = 0;
-    flushes = 0;
-    arrays = 0;
-    perLevel.fill(0);
+    stats = {};
     if (s.sea)
-        s.relief ? drawReliefSea() : drawSea();
-    if (s.mode == bezierSurface) {
+        s.mesh.painted() ? drawReliefSea() : drawSea();
+    const pieceKind kind = kindOf(s.mode);
+    if (kind == pieceKind::smooth) {
         glColor3f(0, 1, 0);
-        if (s.mesh.usesLod())
-            drawChunks(s, 1, false);
-        else
-            drawWhole(s.mesh, s.mesh.smooth, false);
+        drawLand(s, kind);
         // As GL's evaluator mesh left them (read back on Mesa): the up normal
         // current, which next frame's sea takes, and automatic normals off.
         glNormal3f(0, 1, 0);
         glDisable(GL_AUTO_NORMAL);
-    } else if (s.mode == litTriangles) {
-        if (s.mesh.usesLod())
-            drawChunks(s, 0, false);
-        else
-            drawWhole(s.mesh, s.mesh.flat, false);
+    } else if (kind == pieceKind::flat) {
+        drawLand(s, kind);
     } else {
         // Outlines show flat colours: lighting off for the frame's lines only.
         const GLboolean lit = glIsEnabled(GL_LIGHTING);
         glDisable(GL_LIGHTING);
-            if (s.mesh.usesLod())
-                drawChunks(s, 0, true);
-            else
-                drawWhole(s.mesh, s.mesh.flat, true);
+            drawLand(s, kind);
         if (lit)
             glEnable(GL_LIGHTING);
     }
     s.mesh.endFrame();
     returnReleasedMemory();
+}
+
+// The land alone: whole below the level-of-detail depth, else by pieces.
+void terrainRenderer::drawLand(const scene& s, pieceKind kind)
+{
+    if (s.mesh.usesLod())
+        drawPieces(s, kind);
+    else
+        drawWhole(s.mesh, kind);
 }
 
 void terrainRenderer::freeDropped(terrainMesh& mesh)
@@ -152,23 +157,25 @@ void terrainRenderer::pointArrays(const meshPiece& piece, bool normals, bool col
 // to send each frame, and nothing is left in GL when the landscape changes.
 // Afterwards the current colour and normal are the last triangle's, as
 // drawing it triangle by triangle leaves them.
-void terrainRenderer::drawWhole(terrainMesh& mesh, meshPiece& piece, bool outline)
+void terrainRenderer::drawWhole(terrainMesh& mesh, pieceKind kind)
 {
+    const meshPiece& piece = kind == pieceKind::smooth ? mesh.smooth : mesh.flat;
+    const bool outline = kind == pieceKind::outline;
     if (piece.vertices.empty())
         return;
     const bool flat = piece.triangles.empty();
     glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
         pointArrays(piece, !outline, flat || piece.painted);
         if (outline)
-            glDrawElements(GL_LINES, GLsizei(piece.surfaceTriangles * 6), GL_UNSIGNED_INT,
-                           mesh.outlinePattern(piece.surfaceTriangles).data());
+            glDrawElements(GL_LINES, GLsizei(piece.surfaceTriangles * terrainMesh::outlineIndices),
+                           GL_UNSIGNED_INT, mesh.outlinePattern(piece.surfaceTriangles).data());
         else if (flat)
             glDrawArrays(GL_TRIANGLES, 0, GLsizei(piece.vertices.size()));
         else
             glDrawElements(GL_TRIANGLES, GLsizei(piece.triangles.size()), GL_UNSIGNED_INT,
                            piece.triangles.data());
     glPopClientAttrib();
-    triangles += outline ? piece.surfaceTriangles : piece.triangleCount();
+    stats.triangles += trianglesOf(piece, kind);
     if (flat) {
         const meshVertex& last = piece.vertices[piece.surfaceTriangles * 3 - 1];
         glColor4ubv(last.colour);
@@ -177,41 +184,42 @@ void terrainRenderer::drawWhole(terrainMesh& mesh, meshPiece& piece, bool outlin
     }
 }
 
-void terrainRenderer::drawChunks(const scene& s, int kind, bool outline)
+void terrainRenderer::drawPieces(const scene& s, pieceKind kind)
 {
-    const terrainLod& lod = kind == 1 ? s.smoothLod : s.flatLod;
+    const bool outline = kind == pieceKind::outline;
+    const terrainLod& lod = kind == pieceKind::smooth ? s.smoothLod : s.flatLod;
     const lodCamera camera = currentCamera();
     std::vector<terrainLod::choice> chosen = lod.select(camera, s.pixelError);
-    if (skipHidden) {
+    if (settings.skipHidden) {
         const std::size_t all = chosen.size();
         chosen = lod.withoutHidden(camera, chosen, {!outline, s.sea});
-        hidden = all - chosen.size();
+        stats.hidden = all - chosen.size();
     }
-    const std::vector<int> sides = skirtsOf(s, lod, chosen, outline);
+    const std::vector<int> sides = skirtsOf(s, lod, chosen, kind);
     // Linear fog changes nothing nearer than where it starts: pieces wholly
     // that near go first, without it, sparing GL its work on every pixel.
-    const double fogFree = skipFogWhereNone ? fogFreeDistance() : 0;
+    const double fogFree = settings.skipFogWhereNone ? fogFreeDistance() : 0;
     auto inFog = chosen.begin();
     if (fogFree > 0)
         inFog = std::stable_partition(chosen.begin(), chosen.end(), [&](const terrainLod::choice& c) {
-            const terrainLod::square& chunk = lod.squares()[std::size_t(c.square)];
-            return terrainLod::farthestDistance(camera, chunk.box) < fogFree;
+            const terrainLod::square& square = lod.squares()[std::size_t(c.square)];
+            return terrainLod::farthestDistance(camera, square.box) < fogFree;
         });
-    fogless = std::size_t(inFog - chosen.begin());
+    stats.fogless = std::size_t(inFog - chosen.begin());
     // Shared-vertex flat pieces take each triangle's normal and colour from its
     // last vertex; shading and fog come back with their groups.
     glPushAttrib(GL_LIGHTING_BIT | GL_FOG_BIT);
-    if (kind != 1 && !s.relief)
+    if (kind != pieceKind::smooth && !s.mesh.painted())
         glShadeModel(GL_FLAT);
     drawSkirts(s, lod, chosen, sides, kind);
-    if (fogless > 0) {
+    if (stats.fogless > 0) {
         glDisable(GL_FOG);
         for (auto c = chosen.begin(); c != inFog; ++c)
-            drawChunk(s, lod, *c, kind, outline);
+            drawChosen(s, lod, *c, kind);
         glEnable(GL_FOG);
     }
     for (auto c = inFog; c != chosen.end(); ++c)
-        drawChunk(s, lod, *c, kind, outline);
+        drawChosen(s, lod, *c, kind);
     glPopAttrib();
 }
 
@@ -222,21 +230,23 @@ void terrainRenderer::drawChunks(const scene& s, int kind, bool outline)
 // cost more than it saved.
 void terrainRenderer::flushEvery()
 {
-    if (trianglesPerFlush == 0 || triangles - flushedAt < trianglesPerFlush)
+    if (settings.trianglesPerFlush == 0 || stats.triangles - stats.flushedAt < settings.trianglesPerFlush)
         return;
     glFlush();
-    flushedAt = triangles;
-    flushes++;
+    stats.flushedAt = stats.triangles;
+    stats.flushes++;
 }
 
-// Each piece's skirted sides, by chunk or square index: none for outlines,
-// else those where levels meet (or every side with a neighbour).
+// Each piece's skirted sides, by its index among the level of detail's
+// chunks and squares: none for outlines, else those where levels meet (or
+// every side with a neighbour).
 std::vector<int> terrainRenderer::skirtsOf(const scene& s, const terrainLod& lod,
-                                           const std::vector<terrainLod::choice>& chosen, bool outline) const
+                                           const std::vector<terrainLod::choice>& chosen,
+                                           pieceKind kind) const
 {
-    if (outline || !s.skirts)
+    if (kind == pieceKind::outline || !s.skirts)
         return std::vector<int>(lod.squares().size(), 0);
-    if (skirtsOnlyWhereLevelsMeet)
+    if (settings.skirtsOnlyWhereLevelsMeet)
         return lod.skirtsNeeded(chosen);
     std::vector<int> every(lod.squares().size(), 0);
     for (const terrainLod::choice& c : chosen)
@@ -252,7 +262,7 @@ std::vector<int> terrainRenderer::skirtsOf(const scene& s, const terrainLod& lod
 // cost this GL two to three times as much.
 void terrainRenderer::drawSkirts(const scene& s, const terrainLod& lod,
                                  const std::vector<terrainLod::choice>& chosen,
-                                 const std::vector<int>& sides, int kind)
+                                 const std::vector<int>& sides, pieceKind kind)
 {
     skirts.vertices.clear();
     skirts.triangles.clear();
@@ -260,10 +270,10 @@ void terrainRenderer::drawSkirts(const scene& s, const terrainLod& lod,
         const int need = sides[std::size_t(c.square)];
         if (!need)
             continue;
-        const terrainLod::square& chunk = lod.squares()[std::size_t(c.square)];
+        const terrainLod::square& square = lod.squares()[std::size_t(c.square)];
         const std::size_t first = skirts.vertices.size();
-        s.mesh.appendSkirts(s.field, kind, chunk.i0, chunk.j0, chunk.span, 1 << c.level, need,
-                            chunk.skirtDepth[c.level], skirts);
+        s.mesh.appendSkirts(s.field, {kind, square.i0, square.j0, square.span, 1 << c.level}, need,
+                            square.skirtDepth[c.level], skirts);
         if (s.showLevels)
             for (std::size_t v = first; v < skirts.vertices.size(); v++)
                 for (int k = 0; k < 3; k++)
@@ -287,12 +297,12 @@ void terrainRenderer::drawSkirts(const scene& s, const terrainLod& lod,
 void terrainRenderer::drawSkirtBatches()
 {
     const std::size_t all = skirts.triangles.size() / 3;
-    const std::size_t batch = trianglesPerFlush == 0 ? all : trianglesPerFlush;
+    const std::size_t batch = settings.trianglesPerFlush == 0 ? all : settings.trianglesPerFlush;
     for (std::size_t first = 0; first < all; first += batch) {
         const std::size_t count = std::min(batch, all - first);
         glDrawElements(GL_TRIANGLES, GLsizei(count * 3), GL_UNSIGNED_INT,
                        skirts.triangles.data() + first * 3);
-        triangles += count;
+        stats.triangles += count;
         flushEvery();
     }
 }
@@ -311,23 +321,23 @@ double terrainRenderer::fogFreeDistance()
     return 0.999 * double(start);
 }
 
-// A chunk piece without skirts: drawSkirts adds those it needs.
-void terrainRenderer::drawChunk(const scene& s, const terrainLod& lod, const terrainLod::choice& c,
-                                int kind, bool outline)
+// A chosen piece without skirts: drawSkirts adds those it needs. Shown
+// levels colour surfaces, not outlines.
+void terrainRenderer::drawChosen(const scene& s, const terrainLod& lod, const terrainLod::choice& c,
+                                 pieceKind kind)
 {
-    const terrainLod::square& chunk = lod.squares()[std::size_t(c.square)];
-    meshPiece& piece = s.mesh.chunkPiece(s.field, outline ? 2 : kind, chunk.i0, chunk.j0, chunk.span,
-                                         1 << c.level);
-    chunks++;
-    perLevel[std::size_t(c.level)]++;
-    const variant v = s.showLevels && !outline ? oneColour : outline ? outlines : ownColours;
-    const float* colour = v == oneColour ? levelColour(c.level) : nullptr;
-    drawPiece(s.mesh, piece, v, colour);
-    arrays += piece.bytes();
+    const terrainLod::square& square = lod.squares()[std::size_t(c.square)];
+    meshPiece& piece =
+        s.mesh.lodPiece(s.field, {kind, square.i0, square.j0, square.span, 1 << c.level});
+    stats.pieces++;
+    stats.perLevel[std::size_t(c.level)]++;
+    const bool levelColoured = s.showLevels && kind != pieceKind::outline;
+    drawListOrArrays(s.mesh, piece, kind, levelColoured ? levelColour(c.level) : nullptr);
+    stats.arrays += piece.bytes();
     flushEvery();
 }
 
-// GL keeps the compiled copy; a chunk piece's arrays are not needed again.
+// GL keeps the compiled copy; a piece's arrays are not needed again.
 // Swapped for empty ones: assigning {} would empty them but keep their memory.
 void terrainRenderer::release(meshPiece& piece)
 {
@@ -341,7 +351,7 @@ void terrainRenderer::release(meshPiece& piece)
 // times while a new view's pieces are compiled.
 void terrainRenderer::returnReleasedMemory()
 {
-    if (releasedBytesPerReturn == 0 || released < releasedBytesPerReturn)
+    if (settings.releasedBytesPerReturn == 0 || released < settings.releasedBytesPerReturn)
         return;
 #ifdef __GLIBC__
     malloc_trim(0);
@@ -350,12 +360,12 @@ void terrainRenderer::returnReleasedMemory()
     returns++;
 }
 
-void terrainRenderer::drawArrays(const meshPiece& piece, variant v, const float* colour)
+// Drawn in colour when one is given, else in the piece's own colours.
+void terrainRenderer::drawArrays(const meshPiece& piece, pieceKind kind, const float* colour)
 {
-    const bool outline = v == outlines;
     glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
-        pointArrays(piece, !outline, v != oneColour && (piece.flatShaded || piece.painted));
-        if (v == oneColour)
+        pointArrays(piece, kind != pieceKind::outline, !colour && (piece.flatShaded || piece.painted));
+        if (colour)
             glColor3fv(colour);
         if (!piece.lines.empty())
             glDrawElements(GL_LINES, GLsizei(piece.lines.size()), GL_UNSIGNED_INT, piece.lines.data());
@@ -363,7 +373,7 @@ void terrainRenderer::drawArrays(const meshPiece& piece, variant v, const float*
             glDrawElements(GL_TRIANGLES, GLsizei(piece.triangles.size()), GL_UNSIGNED_INT,
                            piece.triangles.data());
     glPopClientAttrib();
-    triangles += outline ? piece.surfaceTriangles : piece.triangleCount();
+    stats.triangles += trianglesOf(piece, kind);
 }
 
 // A piece seen in one frame only (a new landscape, a passing view) is not
@@ -371,40 +381,41 @@ void terrainRenderer::drawArrays(const meshPiece& piece, variant v, const float*
 // its arrays released then. Compiling costs about a millisecond a piece, so a
 // frame compiles a few and leaves the rest to the frames after it. A piece GL
 // gives no list name for keeps its arrays and is drawn from them.
-void terrainRenderer::drawPiece(terrainMesh& mesh, meshPiece& piece, variant v, const float* colour)
+void terrainRenderer::drawListOrArrays(terrainMesh& mesh, meshPiece& piece, pieceKind kind,
+                                       const float* colour)
 {
     pieceLists& lists = kept[piece.id];
-    GLuint& list = lists.list[v];
+    GLuint& list = lists.list[colour ? 1 : 0];
     if (!list) {
-        const bool wait = lists.draws == 0 || compiled >= std::size_t(compilesPerFrame);
+        const bool wait = lists.draws == 0 || stats.compiled >= std::size_t(compilesPerFrame);
         if (!lists.refused && !wait) {
-            list = compile(mesh, piece, v, colour);
+            list = compile(mesh, piece, kind, colour);
             lists.refused = list == 0;
         }
         if (!list) {
             lists.draws++;
-            drawArrays(piece, v, colour);
+            drawArrays(piece, kind, colour);
             return;
         }
-        compiled++;
+        stats.compiled++;
         release(piece);
     }
     glCallList(list);
-    triangles += v == outlines ? piece.surfaceTriangles : piece.triangleCount();
+    stats.triangles += trianglesOf(piece, kind);
 }
 
-// The piece's variant compiled into a new display list, or 0, nothing
+// The piece in colour (or its own colours) compiled into a new display list, or 0, nothing
 // compiled, when GL has no list name to give. Client array state only
 // matters while compiling: the list keeps the data.
-GLuint terrainRenderer::compile(terrainMesh& mesh, const meshPiece& piece, variant v,
+GLuint terrainRenderer::compile(terrainMesh& mesh, const meshPiece& piece, pieceKind kind,
                                 const float* colour)
 {
-    const GLuint name = newLists(1);
+    const GLuint name = settings.newLists(1);
     if (!name)
         return 0;
-    const bool outline = v == outlines;
+    const bool outline = kind == pieceKind::outline;
     const bool perVertexColour =
-        v != oneColour && (piece.triangles.empty() || piece.flatShaded || piece.painted);
+        !colour && (piece.triangles.empty() || piece.flatShaded || piece.painted);
     glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
         pointArrays(piece, !outline, perVertexColour);
         glNewList(name, GL_COMPILE);
@@ -413,8 +424,8 @@ GLuint terrainRenderer::compile(terrainMesh& mesh, const meshPiece& piece, varia
         if (!piece.lines.empty())
             glDrawElements(GL_LINES, GLsizei(piece.lines.size()), GL_UNSIGNED_INT, piece.lines.data());
         else if (outline)
-            glDrawElements(GL_LINES, GLsizei(piece.surfaceTriangles * 6), GL_UNSIGNED_INT,
-                           mesh.outlinePattern(piece.surfaceTriangles).data());
+            glDrawElements(GL_LINES, GLsizei(piece.surfaceTriangles * terrainMesh::outlineIndices),
+                           GL_UNSIGNED_INT, mesh.outlinePattern(piece.surfaceTriangles).data());
         else if (piece.triangles.empty())
             glDrawArrays(GL_TRIANGLES, 0, GLsizei(piece.vertices.size()));
         else

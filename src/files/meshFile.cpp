@@ -138,8 +138,6 @@ std::string baseName(const std::string& path)
 }
 }
 
-vertexVector pointNormal(const heightField& field, int i, int j) { return field.pointNormal(i, j); }
-
 bool writeMesh(const heightField& field, std::FILE* file, std::string& reason)
 {
     return writeMesh(field, file, "", reason);
@@ -167,7 +165,7 @@ bool writeMesh(const heightField& field, std::FILE* file, const std::string& ste
         }
     for (int i = 0; i < n; i++)
         for (int j = 0; j < n; j++) {
-            vertexVector normal = pointNormal(field, i, j);
+            vertexVector normal = field.pointNormal(i, j);
             writeTriple(out, "vn ", normal.x, normal.y, normal.z);
         }
     if (textured) {

@@ -16,9 +16,6 @@
 #include "heightField.h"
 #include "vertexVector.h"
 
-// The smooth normal at grid point (i, j), from the field's triangle normals.
-vertexVector pointNormal(const heightField& field, int i, int j);
-
 bool writeMesh(const heightField& field, std::FILE* file, std::string& reason);
 // As writeMesh, coloured: "mtllib <stem>.mtl" after the header, one "vt u v"
 // per point in the same order (the centre of its pixel in the colour map:

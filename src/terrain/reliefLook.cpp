@@ -1,5 +1,4 @@
-// reliefLook: the colour ramp, the per-point colours and normals, and the
-// painting of mesh pieces.
+// reliefLook: the colour ramp, and the per-point colours and normals.
 #include "reliefLook.h"
 
 #include <algorithm>
@@ -93,26 +92,7 @@ void reliefLook::build(const heightField& field)
     });
 }
 
-void reliefLook::paint(meshPiece& piece, bool gridPoints, bool keepNormals) const
+int reliefLook::pointIndex(float coordinate) const
 {
-    const int n = points();
-    for (meshVertex& v : piece.vertices) {
-        if (gridPoints) {
-            // Vertices stand on grid points: the point's colour and normal.
-            const int i = std::clamp(int(std::lround((v.position[0] + 50) / spacing)), 0, n - 1);
-            const int j = std::clamp(int(std::lround((v.position[2] + 50) / spacing)), 0, n - 1);
-            const colour& c = colours[i][j];
-            std::copy(c.begin(), c.end(), v.colour);
-            if (keepNormals)
-                continue;
-            const vertexVector& normal = normals[i][j];
-            v.normal[0] = normal.x;
-            v.normal[1] = normal.y;
-            v.normal[2] = normal.z;
-        } else {
-            const colour c = colourAt(v.position[1], v.normal[1], low, high);
-            std::copy(c.begin(), c.end(), v.colour);
-        }
-    }
-    piece.painted = true;
+    return std::clamp(int(std::lround((coordinate + 50) / spacing)), 0, points() - 1);
 }

@@ -13,7 +13,6 @@
 
 #include "heightField.h"
 #include "squareGrid.h"
-#include "terrainMesh.h"
 
 class reliefLook {
 public:
@@ -38,15 +37,16 @@ public:
 
     // Every point's colour and smooth normal for the field as it is now.
     void build(const heightField& field);
-    // Gives a piece that terrainMesh built from field its relief colours:
-    // vertices standing on grid points take their point's colour, and its
-    // smooth normal unless keepNormals; others (the single patch's samples) a
-    // colour from their own height and normal.
-    void paint(meshPiece& piece, bool gridPoints, bool keepNormals) const;
 
     const colour& pointColour(int i, int j) const { return colours[i][j]; }
-    const vertexVector& pointNormal(int i, int j) const { return normals[i][j]; }
+    // The normal kept for a grid point, from heightField::pointNormal.
+    const vertexVector& smoothNormal(int i, int j) const { return normals[i][j]; }
     int points() const { return colours.side(); }
+    // The row (from x) or column (from z) of the grid point nearest to that
+    // coordinate, clamped to the grid.
+    int pointIndex(float coordinate) const;
+    // The colour of land at height with up its normal's y, in this landscape's range.
+    colour colourOf(float height, float up) const { return colourAt(height, up, low, high); }
 
 private:
     squareGrid<colour> colours;
