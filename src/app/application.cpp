@@ -13,8 +13,7 @@
 #include "landscapeFiles.h"
 
 application::application()
-    : keys(nullptr), lighting(true), usePlanCam(false), mouseSensitivity(1), previousTick(0),
-      captureWanted(false), numberedWanted(0)
+    : keys(nullptr), lighting(true), usePlanCam(false), mouseSensitivity(1), previousTick(0)
 {
 }
 
@@ -36,10 +35,10 @@ void application::start(const options& chosen)
         loadTerrainFile();
     openWindow();
     glClearColor(0, 0, 0, 0);
-    reshape(windowWidth, windowHeight);
+    reshape(window.width(), window.height());
     myInit();
     SDL_WM_SetCaption(caption().c_str(), nullptr);
-    SDL_WarpMouse(Uint16(windowWidth / 2), Uint16(windowHeight / 2));
+    SDL_WarpMouse(Uint16(window.width() / 2), Uint16(window.height() / 2));
     SDL_SetEventFilter(inputBacklog::filter);
     drainEvents();
     previousTick = SDL_GetTicks();
@@ -48,8 +47,7 @@ void application::start(const options& chosen)
 // Files being written are finished first: ending never leaves a pair half made.
 void application::quit(int status)
 {
-    exports.finish();
-    reportExports();
+    finishExports();
     std::exit(status);
 }
 
@@ -104,8 +102,7 @@ void application::myInit()
     if (settings.relief)
         setLook(true);
 
-    SDL_WM_GrabInput(SDL_GRAB_ON);
-    SDL_ShowCursor(SDL_DISABLE);
+    window.applyGrab();
 
     glEnable(GL_LIGHT0);
     glEnable(GL_LIGHT1);

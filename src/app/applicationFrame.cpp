@@ -26,15 +26,15 @@ void application::renderScene()
     lightScene();
     renderWorld();
     drawFigures();
-    if (captureWanted || numberedWanted > 0)
-        captureFrame();
+    if (screenshots.pending())
+        screenshots.save(window.width(), window.height());
     SDL_GL_SwapBuffers();
 }
 
 void application::drawFigures()
 {
     if (showFigures)
-        figures.render(figureLines(), windowWidth, windowHeight);
+        figures.render(figureLines(), window.width(), window.height());
 }
 
 void application::renderCamera()

@@ -80,7 +80,7 @@ void application::showParameters(bool changed)
 // Added up: a pass looks with all the motion of its events.
 void application::processMotion(SDL_MouseMotionEvent* event)
 {
-    if (!mouseGrabbed)
+    if (!window.grabbed())
         return;
     player.mouseDX += float(event->xrel);
     player.mouseDY += float(event->yrel);

@@ -1,20 +1,18 @@
 // application: the endless and finite loops, their pacing, and one pass's events.
 #include "application.h"
 
+#include <GL/gl.h>
 #include <SDL_syswm.h>
 #include <poll.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
-#include <thread>
 
 #include "exitWatch.h"
 #include "inputBacklog.h"
 
 namespace {
-// The frame rate while things move when the driver offers no swap control.
-const int defaultFramesPerSecond = 60;
-
 // An idle viewer sleeps on its X connection, which wakes it at the first
 // input; this bounds the sleep all the same, for a signal or a wake-up that
 // did not come through the connection.
@@ -48,10 +46,12 @@ void application::runEndless()
 {
     chooseFramePeriod();
     for (;;) {
-        frameStarted = paceClock::now();
-        runPass();
+        pacer.frameBegins();
+        runPassWatchingNormal();
         if (somethingMoves()) {
-            waitForFramePeriod();
+            // A key (any queued event) ends the wait at once, mouse motion
+            // does not: a fast mouse must not undo the cap.
+            pacer.waitOutPeriod([this] { return inputArrived(false) || pendingExitSignal() != 0; });
         } else {
             waitForInput();
             previousTick = SDL_GetTicks();
@@ -59,31 +59,32 @@ void application::runEndless()
     }
 }
 
-// Swap control paces the frames at the display's rate; finite runs draw
-// uncapped as ever, and --max-fps asks for its own cap instead.
-void application::askForSwapControl()
+// The sea takes the normal current when it is drawn, which the frame before
+// left: a frame that ends with another normal than it began with shades the
+// next frame's sea otherwise, so the picture is not steady yet. The last
+// normal a frame sets does not depend on the one it found, so one more frame
+// settles it.
+void application::runPassWatchingNormal()
 {
-    if (!settings.finite() && settings.maxFps < 0)
-        SDL_GL_SetAttribute(SDL_GL_SWAP_CONTROL, 1);
+    GLfloat before[3], after[3];
+    glGetFloatv(GL_CURRENT_NORMAL, before);
+    runPass();
+    glGetFloatv(GL_CURRENT_NORMAL, after);
+    normalChanged = !std::equal(before, before + 3, after);
 }
 
+// Swap control paces the frames when the driver has it; --max-fps overrides.
 void application::chooseFramePeriod()
 {
-    int rate = settings.maxFps;
-    if (rate < 0) {
-        int swapControl = 0;
-        bool paced = SDL_GL_GetAttribute(SDL_GL_SWAP_CONTROL, &swapControl) == 0 && swapControl > 0;
-        rate = paced ? 0 : defaultFramesPerSecond;
-    }
-    framePeriod = rate > 0 ? std::chrono::duration_cast<paceClock::duration>(
-                                 std::chrono::duration<double>(1.0 / rate))
-                           : paceClock::duration::zero();
+    int swapControl = 0;
+    bool paced = SDL_GL_GetAttribute(SDL_GL_SWAP_CONTROL, &swapControl) == 0 && swapControl > 0;
+    pacer.choosePeriod(settings.maxFps, paced);
 }
 
 bool application::somethingMoves() const
 {
     // A pair of files being written has its line printed by a pass once done.
-    if (inputTaken || fractal.drawing.renderer.piecesCompiled() > 0 || !exports.quiet())
+    if (inputTaken || normalChanged || fractal.drawing.renderer.piecesCompiled() > 0 || !exports.quiet())
         return true;
     for (SDLKey key : heldKeys)
         if (held(key))
@@ -105,16 +106,6 @@ void application::waitForInput()
     }
 }
 
-// Sleeps out the rest of this frame's period; a key (any queued event) ends
-// the wait at once, mouse motion does not: a fast mouse must not undo the cap.
-void application::waitForFramePeriod()
-{
-    paceClock::time_point due = frameStarted + framePeriod;
-    while (paceClock::now() < due && !inputArrived(false) && !pendingExitSignal())
-        std::this_thread::sleep_for(std::min<paceClock::duration>(due - paceClock::now(),
-                                                                  std::chrono::milliseconds(1)));
-}
-
 // Motion is summed apart from the other events, so it is asked for apart.
 bool application::inputArrived(bool motionCounts) const
 {
@@ -122,7 +113,7 @@ bool application::inputArrived(bool motionCounts) const
     SDL_Event event;
     if (inputBacklog::waiting() || SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_ALLEVENTS) > 0)
         return true;
-    return motionCounts && mouseGrabbed && inputBacklog::moved();
+    return motionCounts && window.grabbed() && inputBacklog::moved();
 }
 
 // The requested passes, the screenshot taken in the last one, then the same
@@ -135,8 +126,8 @@ void application::runFinite()
             requestScreenshot(settings.screenshot);
         runPass();
     }
-    if (!captureError.empty()) {
-        std::fprintf(stderr, "fractal-terrain: %s\n", captureError.c_str());
+    if (!screenshots.error().empty()) {
+        std::fprintf(stderr, "fractal-terrain: %s\n", screenshots.error().c_str());
         quit(1);
     }
     quit(0);
@@ -145,12 +136,11 @@ void application::runFinite()
 void application::runPass()
 {
     if (int number = pendingExitSignal()) {
-        exports.finish();
-        reportExports();
+        finishExports();
         endBySignal(number);
     }
     reportExports();
-    paceClock::time_point started = paceClock::now();
+    framePacer::clock::time_point started = framePacer::clock::now();
     takeEvents();
     Uint32 now = SDL_GetTicks();
     int elapsed = elapsedMillis(previousTick, now);
@@ -159,7 +149,7 @@ void application::runPass()
     renderScene();
     using seconds = std::chrono::duration<double>;
     meter.frameDrawn(seconds(started.time_since_epoch()).count(),
-                     seconds(paceClock::now().time_since_epoch()).count());
+                     seconds(framePacer::clock::now().time_since_epoch()).count());
 }
 
 // All of them, not one per pass: a mouse sending more events than there are
@@ -170,13 +160,13 @@ void application::takeEvents()
 {
     SDL_PumpEvents();
     SDL_Event event;
-    inputTaken = mouseGrabbed && inputBacklog::moved();
+    inputTaken = window.grabbed() && inputBacklog::moved();
     while (inputBacklog::next(event) || SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_ALLEVENTS) > 0) {
         handleEvent(event);
         inputTaken = true;
     }
     inputBacklog::motion moved = inputBacklog::takeMotion();
-    if (mouseGrabbed) {
+    if (window.grabbed()) {
         player.mouseDX += float(moved.x);
         player.mouseDY += float(moved.y);
     }

@@ -1,117 +1,36 @@
-// application: the window, its size and full screen, the mouse grab, and the
-// start-up's queue of events.
+// application: opening the window, full screen and grab on their keys, and
+// the start-up's queue of events.
 #include "application.h"
-
-#include <cstdio>
-#include <cstdlib>
-#include <string>
 
 #include "exitWatch.h"
 #include "inputBacklog.h"
 
-namespace {
-// Start-up cannot go on without SDL or a window: say which step failed and why.
-void fail(const char* step, const std::string& reason)
-{
-    std::fprintf(stderr, "fractal-terrain: %s failed: %s\n", step, reason.c_str());
-    std::exit(1);
-}
-
-// With no display SDL quietly falls back to a video driver that shows nothing;
-// a viewer nobody can see is a failure unless that driver was asked for.
-// Returns why no window can be seen, or an empty text when one can.
-std::string invisibleDriverReason()
-{
-    char name[32] = "";
-    SDL_VideoDriverName(name, sizeof name);
-    std::string driver = name;
-    bool invisible = driver == "offscreen" || driver == "dummy";
-    if (!invisible || std::getenv("SDL_VIDEODRIVER"))
-        return "";
-    const char* display = std::getenv("DISPLAY");
-    if (display && *display)
-        return std::string("cannot open the X display ") + display;
-    return "no display found (a desktop session is needed)";
-}
-}
-
 void application::openWindow()
 {
-    if (SDL_Init(SDL_INIT_VIDEO) != 0)
-        fail("SDL_Init", SDL_GetError());
-    std::atexit(SDL_Quit);
+    window.startVideo();
     watchExitSignals();
     // E's pairs are written on a helper thread that needs no display.
-    watchDisplayLoss([this] {
-        exports.finish();
-        reportExports();
-    });
-    std::string invisible = invisibleDriverReason();
-    if (!invisible.empty())
-        fail("SDL_Init", invisible);
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 5);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 6);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 5);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    askForSwapControl();
-    checkFitsScreen();
-    if (!SDL_SetVideoMode(windowWidth, windowHeight, 0, SDL_OPENGL | SDL_ANYFORMAT))
-        fail("SDL_SetVideoMode", SDL_GetError());
+    watchDisplayLoss([this] { finishExports(); });
+    // Swap control paces the frames at the display's rate; finite runs draw
+    // uncapped as ever, and --max-fps asks for its own cap instead.
+    window.open(settings.width, settings.height, !settings.finite() && settings.maxFps < 0);
 }
 
-// --size is checked against the screen once the display is open: a window
-// larger than the screen is a bad value, refused as the parser refuses one.
-void application::checkFitsScreen()
-{
-    windowWidth = settings.width;
-    windowHeight = settings.height;
-    const SDL_VideoInfo* screen = SDL_GetVideoInfo();
-    if (!screen || screen->current_w <= 0 || screen->current_h <= 0)
-        return;
-    screenWidth = screen->current_w;
-    screenHeight = screen->current_h;
-    if (windowWidth <= screenWidth && windowHeight <= screenHeight)
-        return;
-    std::fprintf(stderr, "fractal-terrain: bad value '%dx%d' for --size: larger than the screen (%dx%d)\n",
-                 windowWidth, windowHeight, screenWidth, screenHeight);
-    std::exit(2);
-}
-
-// F11: the whole screen at its own size, and back to the window. The GL
-// context, and with it every display list and setting, lives on.
+// F11: the GL context lives on; only the picture's size follows the window.
 void application::toggleFullScreen()
 {
-    if (screenWidth <= 0)
-        return;   // the screen's size is unknown
-    bool full = !fullScreen;
-    int width = full ? screenWidth : settings.width;
-    int height = full ? screenHeight : settings.height;
-    Uint32 flags = SDL_OPENGL | SDL_ANYFORMAT | (full ? SDL_FULLSCREEN : 0);
-    if (!SDL_SetVideoMode(width, height, 0, flags)) {
-        std::fprintf(stderr, "fractal-terrain: cannot switch the full screen %s: %s\n", full ? "on" : "off",
-                     SDL_GetError());
+    if (!window.toggleFullScreen())
         return;
-    }
-    fullScreen = full;
-    windowWidth = width;
-    windowHeight = height;
-    reshape(width, height);
-    applyGrab();
+    reshape(window.width(), window.height());
+    window.applyGrab();
 }
 
-// F9: the pointer back to the desktop, mouse look paused; again, grabbed as at start.
+// F9: mouse look pauses while the pointer is the desktop's; motion made
+// meanwhile is not looked with later.
 void application::toggleGrab()
 {
-    mouseGrabbed = !mouseGrabbed;
-    applyGrab();
+    window.toggleGrab();
     inputBacklog::takeMotion();
-}
-
-void application::applyGrab()
-{
-    SDL_WM_GrabInput(mouseGrabbed ? SDL_GRAB_ON : SDL_GRAB_OFF);
-    SDL_ShowCursor(mouseGrabbed ? SDL_DISABLE : SDL_ENABLE);
 }
 
 // Discards everything queued during start-up, the warp's motion included.
