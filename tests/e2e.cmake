@@ -33,8 +33,9 @@ foreach(group startup start_failures keys lifecycle parameters)
     set_tests_properties(e2e.${group} PROPERTIES TIMEOUT 300 LABELS e2e)
 endforeach()
 
-# The viewer's pacing, marker, on-screen display and window, one entry per class.
-foreach(group Idle DeepIdle PlanMarker Figures Window TooLarge)
+# The viewer's pacing and picture at rest, marker, on-screen display and window,
+# one entry per class.
+foreach(group Idle RestingPicture DeepIdle PlanMarker Figures Window TooLarge)
     add_test(NAME viewer_e2e.${group}
              COMMAND ${E2E_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/test_viewer.py
                      --binary $<TARGET_FILE:fractal-terrain> ${group})

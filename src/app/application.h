@@ -5,7 +5,6 @@
 
 #include <SDL.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -13,12 +12,15 @@
 #include "fractal4.h"
 #include "landscapeWriter.h"
 #include "frameMeter.h"
+#include "framePacer.h"
 #include "light.h"
 #include "options.h"
 #include "overlay.h"
 #include "pawn.h"
 #include "planMarker.h"
+#include "screenshotRequests.h"
 #include "shape.h"
+#include "viewerWindow.h"
 
 class application {
 public:
@@ -68,7 +70,9 @@ public:
     void takeEvents();
     // True when the next pass may show something new: input came in the last
     // pass, a key that acts while held is down, or drawing is still catching
-    // up (pieces compiled). Otherwise the endless loop waits for input.
+    // up (pieces compiled), or the last frame left GL's current normal other
+    // than it found it, so the next frame's sea, which takes that normal, is
+    // shaded otherwise. Otherwise the endless loop waits for input.
     bool somethingMoves() const;
     // The on-screen figures: frame rate and time, triangles drawn, depth,
     // drawing mode and view, the pawn's position.
@@ -95,43 +99,34 @@ public:
     void reportExports();
     // Ends the process with status, once every pair asked for is written.
     [[noreturn]] void quit(int status);
-    const std::string& screenshotError() const { return captureError; }
+    const std::string& screenshotError() const { return screenshots.error(); }
 
 private:
     Uint32 previousTick;
     options settings;
-    bool captureWanted;
-    std::string capturePath;
-    std::string captureError;
-    int numberedWanted;                // F12 presses not saved yet: several may come in one pass
+    screenshotRequests screenshots;
     landscapeFile terrainFile;         // --heightmap, read before the window opens
     landscapeWriter exports;           // E's files, written beside the loop
     bool plainLights[3] = {};          // the coloured lights as they were before the relief look
 
-    // Pacing of the endless loop: input seen by the last takeEvents, and the
-    // shortest time between two frames while things move (zero: no cap).
-    using paceClock = std::chrono::steady_clock;
+    // Pacing of the endless loop: input seen by the last takeEvents, and
+    // whether the last frame changed the current normal.
     bool inputTaken = false;
-    paceClock::duration framePeriod{};
-    paceClock::time_point frameStarted;
-    int windowWidth = 400, windowHeight = 400;   // pixels drawn, as --size asks
-    bool mouseGrabbed = true;          // false after F9: the pointer is the desktop's
-    bool fullScreen = false;           // F11
-    int screenWidth = 0, screenHeight = 0;       // the desktop's, once the display is open
+    bool normalChanged = false;
+    framePacer pacer;
+    viewerWindow window;
 
     void loadTerrainFile();
-    void askForSwapControl();
-    void checkFitsScreen();
     void toggleFullScreen();
     void toggleGrab();
-    void applyGrab();
     void chooseFramePeriod();
     [[noreturn]] void runEndless();
+    void runPassWatchingNormal();
     void waitForInput();
-    void waitForFramePeriod();
     bool inputArrived(bool motionCounts) const;
     void openWindow();
-    void captureFrame();
+    // Finishes the pairs of files being written and prints their lines.
+    void finishExports();
     [[noreturn]] void runFinite();
     void drainEvents();
     void showParameters(bool changed);

@@ -83,6 +83,50 @@ class Idle(ViewerRun):
         self.assertChanges(self.first, message="mouse motion after idling did not turn the view")
 
 
+def seaBlue(picture):
+    """The sea's mean blue level, over the pixels of the sea's hue."""
+    blues = [p[2] for p in picture.pixels() if harness.isSea(p)]
+    return sum(blues) / len(blues) if blues else None
+
+
+def pixelsChanged(a, b):
+    """Every pixel that differs, the sea's shade included."""
+    return sum(1 for i in range(0, len(a.data), 3) if a.data[i:i + 3] != b.data[i:i + 3])
+
+
+class RestingPicture(ViewerRun):
+    """What a user who stops touching the viewer keeps looking at: the picture
+    later frames of the same view draw, not the first frame's, and then no
+    more drawing."""
+    ARGS = ("--seed", "3")
+
+    def assertRestsOnTheSteadyPicture(self, what):
+        resting = self.settle()
+        self.assertLess(idleCpu(self.viewer, 1.0), IDLE_CPU_LIMIT, "the viewer kept drawing %s" % what)
+        # Lighting off and on again: more frames of the very same view.
+        self.pressAndWait("F5", resting)
+        self.viewer.key("F5")
+        redrawn, back = self.viewer.waitForPicture(lambda p: p.differingPixels(resting) < 500)
+        redrawn = self.settle()
+        self.assertEqual(pixelsChanged(redrawn, resting), 0,
+                         "the picture at rest %s is not what later frames draw (sea blue %s, later %s)"
+                         % (what, seaBlue(resting), seaBlue(redrawn)))
+        return resting
+
+    def test_left_alone_after_start_it_shows_the_steady_sea_and_sleeps(self):
+        resting = self.assertRestsOnTheSteadyPicture("after start")
+        # The start-up normal lights the first frame's sea almost fully; the
+        # normal every later frame leaves makes it a dark blue.
+        self.assertLess(seaBlue(resting), 150, "the sea at rest is the first frame's bright blue")
+
+    def test_after_a_redraw_it_rests_on_the_steady_picture(self):
+        for key in ("r", "Return"):
+            with self.subTest(key=key):
+                before = self.settle()
+                self.pressAndWait(key, before)
+                self.assertRestsOnTheSteadyPicture("after %s" % key)
+
+
 class DeepIdle(ViewerRun):
     ARGS = ("--seed", "3", "--depth", "10")
 
@@ -100,6 +144,11 @@ class DeepIdle(ViewerRun):
 
     def test_a_still_deep_landscape_costs_almost_no_cpu(self):
         self.settle()
+        # The frames after the first compile the pieces it drew, which leaves
+        # the picture as it is: the viewer draws until that is done.
+        caughtUp = harness.pollUntil(lambda: idleCpu(self.viewer, 0.5) < IDLE_CPU_LIMIT,
+                                     4 * harness.START_TIMEOUT, interval=0)
+        self.assertTrue(caughtUp, "the still deep landscape never stopped drawing")
         share = idleCpu(self.viewer)
         print("idle viewer at depth 10: %.1f %% CPU" % (100 * share), flush=True)
         self.assertLess(share, IDLE_CPU_LIMIT)

@@ -1,0 +1,91 @@
+// application: drawing one frame, the lights and the look.
+#include "application.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include "reliefSky.h"
+
+void application::reshape(int width, int height)
+{
+    glViewport(0, 0, width, height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(45, double(width) / height, 1, 1000);
+    glMatrixMode(GL_MODELVIEW);
+}
+
+void application::renderScene()
+{
+    if (fractal.relief())
+        reliefSky::clear();
+    else
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glLoadIdentity();
+    renderCamera();
+    lightScene();
+    renderWorld();
+    drawFigures();
+    if (screenshots.pending())
+        screenshots.save(window.width(), window.height());
+    SDL_GL_SwapBuffers();
+}
+
+void application::drawFigures()
+{
+    if (showFigures)
+        figures.render(figureLines(), window.width(), window.height());
+}
+
+void application::renderCamera()
+{
+    if (usePlanCam) {
+        planCam.render();
+        return;
+    }
+    player.getHead(playerCam.eye, playerCam.target, playerCam.up);
+    playerCam.render();
+}
+
+void application::lightScene()
+{
+    for (light& l : lights)
+        l.render();
+}
+
+void application::renderWorld()
+{
+    grid.render();
+    glColor3f(0, 1, 0);
+    if (fractal.relief())
+        reliefSky::draw([this] { fractal.render(); });
+    else
+        fractal.render();
+    if (usePlanCam)
+        marker.render(player.position, player.facing);
+}
+
+void application::setLook(bool relief)
+{
+    if (relief == fractal.relief())
+        return;
+    for (int n = 0; n < 3; n++) {
+        if (relief) {
+            plainLights[n] = lights[n].enabled;
+            lights[n].enabled = false;
+        } else {
+            lights[n].enabled = plainLights[n];
+        }
+    }
+    fractal.setRelief(relief);
+}
+
+void application::updateLighting()
+{
+    if (lighting)
+        glEnable(GL_LIGHTING);
+    else
+        glDisable(GL_LIGHTING);
+    for (light& l : lights)
+        l.position += l.motion;
+}

@@ -1,0 +1,194 @@
+// application: the endless and finite loops, their pacing, and one pass's events.
+#include "application.h"
+
+#include <GL/gl.h>
+#include <SDL_syswm.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+#include "exitWatch.h"
+#include "inputBacklog.h"
+
+namespace {
+// An idle viewer sleeps on its X connection, which wakes it at the first
+// input; this bounds the sleep all the same, for a signal or a wake-up that
+// did not come through the connection.
+const int idleWaitMillis = 100;
+// Without a connection to sleep on it looks for input this often: short enough
+// that the first key acts within a frame, long enough to cost little.
+const int idlePollMillis = 10;
+
+// Every key that acts for as long as it is held (steerPawn, steerLights).
+const SDLKey heldKeys[] = {
+    SDLK_UP, SDLK_DOWN, SDLK_LEFT, SDLK_RIGHT, SDLK_PAGEUP, SDLK_PAGEDOWN, SDLK_z, SDLK_x,
+    SDLK_SPACE, SDLK_c, SDLK_a, SDLK_d, SDLK_w, SDLK_s, SDLK_f, SDLK_h, SDLK_t, SDLK_g,
+    SDLK_j, SDLK_l, SDLK_i, SDLK_k,
+};
+
+// The X connection's file descriptor, readable when input comes; -1 without one.
+int displayConnection()
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWMInfo(&info) <= 0 || info.subsystem != SDL_SYSWM_X11)
+        return -1;
+    return ConnectionNumber(info.info.x11.display);
+}
+}
+
+// Draws only while something moves, at most one frame per frame period; a
+// still picture waits for input. The wait is not counted as elapsed time, so
+// the pawn does not jump when it ends.
+void application::runEndless()
+{
+    chooseFramePeriod();
+    for (;;) {
+        pacer.frameBegins();
+        runPassWatchingNormal();
+        if (somethingMoves()) {
+            // A key (any queued event) ends the wait at once, mouse motion
+            // does not: a fast mouse must not undo the cap.
+            pacer.waitOutPeriod([this] { return inputArrived(false) || pendingExitSignal() != 0; });
+        } else {
+            waitForInput();
+            previousTick = SDL_GetTicks();
+        }
+    }
+}
+
+// The sea takes the normal current when it is drawn, which the frame before
+// left: a frame that ends with another normal than it began with shades the
+// next frame's sea otherwise, so the picture is not steady yet. The last
+// normal a frame sets does not depend on the one it found, so one more frame
+// settles it.
+void application::runPassWatchingNormal()
+{
+    GLfloat before[3], after[3];
+    glGetFloatv(GL_CURRENT_NORMAL, before);
+    runPass();
+    glGetFloatv(GL_CURRENT_NORMAL, after);
+    normalChanged = !std::equal(before, before + 3, after);
+}
+
+// Swap control paces the frames when the driver has it; --max-fps overrides.
+void application::chooseFramePeriod()
+{
+    int swapControl = 0;
+    bool paced = SDL_GL_GetAttribute(SDL_GL_SWAP_CONTROL, &swapControl) == 0 && swapControl > 0;
+    pacer.choosePeriod(settings.maxFps, paced);
+}
+
+bool application::somethingMoves() const
+{
+    // A pair of files being written has its line printed by a pass once done.
+    if (inputTaken || normalChanged || fractal.drawing.renderer.piecesCompiled() > 0 || !exports.quiet())
+        return true;
+    for (SDLKey key : heldKeys)
+        if (held(key))
+            return true;
+    return false;
+}
+
+// Sleeps until input arrives or a signal asks to end.
+void application::waitForInput()
+{
+    int connection = displayConnection();
+    while (!inputArrived(true) && !pendingExitSignal()) {
+        if (connection < 0) {
+            SDL_Delay(idlePollMillis);
+            continue;
+        }
+        pollfd readable = {connection, POLLIN, 0};
+        poll(&readable, 1, idleWaitMillis);
+    }
+}
+
+// Motion is summed apart from the other events, so it is asked for apart.
+bool application::inputArrived(bool motionCounts) const
+{
+    SDL_PumpEvents();
+    SDL_Event event;
+    if (inputBacklog::waiting() || SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_ALLEVENTS) > 0)
+        return true;
+    return motionCounts && window.grabbed() && inputBacklog::moved();
+}
+
+// The requested passes, the screenshot taken in the last one, then the same
+// exit as Escape; a screenshot that could not be written makes it status 1.
+void application::runFinite()
+{
+    int passes = settings.passes();
+    for (int pass = 1; pass <= passes; pass++) {
+        if (pass == passes && !settings.screenshot.empty())
+            requestScreenshot(settings.screenshot);
+        runPass();
+    }
+    if (!screenshots.error().empty()) {
+        std::fprintf(stderr, "fractal-terrain: %s\n", screenshots.error().c_str());
+        quit(1);
+    }
+    quit(0);
+}
+
+void application::runPass()
+{
+    if (int number = pendingExitSignal()) {
+        finishExports();
+        endBySignal(number);
+    }
+    reportExports();
+    framePacer::clock::time_point started = framePacer::clock::now();
+    takeEvents();
+    Uint32 now = SDL_GetTicks();
+    int elapsed = elapsedMillis(previousTick, now);
+    previousTick = now;
+    updateWorld(elapsed);
+    renderScene();
+    using seconds = std::chrono::duration<double>;
+    meter.frameDrawn(seconds(started.time_since_epoch()).count(),
+                     seconds(framePacer::clock::now().time_since_epoch()).count());
+}
+
+// All of them, not one per pass: a mouse sending more events than there are
+// frames would otherwise build a backlog that delays key presses. Those the
+// filter kept come first, then any SDL queued itself (none once the filter is
+// installed). Taken from one pump, so a pass always ends.
+void application::takeEvents()
+{
+    SDL_PumpEvents();
+    SDL_Event event;
+    inputTaken = window.grabbed() && inputBacklog::moved();
+    while (inputBacklog::next(event) || SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_ALLEVENTS) > 0) {
+        handleEvent(event);
+        inputTaken = true;
+    }
+    inputBacklog::motion moved = inputBacklog::takeMotion();
+    if (window.grabbed()) {
+        player.mouseDX += float(moved.x);
+        player.mouseDY += float(moved.y);
+    }
+}
+
+int application::elapsedMillis(Uint32 previous, Uint32 current)
+{
+    return int(Uint32(current - previous));
+}
+
+// Only key presses and mouse motion matter; the close button (SDL_QUIT) is
+// ignored on purpose. SIGINT and SIGTERM no longer arrive here: exitWatch takes them.
+void application::handleEvent(SDL_Event& event)
+{
+    switch (event.type) {
+    case SDL_KEYDOWN:
+        processKeys(&event.key);
+        break;
+    case SDL_MOUSEMOTION:
+        processMotion(&event.motion);
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,66 @@
+// application: the caption, the on-screen figures, screenshot requests and the
+// lines reporting exported files.
+#include "application.h"
+
+#include <cstdio>
+#include <iostream>
+
+#include "viewerText.h"
+
+std::vector<std::string> application::figureLines() const
+{
+    figureFacts facts;
+    facts.framesPerSecond = meter.framesPerSecond();
+    facts.millisPerFrame = meter.millisPerFrame();
+    facts.triangles = fractal.drawing.renderer.trianglesDrawn();
+    facts.depth = fractal.depth();
+    facts.bezierMode = fractal.bezierMode;
+    facts.wireframe = fractal.wireframe;
+    facts.planView = usePlanCam;
+    facts.x = player.position.x;
+    facts.y = player.position.y;
+    facts.z = player.position.z;
+    return figureText(facts);
+}
+
+std::string application::caption() const
+{
+    captionFacts facts;
+    facts.loadedFrom = fractal.loadedFrom();
+    facts.loadedSummary = fractal.loadedSummary();
+    facts.depth = fractal.depth();
+    facts.decay = fractal.decay;
+    facts.displacement = fractal.displacement;
+    facts.generator = fractal.generator;
+    facts.erosionPasses = fractal.erosionPasses;
+    facts.relief = fractal.relief();
+    facts.seeded = settings.seeded;
+    facts.seed = settings.seed;
+    return captionText(facts);
+}
+
+void application::requestScreenshot(const std::string& path) { screenshots.requestNamed(path); }
+
+void application::requestNumberedScreenshot() { screenshots.requestNumbered(); }
+
+void application::exportLandscape() { exports.save(fractal, fractal.knownSeed(), fractal.relief()); }
+
+void application::finishExports()
+{
+    exports.finish();
+    reportExports();
+}
+
+void application::reportExports()
+{
+    for (const landscapeWriter::outcome& set : exports.finished()) {
+        const std::vector<std::string>& saved = set.saved;
+        if (saved.empty())
+            std::fprintf(stderr, "fractal-terrain: %s\n", set.error.c_str());
+        else if (saved.size() == 4)
+            std::cout << "Saved " << saved[0] << ", " << saved[1] << ", " << saved[2] << " and "
+                      << saved[3] << "\n" << std::flush;
+        else
+            std::cout << "Saved " << saved[0] << " and " << saved[1] << "\n" << std::flush;
+    }
+}

@@ -1,0 +1,126 @@
+// The caption and the on-screen figure lines from plain values: no window,
+// no SDL and no GL linked.
+#include "viewerText.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+captionFacts grown(int depth, float decay, float displacement)
+{
+    captionFacts facts;
+    facts.depth = depth;
+    facts.decay = decay;
+    facts.displacement = displacement;
+    return facts;
+}
+
+captionFacts loaded(const char* name, const char* summary, int depth)
+{
+    captionFacts facts = grown(depth, 0.5f, 100);
+    facts.loadedFrom = name;
+    facts.loadedSummary = summary;
+    return facts;
+}
+
+struct captionCase {
+    const char* name;
+    captionFacts facts;
+    const char* caption;
+};
+
+captionFacts with(captionFacts facts, heightField::generatorKind generator, int erosion, bool relief)
+{
+    facts.generator = generator;
+    facts.erosionPasses = erosion;
+    facts.relief = relief;
+    return facts;
+}
+
+captionFacts seeded(captionFacts facts, bool given, unsigned int seed)
+{
+    facts.seeded = given;
+    facts.seed = seed;
+    return facts;
+}
+
+class Caption : public testing::TestWithParam<captionCase> {};
+
+TEST_P(Caption, namesWhatTheLandscapeIsMadeOf)
+{
+    EXPECT_EQ(captionText(GetParam().facts), GetParam().caption);
+}
+
+// A heightmap's caption names the file instead of the parameters: the
+// generator, the relief look and a seed are left out even when set.
+INSTANTIATE_TEST_SUITE_P(
+    viewerText, Caption,
+    testing::Values(
+        captionCase{"plain", grown(4, 0.5f, 100), "fractal-terrain - N 4, decay 0.5, displacement 100"},
+        captionCase{"fractionalValues", grown(10, 0.05f, 0), "fractal-terrain - N 10, decay 0.05, displacement 0"},
+        captionCase{"diamondSquare", with(grown(4, 0.5f, 100), heightField::diamondSquare, 0, false),
+                    "fractal-terrain - N 4, decay 0.5, displacement 100, generator diamond-square"},
+        captionCase{"everythingInOrder",
+                    seeded(with(grown(5, 0.55f, 110), heightField::diamondSquare, 2, true), true, 7),
+                    "fractal-terrain - N 5, decay 0.55, displacement 110, generator diamond-square, "
+                    "erosion 2, relief look, seed 7"},
+        captionCase{"seedZeroGiven", seeded(grown(4, 0.5f, 100), true, 0),
+                    "fractal-terrain - N 4, decay 0.5, displacement 100, seed 0"},
+        captionCase{"seedFromTheClockUnnamed", seeded(grown(4, 0.5f, 100), false, 12345),
+                    "fractal-terrain - N 4, decay 0.5, displacement 100"},
+        captionCase{"heightmap", loaded("hills.png", "", 2), "fractal-terrain - hills.png, N 2"},
+        captionCase{"heightmapSummaryAndErosion",
+                    seeded(with(loaded("dem.tif", "129 x 129 points", 7), heightField::diamondSquare, 3, true),
+                           true, 9),
+                    "fractal-terrain - dem.tif, 129 x 129 points, N 7, erosion 3"}),
+    [](const testing::TestParamInfo<captionCase>& info) { return info.param.name; });
+
+figureFacts figures(bool bezierMode, bool wireframe, bool planView)
+{
+    figureFacts facts;
+    facts.framesPerSecond = 59.94;
+    facts.millisPerFrame = 3.456;
+    facts.triangles = 123456;
+    facts.depth = 6;
+    facts.bezierMode = bezierMode;
+    facts.wireframe = wireframe;
+    facts.planView = planView;
+    facts.x = -12.5f;
+    facts.y = 40;
+    facts.z = 7.24f;
+    return facts;
+}
+
+TEST(figureText, fourLinesWithTheirRoundings)
+{
+    const std::vector<std::string> expected = {"FPS 59.9  MS 3.46", "TRIANGLES 123456",
+                                               "DEPTH 6  SMOOTH  PLAYER VIEW", "X -12.5  Y 40.0  Z 7.2"};
+    EXPECT_EQ(figureText(figures(true, false, false)), expected);
+}
+
+TEST(figureText, noFramesYetShowZeros)
+{
+    figureFacts facts;
+    EXPECT_EQ(figureText(facts)[0], "FPS 0.0  MS 0.00");
+    EXPECT_EQ(figureText(facts)[1], "TRIANGLES 0");
+}
+
+struct modeCase {
+    bool bezierMode, wireframe, planView;
+    const char* line;
+};
+
+// Smooth patches are drawn whatever the wireframe flag, so they name the mode first.
+TEST(figureText, theModeAndViewLine)
+{
+    const modeCase cases[] = {
+        {true, false, false, "DEPTH 6  SMOOTH  PLAYER VIEW"},
+        {true, true, false, "DEPTH 6  SMOOTH  PLAYER VIEW"},
+        {false, true, false, "DEPTH 6  OUTLINES  PLAYER VIEW"},
+        {false, false, true, "DEPTH 6  TRIANGLES  PLAN VIEW"},
+    };
+    for (const modeCase& c : cases)
+        EXPECT_EQ(figureText(figures(c.bezierMode, c.wireframe, c.planView))[2], c.line);
+}
+
+}
