@@ -20,8 +20,8 @@ struct landscapeRecipe {
     std::optional<unsigned> seed;
     int depth = heightField::defaultDepth;
     bool depthChosen = false;               // depth was asked for: a raster is resampled to it
-    float decay = 0.5f;
-    float displacement = 100.0f;
+    float decay = heightField::defaultDecay;
+    float displacement = heightField::defaultDisplacement;
     heightField::generatorKind generator = heightField::midpoint;
     std::optional<rasterWindow> window;     // of a raster read through GDAL
     float verticalExaggeration = 1;         // on a raster's true-scale heights
