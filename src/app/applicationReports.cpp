@@ -32,16 +32,16 @@ std::string application::caption() const
         if (!fractal.loadedSummary().empty())
             text << ", " << fractal.loadedSummary();
         text << ", N " << fractal.depth();
-        if (fractal.erosionPasses > 0)
-            text << ", erosion " << fractal.erosionPasses;
+        if (fractal.land().erosionPasses > 0)
+            text << ", erosion " << fractal.land().erosionPasses;
         return text.str();
     }
     text << "fractal-terrain - N " << fractal.depth() << ", decay " << fractal.decay
          << ", displacement " << fractal.displacement;
-    if (fractal.generator != heightField::midpoint)
-        text << ", generator " << heightField::generatorName(fractal.generator);
-    if (fractal.erosionPasses > 0)
-        text << ", erosion " << fractal.erosionPasses;
+    if (fractal.land().generator != heightField::midpoint)
+        text << ", generator " << heightField::generatorName(fractal.land().generator);
+    if (fractal.land().erosionPasses > 0)
+        text << ", erosion " << fractal.land().erosionPasses;
     if (fractal.relief)
         text << ", relief look";
     if (settings.seeded)
@@ -58,7 +58,7 @@ void application::requestScreenshot(const std::string& path)
 
 void application::requestNumberedScreenshot() { numberedWanted++; }
 
-void application::exportLandscape() { exports.save(fractal, fractal.knownSeed(), fractal.relief); }
+void application::exportLandscape() { exports.save(fractal.land(), fractal.knownSeed(), fractal.relief); }
 
 void application::reportExports()
 {

@@ -7,6 +7,7 @@
 
 #include "heightField.h"
 #include "heightmapFile.h"
+#include "exportRun.h"
 #include "landscapeFiles.h"
 
 struct options {
