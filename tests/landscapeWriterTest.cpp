@@ -13,6 +13,7 @@
 
 #include "heightmapFile.h"
 #include "landscapeWriter.h"
+#include "grownLandscape.h"
 #include "tempFolder.h"
 
 namespace {
@@ -23,11 +24,7 @@ protected:
 
     void SetUp() override
     {
-        land.decay = 0.5f;
-        land.displacement = 100;
-        land.setDepth(8);
-        std::srand(5);
-        land.generate();
+        grow(land, grownRecipe(5, 8));
     }
 
     // The heights in the PNG of a pair, against the landscape they should hold.

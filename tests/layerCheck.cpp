@@ -14,11 +14,10 @@
 int main()
 {
     heightField land;
-    land.decay = 0.5f;
-    land.displacement = 100;
-    land.setDepth(7);
-    std::srand(7);
-    land.generate();
+    landscapeRecipe recipe;
+    recipe.seed = 7;
+    recipe.depth = 7;
+    makeLandscape(recipe, landscapeFile(), land);
 
     terrainMesh mesh;
     mesh.reset(land);
