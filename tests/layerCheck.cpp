@@ -2,7 +2,6 @@
 // grows a landscape, prepares what every mode would draw and writes it as a
 // heightmap and a mesh, all with no display. Exit status 0 when all of it works.
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "heightmapFile.h"
