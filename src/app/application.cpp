@@ -3,9 +3,7 @@
 
 #include <GL/gl.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <iostream>
 #include <string>
 
