@@ -16,6 +16,7 @@
 
 #include "elevationRaster.h"
 #include "heightmapFile.h"
+#include "landscapeFiles.h"
 
 namespace {
 const int tileSide = 3601;
@@ -80,12 +81,11 @@ void importTileWithVoid(benchmark::State& state) { importTile(state, 64); }
 heightField& landscape()
 {
     static heightField land = [] {
+        landscapeRecipe recipe;
+        recipe.seed = 1;
+        recipe.depth = 10;
         heightField made;
-        made.setDepth(10);
-        made.decay = 0.5f;
-        made.displacement = 100.0f;
-        std::srand(1);
-        made.generate();
+        makeLandscape(recipe, landscapeFile(), made);
         return made;
     }();
     return land;

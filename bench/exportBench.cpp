@@ -14,6 +14,7 @@
 
 #include "floorReporter.h"
 #include "heightmapFile.h"
+#include "landscapeFiles.h"
 #include "meshFile.h"
 
 namespace {
@@ -22,12 +23,11 @@ const int exportDepth = 10;
 heightField& landscape()
 {
     static heightField land = [] {
+        landscapeRecipe recipe;
+        recipe.seed = 1;
+        recipe.depth = exportDepth;
         heightField made;
-        made.setDepth(exportDepth);
-        made.decay = 0.5f;
-        made.displacement = 100.0f;
-        std::srand(1);
-        made.generate();
+        makeLandscape(recipe, landscapeFile(), made);
         return made;
     }();
     return land;

@@ -65,12 +65,14 @@ using generatorKind = heightField::generatorKind;
 
 void useDepth(int depth, generatorKind generator = heightField::midpoint)
 {
-    if (viewer.fractal.depth() == depth && viewer.fractal.generator == generator)
+    if (viewer.fractal.depth() == depth && viewer.fractal.land().generator == generator)
         return;
-    muted quiet;
     const bool bezier = viewer.fractal.bezierMode, wire = viewer.fractal.wireframe;
-    viewer.fractal.generator = generator;
-    viewer.fractal.initFractal(seed, depth, 0.5f, 100);
+    landscapeRecipe recipe;
+    recipe.seed = seed;
+    recipe.depth = depth;
+    recipe.generator = generator;
+    viewer.fractal.initFractal(recipe);
     viewer.fractal.bezierMode = bezier;
     viewer.fractal.wireframe = wire;
 }

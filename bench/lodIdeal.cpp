@@ -138,9 +138,12 @@ int main(int argc, char** argv)
     std::printf("bound %.2f px; triangles of the choice (merged, chunks alone) and of the best quadtree\n", bound);
     std::printf("%-44s %9s %9s %9s %7s %7s\n", "", "merged", "alone", "quadtree", "x", "x alone");
     for (heightField::generatorKind kind : {heightField::midpoint, heightField::diamondSquare}) {
-        viewer.fractal.generator = kind;
-        viewer.fractal.initFractal(1, 10, 0.5f, 100);
-        const heightField& field = viewer.fractal;
+        landscapeRecipe recipe;
+        recipe.seed = 1;
+        recipe.depth = 10;
+        recipe.generator = kind;
+        viewer.fractal.initFractal(recipe);
+        const heightField& field = viewer.fractal.land();
         std::vector<patchSample> lattice;
         int side = 0;
         surfaceSamples::evaluate(field, lattice, side);

@@ -7,23 +7,26 @@
 
 #include "erosion.h"
 #include "heightField.h"
+#include "landscapeFiles.h"
 
 namespace {
-heightField landscapeOfDepth(int depth)
+// The landscape seed 1 grows at the depth, made as the viewer makes its first one.
+heightField grownOfDepth(int depth, heightField::generatorKind generator = heightField::midpoint)
 {
+    landscapeRecipe recipe;
+    recipe.seed = 1;
+    recipe.depth = depth;
+    recipe.generator = generator;
     heightField land;
-    land.setDepth(depth);
-    land.decay = 0.5f;
-    land.displacement = 100.0f;
+    makeLandscape(recipe, landscapeFile(), land);
     return land;
 }
 
 // A whole new landscape: grid reset, displacement with fresh integers, normals.
 void generation(benchmark::State& state)
 {
-    heightField land = landscapeOfDepth(int(state.range(0)));
-    land.generator = state.range(1) ? heightField::diamondSquare : heightField::midpoint;
-    std::srand(1);
+    heightField land = grownOfDepth(int(state.range(0)),
+                                    state.range(1) ? heightField::diamondSquare : heightField::midpoint);
     for (auto _ : state) {
         land.generate();
         benchmark::DoNotOptimize(land.normals.data());
@@ -35,9 +38,7 @@ BENCHMARK(generation)->ArgsProduct({{4, 8, 10}, {0, 1}})->Unit(benchmark::kMilli
 // The same landscape under another decay: the drawn integers replayed.
 void reshape(benchmark::State& state)
 {
-    heightField land = landscapeOfDepth(int(state.range(0)));
-    std::srand(1);
-    land.generate();
+    heightField land = grownOfDepth(int(state.range(0)));
     for (auto _ : state) {
         land.reshape();
         benchmark::DoNotOptimize(land.normals.data());
@@ -49,9 +50,7 @@ BENCHMARK(reshape)->Arg(4)->Arg(10)->Unit(benchmark::kMillisecond);
 // deeper, each is worked out when a piece needs it and there is nothing to fill.
 void normalsOnly(benchmark::State& state)
 {
-    heightField land = landscapeOfDepth(int(state.range(0)));
-    std::srand(1);
-    land.generate();
+    heightField land = grownOfDepth(int(state.range(0)));
     for (auto _ : state) {
         land.makeNormals();
         benchmark::DoNotOptimize(land.normals.data());
@@ -63,9 +62,7 @@ BENCHMARK(normalsOnly)->Arg(4)->Arg(heightField::storedNormalsDepth)->Unit(bench
 // on the same heights as repeated R presses wear them.
 void erosionPass(benchmark::State& state)
 {
-    heightField land = landscapeOfDepth(int(state.range(0)));
-    std::srand(1);
-    land.generate();
+    heightField land = grownOfDepth(int(state.range(0)));
     std::vector<float> heights(land.vertices.size());
     for (std::size_t k = 0; k < heights.size(); k++)
         heights[k] = land.vertices.data()[k].y;
@@ -80,9 +77,7 @@ BENCHMARK(erosionPass)->Arg(8)->Arg(10)->Unit(benchmark::kMillisecond);
 // What R does to the landscape: the pass, the state kept for Shift+R, the normals.
 void erosionKey(benchmark::State& state)
 {
-    heightField land = landscapeOfDepth(int(state.range(0)));
-    std::srand(1);
-    land.generate();
+    heightField land = grownOfDepth(int(state.range(0)));
     for (auto _ : state) {
         if (!land.addErosionPass()) {
             state.PauseTiming();

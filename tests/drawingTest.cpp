@@ -6,6 +6,7 @@
 #include "directDrawing.h"
 #include "feedback.h"
 #include "glContext.h"
+#include "grownLandscape.h"
 #include "testApplication.h"
 
 #include <GL/gl.h>
@@ -16,7 +17,6 @@
 #include <cmath>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -66,12 +66,11 @@ protected:
     }
     void TearDown() override { glClearColor(0, 0, 0, 0); }
 
-    void grow(int depth)
+    void grow(int depth, heightField::generatorKind generator = heightField::midpoint)
     {
-        std::ostringstream muted;
-        std::streambuf* console = std::cout.rdbuf(muted.rdbuf());
-            app->fractal.initFractal(2024, depth, 0.5f, 100);
-        std::cout.rdbuf(console);
+        landscapeRecipe recipe = grownRecipe(2024, depth);
+        recipe.generator = generator;
+        app->fractal.initFractal(recipe);
     }
 
     void setMode(mode m)
@@ -96,13 +95,14 @@ protected:
     picture prepared() { return frame([&] { app->fractal.render(); }); }
     picture direct(mode m)
     {
+        heightField land = app->fractal.land();   // the reference takes its points unconst
         return frame([&] {
             if (m == mode::bezier)
-                directDrawing::bezier(app->fractal);
+                directDrawing::bezier(land);
             else if (m == mode::triangles)
-                directDrawing::triangles(app->fractal);
+                directDrawing::triangles(land);
             else
-                directDrawing::wire(app->fractal);
+                directDrawing::wire(land);
         });
     }
 
@@ -305,8 +305,7 @@ protected:
         drawing::SetUp();
         if (HasFatalFailure())
             return;
-        app->fractal.generator = heightField::diamondSquare;
-        grow(10);
+        grow(10, heightField::diamondSquare);
         lowViewpoint();
     }
 };
@@ -409,7 +408,7 @@ void expectNoCracks(application& app, const std::function<picture(const std::fun
         return frame([&] {
             f.render(true);   // prepares the mode's data on first use
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            f.drawing.renderer.draw({f, f.drawing.mesh, f.drawing.flatLod, f.drawing.smoothLod, drawn,
+            f.drawing.renderer.draw({f.land(), f.drawing.mesh, f.drawing.flatLod, f.drawing.smoothLod, drawn,
                                      false, bound, skirts, sea});
         });
     };
@@ -521,7 +520,7 @@ picture landscapeFrom(const std::function<picture(const std::function<void()>&)>
     return frame([&] {
         f.render(true);   // prepares the mode's data on first use
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        f.drawing.renderer.draw({f, f.drawing.mesh, f.drawing.flatLod, f.drawing.smoothLod, drawn, false,
+        f.drawing.renderer.draw({f.land(), f.drawing.mesh, f.drawing.flatLod, f.drawing.smoothLod, drawn, false,
                                  terrainLod::defaultPixelError, true, sea});
     });
 }
@@ -536,7 +535,7 @@ TEST_F(levelOfDetailDiamondSquare, hiddenLandIsLeftOutWithoutChangingThePicture)
     cFractal& f = app->fractal;
     terrainRenderer& r = f.drawing.renderer;
     auto framed = [&](const std::function<void()>& l) { return frame(l); };
-    std::vector<lookout> views = viewsFromAbove(f);
+    std::vector<lookout> views = viewsFromAbove(f.land());
     // Below the top of the landscape's edge, just outside it: lines of sight
     // pass under the land and see it from below.
     int highEdge = 0;
@@ -545,7 +544,7 @@ TEST_F(levelOfDetailDiamondSquare, hiddenLandIsLeftOutWithoutChangingThePicture)
             highEdge = j;
     const vertexVector& edge = f.vertices[0][highEdge];
     views.push_back({"under the edge", vertexVector(edge.x - 3, edge.y - 2, edge.z, 0), -1.571f, 0.1f});
-    const vertexVector hill = landBetween(f, 0.2f, 0.35f);
+    const vertexVector hill = landBetween(f.land(), 0.2f, 0.35f);
     const lookout inHill{"inside a hill", vertexVector(hill.x, hill.y - 1, hill.z, 0), 0.5f, 0};
     views.push_back(inHill);
     std::size_t hiddenLow = 0, hiddenWalking = 0;
@@ -586,7 +585,7 @@ TEST_F(levelOfDetailDiamondSquare, flushingMidFrameChangesNoPixel)
     for (std::size_t every : {usual, std::size_t(300)}) {
         for (mode m : {mode::triangles, mode::wire, mode::bezier}) {
             std::size_t flushed = 0;
-            for (const lookout& v : viewsFromAbove(app->fractal)) {
+            for (const lookout& v : viewsFromAbove(app->fractal.land())) {
                 SCOPED_TRACE(::testing::Message() << modeName(m) << ", " << v.name << ", every " << every);
                 setMode(m);
                 r.settings.trianglesPerFlush = 0;
@@ -635,7 +634,7 @@ TEST_F(levelOfDetailDiamondSquare, skirtsLeftOutWhereLevelsMeetOpenNoCrackAboveT
     auto framed = [&](const std::function<void()>& l) { return frame(l); };
     for (mode m : {mode::triangles, mode::bezier}) {
         std::size_t everySkirt = 0, fewerSkirts = 0;
-        for (const lookout& v : viewsFromAbove(app->fractal))
+        for (const lookout& v : viewsFromAbove(app->fractal.land()))
             for (bool sea : {true, false}) {
                 SCOPED_TRACE(::testing::Message() << modeName(m) << ", " << v.name << (sea ? "" : ", no sea"));
                 setMode(m);

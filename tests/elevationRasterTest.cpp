@@ -9,13 +9,13 @@
 
 #include <array>
 #include <cmath>
-#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "elevationRaster.h"
 #include "landscapeFiles.h"
+#include "grownLandscape.h"
 #include "tempFolder.h"
 
 namespace {
@@ -411,10 +411,10 @@ TEST(elevationRaster, anImportedSquareExportsAtItsOwnPlaceInMetres)
     recipe.heightmap = folder / "utm.tif";
     recipe.verticalExaggeration = 3;   // the view's heights, not the file's
     landscapeFile file;
-    heightField land;
-    std::optional<unsigned> seed;
     std::string error;
-    ASSERT_TRUE(describedLandscape(recipe, land, seed, error, &file)) << error;
+    ASSERT_TRUE(loadLandscapeFile(recipe, file, error)) << error;
+    heightField land;
+    EXPECT_EQ(makeLandscape(recipe, file, land), std::nullopt);
     ASSERT_TRUE(file.throughGdal);
     ASSERT_EQ(land.depth(), 7);
     EXPECT_FLOAT_EQ(land.height(3, 5), file.contents.place.metres[5 * 129 + 3] * 3 *
@@ -436,12 +436,7 @@ TEST(elevationRaster, anImportedSquareExportsAtItsOwnPlaceInMetres)
 TEST(elevationRaster, aGeneratedLandscapeExportsUnitsAsMetresAroundTheOrigin)
 {
     tempFolder folder("elevation");
-    heightField land;
-    land.setDepth(5);
-    land.decay = 0.5f;
-    land.displacement = 100;
-    std::srand(11);
-    land.generate();
+    const heightField land = grownLandscape(11, 5);
     std::string error;
     ASSERT_TRUE(saveElevationGeoTiff(localPlace(land), land.points(), folder / "g.tif", error)) << error;
     geoTiff back = readBack(folder / "g.tif");
@@ -474,12 +469,7 @@ TEST(elevationRaster, anUnwritableGeoTiffNamesThePathAndLeavesNothing)
 TEST(elevationRaster, ourOwnPngHeightmapsKeepTheirReaderAndTheirRange)
 {
     tempFolder folder("elevation");
-    heightField land;
-    land.setDepth(4);
-    std::srand(3);
-    land.decay = 0.5f;
-    land.displacement = 100;
-    land.generate();
+    const heightField land = grownLandscape(3, 4);
     std::string error;
     const std::string path = folder / "h.png";
     ASSERT_TRUE(saveHeightmap(land, 3u, path, error)) << error;

@@ -5,6 +5,7 @@
 #include "feedback.h"
 #include "fractal4.h"
 #include "glContext.h"
+#include "grownLandscape.h"
 
 #include <cmath>
 #include <vector>
@@ -89,7 +90,7 @@ protected:
     {
         lcgState = 77;
         terrain.nextRandom = lcgRandom;
-        terrain.initFractal(1u, depth, 0.5f, 100.0f);
+        terrain.initFractal(grownRecipe(1u, depth));
     }
     cFractal terrain;
 };
@@ -97,7 +98,7 @@ protected:
 TEST_F(evaluatorAgreement, singlePatchAtDepth4MatchesGLEverywhere)
 {
     grow(4);
-    directDrawing::loadPatch(terrain);
+    directDrawing::loadPatch(terrain.land());
     const std::vector<uv> at = manyParameters();
     const std::vector<feedbackVertex> gl = evaluateWithGL(at);
     ASSERT_EQ(gl.size(), at.size());
@@ -112,7 +113,7 @@ TEST_F(evaluatorAgreement, singlePatchAtDepth4MatchesGLEverywhere)
 TEST_F(evaluatorAgreement, preparedLatticeAtDepth4IsGLsMeshPoints)
 {
     grow(4);
-    directDrawing::loadPatch(terrain);
+    directDrawing::loadPatch(terrain.land());
     ASSERT_EQ(terrain.drawing.mesh.surface.side, 31);
     std::vector<uv> at;
     for (int a = 0; a <= 30; a++)
@@ -137,7 +138,7 @@ TEST_F(evaluatorAgreement, tilesAtDepth5MatchGLIncludingCornersAndEdges)
         for (int tj = 0; tj < tiles; tj++) {
             SCOPED_TRACE(::testing::Message() << "tile " << ti << ", " << tj);
             const int i0 = ti * 16, j0 = tj * 16;
-            directDrawing::loadTile(terrain, i0, j0);
+            directDrawing::loadTile(terrain.land(), i0, j0);
             const bezierPatch tile(terrain.vertices[i0] + j0, 17, 1, side);
             const std::vector<feedbackVertex> gl = evaluateWithGL(scattered);
             ASSERT_EQ(gl.size(), scattered.size());

@@ -200,7 +200,7 @@ TEST_F(cFractalTest, sameSeedGivesSameLandscape)
 
 TEST_F(cFractalTest, defaultSourceFollowsTheProcessGeneratorIn15Bits)
 {
-    EXPECT_EQ(terrain.nextRandom, cFractal::processRandom);
+    EXPECT_EQ(terrain.nextRandom, cFractal::randomSource(cFractal::processRandom));
     int first[1000];
     std::srand(7);
     for (int& r : first) {
@@ -223,25 +223,23 @@ TEST_F(cFractalTest, randomHeightsStayWithinTheExtremes)
     }
 }
 
-TEST_F(cFractalTest, initFractalAnnouncesKeysThenParameters)
+// The landscape prints nothing: the application says what it did.
+TEST_F(cFractalTest, initFractalSetsTheDefaultsAndBothFlagsFalseSilently)
 {
-    EXPECT_EQ(start(terrain, counting),
-              "Press +/- to change number of points.\n"
-              "Press [/] to change decay.\n"
-              "Press </> to change the max displacement.\n"
-              "Press return to redraw\n"
-              "\n"
-              "N: 4,Decay: 0.5, Displacement: 100\n");
+    EXPECT_EQ(start(terrain, counting), "");
+    EXPECT_EQ(terrain.depth(), 4);
+    EXPECT_EQ(terrain.decay, 0.5f);
+    EXPECT_EQ(terrain.displacement, 100.0f);
     EXPECT_FALSE(terrain.wireframe);
     EXPECT_FALSE(terrain.bezierMode);
 }
 
-TEST_F(cFractalTest, generateTerrainPrintsParameterLineAndKeepsFlags)
+TEST_F(cFractalTest, generateTerrainKeepsTheFlagsSilently)
 {
     start(terrain, counting);
     terrain.wireframe = true;
     terrain.bezierMode = true;
-    EXPECT_EQ(regenerate(terrain, counting), "N: 4,Decay: 0.5, Displacement: 100\n");
+    EXPECT_EQ(regenerate(terrain, counting), "");
     EXPECT_TRUE(terrain.wireframe);
     EXPECT_TRUE(terrain.bezierMode);
 }

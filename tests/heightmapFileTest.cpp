@@ -19,6 +19,7 @@
 
 #include "heightmapFile.h"
 #include "landscapeFiles.h"
+#include "grownLandscape.h"
 #include "tempFolder.h"
 
 namespace fs = std::filesystem;
@@ -26,12 +27,11 @@ namespace fs = std::filesystem;
 namespace {
 heightField grown(int depth, unsigned seed, float decay = 0.5f, float displacement = 100.0f)
 {
+    landscapeRecipe recipe = grownRecipe(seed, depth);
+    recipe.decay = decay;
+    recipe.displacement = displacement;
     heightField land;
-    land.setDepth(depth);
-    land.decay = decay;
-    land.displacement = displacement;
-    std::srand(seed);
-    land.generate();
+    grow(land, recipe);
     return land;
 }
 
@@ -181,9 +181,8 @@ TEST_F(heightmapFile, theGeneratorChunkWithTheSeedRegrowsTheLandscape)
     recipe.displacement = 80;
     recipe.generator = heightField::diamondSquare;
     heightField land;
-    std::optional<unsigned> seed;
-    std::string error;
-    ASSERT_TRUE(describedLandscape(recipe, land, seed, error)) << error;
+    const std::optional<unsigned> seed = makeLandscape(recipe, landscapeFile(), land);
+    ASSERT_EQ(seed, 42u);
     save(land, "land.png", seed);
     std::map<std::string, std::string> text = textChunks(contents(path("land.png")));
     EXPECT_EQ(text["Generator"], "diamond-square");
@@ -195,7 +194,7 @@ TEST_F(heightmapFile, theGeneratorChunkWithTheSeedRegrowsTheLandscape)
     again.decay = std::strtof(text["Decay"].c_str(), nullptr);
     again.displacement = std::strtof(text["Displacement"].c_str(), nullptr);
     heightField regrown;
-    ASSERT_TRUE(describedLandscape(again, regrown, seed, error)) << error;
+    makeLandscape(again, landscapeFile(), regrown);
     ASSERT_EQ(regrown.points(), land.points());
     for (int i = 0; i < land.points(); i++)
         for (int j = 0; j < land.points(); j++)
@@ -204,7 +203,7 @@ TEST_F(heightmapFile, theGeneratorChunkWithTheSeedRegrowsTheLandscape)
     // Another generator from the same seed grows another landscape (the
     // centre alone, the first integer's, is the same).
     again.generator = heightField::midpoint;
-    ASSERT_TRUE(describedLandscape(again, regrown, seed, error)) << error;
+    makeLandscape(again, landscapeFile(), regrown);
     EXPECT_EQ(regrown.height(16, 16), land.height(16, 16));
     EXPECT_NE(regrown.height(8, 8), land.height(8, 8));
 }

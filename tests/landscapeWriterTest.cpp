@@ -7,12 +7,12 @@
 #include <unistd.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <set>
 #include <string>
 
 #include "heightmapFile.h"
 #include "landscapeWriter.h"
+#include "grownLandscape.h"
 #include "tempFolder.h"
 
 namespace {
@@ -23,11 +23,7 @@ protected:
 
     void SetUp() override
     {
-        land.decay = 0.5f;
-        land.displacement = 100;
-        land.setDepth(8);
-        std::srand(5);
-        land.generate();
+        grow(land, grownRecipe(5, 8));
     }
 
     // The heights in the PNG of a pair, against the landscape they should hold.

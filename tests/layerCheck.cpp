@@ -2,7 +2,6 @@
 // grows a landscape, prepares what every mode would draw and writes it as a
 // heightmap and a mesh, all with no display. Exit status 0 when all of it works.
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "heightmapFile.h"
@@ -14,11 +13,10 @@
 int main()
 {
     heightField land;
-    land.decay = 0.5f;
-    land.displacement = 100;
-    land.setDepth(7);
-    std::srand(7);
-    land.generate();
+    landscapeRecipe recipe;
+    recipe.seed = 7;
+    recipe.depth = 7;
+    makeLandscape(recipe, landscapeFile(), land);
 
     terrainMesh mesh;
     mesh.reset(land);

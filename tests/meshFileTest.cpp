@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -17,6 +16,7 @@
 #include "meshFile.h"
 #include "pngDecode.h"
 #include "reliefLook.h"
+#include "grownLandscape.h"
 #include "tempFolder.h"
 
 namespace fs = std::filesystem;
@@ -69,16 +69,6 @@ objMesh readObj(const std::string& path)
     return mesh;
 }
 
-heightField grown(int depth, unsigned seed)
-{
-    heightField land;
-    land.setDepth(depth);
-    land.decay = 0.5f;
-    land.displacement = 100.0f;
-    std::srand(seed);
-    land.generate();
-    return land;
-}
 
 class meshFile : public testing::Test {
 protected:
@@ -94,7 +84,7 @@ protected:
 
 TEST_F(meshFile, holdsOneVertexAndNormalPerPointAndTwoFacesPerCell)
 {
-    heightField land = grown(4, 8);
+    heightField land = grownLandscape(8, 4);
     objMesh mesh = written(land);
     EXPECT_EQ(mesh.badLines, 0);
     EXPECT_EQ(mesh.vertices.size(), 17u * 17u);
@@ -113,7 +103,7 @@ TEST_F(meshFile, holdsOneVertexAndNormalPerPointAndTwoFacesPerCell)
 // Vertex i * points + j + 1 is grid point (i, j), to the six decimals written.
 TEST_F(meshFile, verticesAreTheGridPointsInWorldUnits)
 {
-    heightField land = grown(3, 12);
+    heightField land = grownLandscape(12, 3);
     objMesh mesh = written(land);
     const int n = land.points();
     ASSERT_EQ(mesh.vertices.size(), std::size_t(n) * n);
@@ -131,7 +121,7 @@ TEST_F(meshFile, verticesAreTheGridPointsInWorldUnits)
 // The two faces of cell (i, j) use its corners as the triangle mode splits it.
 TEST_F(meshFile, facesFollowTheDrawnSplitCellByCell)
 {
-    heightField land = grown(2, 4);
+    heightField land = grownLandscape(4, 2);
     objMesh mesh = written(land);
     const long n = land.points();
     auto index = [n](long i, long j) { return i * n + j + 1; };
@@ -152,7 +142,7 @@ TEST_F(meshFile, facesFollowTheDrawnSplitCellByCell)
 // Right-hand rule on the written order: (b - a) x (c - a) has a positive y.
 TEST_F(meshFile, everyFaceWindsSoItsNormalPointsUp)
 {
-    heightField land = grown(5, 31);
+    heightField land = grownLandscape(31, 5);
     objMesh mesh = written(land);
     for (const auto& face : mesh.faces) {
         const point& a = mesh.vertices[face[0].vertex - 1];
@@ -166,7 +156,7 @@ TEST_F(meshFile, everyFaceWindsSoItsNormalPointsUp)
 
 TEST_F(meshFile, normalsAreUnitAndUpAndSmoothTheTriangleNormals)
 {
-    heightField land = grown(4, 2);
+    heightField land = grownLandscape(2, 4);
     objMesh mesh = written(land);
     for (const point& p : mesh.normals) {
         EXPECT_NEAR(std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z), 1.0, 2e-6);
@@ -255,7 +245,7 @@ std::string firstWordAfter(const std::string& text, const std::string& key)
 // coordinate falls in its own pixel, which holds its relief colour.
 TEST_F(meshFile, colouredMeshMaterialAndColourMapAgree)
 {
-    heightField land = grown(3, 12);
+    heightField land = grownLandscape(12, 3);
     const int n = land.points();
     std::string error;
     ASSERT_TRUE(saveColouredMesh(land, (dir / "hills.obj").string(), error)) << error;
@@ -308,7 +298,7 @@ TEST(meshFileNumbered, colouredSetNamesItsOwnNumber)
 {
     tempFolder dir("meshFileNumbered", tempFolder::enter);
     std::ofstream("landscape-0001-colour.png") << "someone else's";
-    heightField land = grown(2, 3);
+    heightField land = grownLandscape(3, 2);
     std::string error;
     std::vector<std::string> saved = saveNumberedColouredLandscape(land, 9u, error);
     ASSERT_EQ(saved, (std::vector<std::string>{"landscape-0002.png", "landscape-0002.obj",

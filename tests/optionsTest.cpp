@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "erosion.h"
+#include "heightField.h"
 #include "options.h"
 
 namespace {
@@ -532,3 +534,25 @@ INSTANTIATE_TEST_SUITE_P(
         viewerCase{{"--max-fps", "1001"}, badFps("1001"), 0, 0, 0},
         viewerCase{{"--max-fps", "59.9"}, badFps("59.9"), 0, 0, 0},
         viewerCase{{"--max-fps="}, badFps(""), 0, 0, 0}));
+
+// The limits an option accepts, names in its message and shows in --help are
+// those of the code that uses the value, so they cannot drift apart.
+TEST(options, limitsFollowTheirOwnersConstants)
+{
+    struct ownedLimit {
+        const char* name;
+        int low, high;
+    };
+    const std::string usage = usageText();
+    for (const ownedLimit& o : {ownedLimit{"--depth", heightField::minDepth, heightField::maxDepth},
+                                ownedLimit{"--erosion", 0, erosion::maxPasses}}) {
+        const std::string low = std::to_string(o.low), high = std::to_string(o.high);
+        const std::string above = std::to_string(o.high + 1);
+        EXPECT_TRUE(parse({o.name, high.c_str()}).ok()) << o.name;
+        EXPECT_TRUE(parse({o.name, low.c_str()}).ok()) << o.name;
+        EXPECT_EQ(parse({o.name, above.c_str()}).error,
+                  "bad value '" + above + "' for " + o.name + ": expected a whole number from " + low +
+                      " to " + high);
+        EXPECT_NE(usage.find("(" + low + " to " + high + ","), std::string::npos) << o.name;
+    }
+}

@@ -4,7 +4,9 @@
 // and the generator key.
 #include "application.h"
 #include "erosion.h"
+#include "grownLandscape.h"
 #include "keyEvents.h"
+#include "landscapeReport.h"
 
 #include <gtest/gtest.h>
 
@@ -19,9 +21,7 @@ protected:
 
     void SetUp() override
     {
-        testing::internal::CaptureStdout();
         app.fractal.initFractal(1234);
-        testing::internal::GetCapturedStdout();
     }
 
     // Presses the key; returns what it printed.
@@ -177,9 +177,7 @@ TEST_F(ParameterKeys, depthKeysGrowNewLandscapesThatFollowFromTheSeed)
     const std::vector<float> afterKeys = heights();
 
     application again;
-    testing::internal::CaptureStdout();
     again.fractal.initFractal(1234);
-    testing::internal::GetCapturedStdout();
     EXPECT_EQ(again.fractal.drawnIntegers(), first);
     for (int k = 0; k < 3; k++) {
         SDL_Event event = {};
@@ -217,9 +215,11 @@ protected:
         for (int k = 0; k < 25; k++)
             loaded.heights.push_back(float(k % 7) * 3.25f - 4.0f);
         file = loaded.heights;
-        testing::internal::CaptureStdout();
-        app.fractal.initFractal(1234, loaded, "hills.png", 0.5f, 100.0f);
-        testing::internal::GetCapturedStdout();
+        landscapeRecipe recipe = grownRecipe(1234);
+        recipe.heightmap = "hills.png";
+        landscapeFile read;
+        read.contents.grid = loaded;
+        app.fractal.initFractal(recipe, read);
     }
 
     std::vector<float> scaledFile(float factor) const
@@ -262,7 +262,7 @@ TEST_F(ParameterKeys, generatorKeySwitchesAndGrowsANewLandscape)
     EXPECT_EQ(app.fractal.knownSeed(), 1234u);
     const std::vector<float> before = heights();
     EXPECT_EQ(press(SDLK_m), "Generator: diamond-square\nN: 4,Decay: 0.5, Displacement: 100\n");
-    EXPECT_EQ(app.fractal.generator, heightField::diamondSquare);
+    EXPECT_EQ(app.fractal.land().generator, heightField::diamondSquare);
     EXPECT_EQ(app.fractal.drawnIntegers().size(), 17u * 17u - 4u);
     EXPECT_NE(heights(), before);
     EXPECT_EQ(app.caption(), "fractal-terrain - N 4, decay 0.5, displacement 100, generator diamond-square");
@@ -276,7 +276,7 @@ TEST_F(ParameterKeys, generatorKeySwitchesAndGrowsANewLandscape)
     EXPECT_EQ(heights(), grown);
 
     EXPECT_EQ(press(SDLK_m), "Generator: midpoint\nN: 4,Decay: 0.5, Displacement: 100\n");
-    EXPECT_EQ(app.fractal.generator, heightField::midpoint);
+    EXPECT_EQ(app.fractal.land().generator, heightField::midpoint);
     EXPECT_EQ(app.fractal.drawnIntegers().size(), 425u);
     EXPECT_EQ(app.caption(), "fractal-terrain - N 4, decay 0.5, displacement 100");
 }
@@ -303,7 +303,9 @@ TEST_F(ParameterKeys, erosionKeysAddAndRemovePassesExactly)
 
 TEST_F(ParameterKeys, erosionStopsAtItsMaximum)
 {
-    app.fractal.erosionPasses = erosion::maxPasses;
+    landscapeRecipe recipe = grownRecipe(1234);
+    recipe.erosion = erosion::maxPasses;
+    app.fractal.initFractal(recipe);
     const std::vector<float> before = heights();
     EXPECT_EQ(press(SDLK_r), "Erosion is already at its maximum, 50\n");
     EXPECT_EQ(heights(), before);
@@ -320,7 +322,49 @@ TEST_F(ParameterKeys, reshapingAndNewLandscapesKeepTheErosion)
 
     EXPECT_EQ(press(SDLK_RETURN), "N: 4,Decay: 0.5, Displacement: 100, Erosion: 1\n");
     EXPECT_EQ(press(SDLK_EQUALS), "N: 5,Decay: 0.5, Displacement: 100, Erosion: 1\n");
-    EXPECT_EQ(app.fractal.erosionPasses, 1);
+    EXPECT_EQ(app.fractal.land().erosionPasses, 1);
     EXPECT_EQ(app.caption(), "fractal-terrain - N 5, decay 0.5, displacement 100, erosion 1");
 }
+
+// What start-up prints of its first landscape: the key help, then the
+// parameter line of a grown landscape or the line of the file loaded.
+struct firstLandscapeCase {
+    const char* name;
+    const char* heightmap;   // empty: grown from the seed
+    int erosion;
+    const char* line;
+};
+
+class FirstLandscapeLines : public testing::TestWithParam<firstLandscapeCase> {};
+
+TEST_P(FirstLandscapeLines, followTheKeyHelp)
+{
+    const firstLandscapeCase& c = GetParam();
+    landscapeRecipe recipe = grownRecipe(1234);
+    recipe.heightmap = c.heightmap;
+    recipe.erosion = c.erosion;
+    std::vector<float> hills;
+    for (int k = 0; k < 25; k++)
+        hills.push_back(float(k % 7) * 3.25f - 4.0f);
+    const landscapeFile file = heightsFile(2, hills);
+    cFractal fractal;
+    testing::internal::CaptureStdout();
+    fractal.initFractal(recipe, file);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "the landscape itself says nothing";
+    testing::internal::CaptureStdout();
+    printFirstLandscape(recipe, file, fractal);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), std::string("Press +/- to change number of points.\n"
+                                                                  "Press [/] to change decay.\n"
+                                                                  "Press </> to change the max displacement.\n"
+                                                                  "Press return to redraw\n"
+                                                                  "\n") +
+                                                          c.line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    table, FirstLandscapeLines,
+    testing::Values(firstLandscapeCase{"grown", "", 0, "N: 4,Decay: 0.5, Displacement: 100\n"},
+                    firstLandscapeCase{"grownEroded", "", 2, "N: 4,Decay: 0.5, Displacement: 100, Erosion: 2\n"},
+                    firstLandscapeCase{"loaded", "hills.png", 0, "Loaded hills.png: N: 2, heights from -4 to 15.5\n"}),
+    [](const testing::TestParamInfo<firstLandscapeCase>& info) { return std::string(info.param.name); });
 }

@@ -3,6 +3,7 @@
 // coloured lights, and the plain look coming back unchanged.
 #include "application.h"
 #include "glContext.h"
+#include "grownLandscape.h"
 #include "keyEvents.h"
 #include "reliefSky.h"
 #include "testApplication.h"
@@ -126,9 +127,7 @@ class reliefFrameModes : public reliefFrame, public testing::WithParamInterface<
 TEST_P(reliefFrameModes, leaveTheGlStateAsTheyFoundIt)
 {
     const modeCase& c = GetParam();
-    testing::internal::CaptureStdout();
-    app->fractal.initFractal(7, c.depth, 0.5f, 100.0f);
-    testing::internal::GetCapturedStdout();
+    app->fractal.initFractal(grownRecipe(7, c.depth));
     app->fractal.bezierMode = c.bezier;
     app->fractal.wireframe = c.wireframe;
     app->setLook(true);
@@ -175,8 +174,10 @@ TEST_F(reliefFrame, farLandIsNearerTheSkyColourThanNearLand)
     const int depth = 4, n = 17;
     std::vector<float> heights(n * n, 2.0f);
     heights[16 * n] = 40;   // one peak at a side corner, so the plateau is grass-high, not the top
-    app->fractal.setHeights(depth, heights);
-    app->fractal.prepareDrawing();
+    landscapeRecipe plateau;
+    plateau.heightmap = "plateau.png";
+    app->fractal.initFractal(plateau, heightsFile(depth, heights));
+    app->fractal.bezierMode = true;   // as start-up left it
     app->setLook(true);
     app->player.teleport(vertexVector(-130, 40, -130, 0), -0.785f, -0.2f);
     frame();
@@ -197,9 +198,7 @@ TEST_F(reliefFrame, farLandIsNearerTheSkyColourThanNearLand)
 // shows the land's colour there, lit by the sun.
 TEST_F(reliefFrame, snowOnlyNearTheTopAndSandOnlyNearTheWaterline)
 {
-    testing::internal::CaptureStdout();
-    app->fractal.initFractal(11, 6, 0.5f, 100.0f);
-    testing::internal::GetCapturedStdout();
+    app->fractal.initFractal(grownRecipe(11, 6));
     app->setLook(true);
     app->usePlanCam = true;
     app->planCam.eye.set(0, 140, 0);
@@ -251,9 +250,7 @@ TEST_F(reliefFrame, colouredLightsAreOffUnlessSwitchedOnAndComeBackAfter)
 // without fog, and the picture is the one drawn with fog on every piece.
 TEST_F(reliefFrame, piecesNearerThanTheFogAreDrawnWithoutItAndLookTheSame)
 {
-    testing::internal::CaptureStdout();
-    app->fractal.initFractal(5, 8, 0.5f, 100.0f);
-    testing::internal::GetCapturedStdout();
+    app->fractal.initFractal(grownRecipe(5, 8));
     app->setLook(true);
     app->player.teleport(vertexVector(-62, 20, -62, 0), -0.785f, -0.12f);
     terrainRenderer& renderer = app->fractal.drawing.renderer;

@@ -5,6 +5,7 @@
 #include "feedback.h"
 #include "fractal4.h"
 #include "glContext.h"
+#include "grownLandscape.h"
 
 #include <cmath>
 #include <map>
@@ -53,9 +54,7 @@ protected:
     {
         lcgState = 2024;
         terrain.nextRandom = lcgRandom;
-        testing::internal::CaptureStdout();
-        terrain.initFractal(1u, depth, 0.5f, 100.0f);
-        testing::internal::GetCapturedStdout();
+        terrain.initFractal(grownRecipe(1u, depth));
     }
 
     // What render() sends after the sea quad, which is always first.

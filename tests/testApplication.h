@@ -5,6 +5,7 @@
 #define TESTS_TESTAPPLICATION_H
 
 #include "application.h"
+#include "grownLandscape.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -18,7 +19,7 @@ inline std::unique_ptr<application> startTestApplication()
     app->reshape(400, 400);
     testing::internal::CaptureStdout();
     app->myInit();
-    app->fractal.initFractal(2024, 4, 0.5f, 100);
+    app->fractal.initFractal(grownRecipe(2024, 4));
     testing::internal::GetCapturedStdout();
     return app;
 }

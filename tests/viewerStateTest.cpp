@@ -1,6 +1,7 @@
 // The viewer's own state behind the pacing and the on-screen figures, without
 // a window: when the loop may idle, and what the figures say.
 #include "application.h"
+#include "grownLandscape.h"
 #include "keyEvents.h"
 
 #include <gtest/gtest.h>
@@ -96,9 +97,7 @@ const char* const legend =
 TEST_P(LevelLegend, vOnPrintsTheLegendAndVOffNothing)
 {
     const legendCase& c = GetParam();
-    testing::internal::CaptureStdout();
-    app.fractal.initFractal(77, c.depth, 0.5f, 100);
-    testing::internal::GetCapturedStdout();
+    app.fractal.initFractal(grownRecipe(77, c.depth));
 
     testing::internal::CaptureStdout();
     press(SDLK_v);

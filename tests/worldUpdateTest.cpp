@@ -401,9 +401,7 @@ protected:
     void SetUp() override
     {
         WorldUpdate::SetUp();
-        testing::internal::CaptureStdout();
         app.fractal.initFractal(1234);
-        testing::internal::GetCapturedStdout();
         app.fractal.wireframe = false;
         app.fractal.bezierMode = true;
     }

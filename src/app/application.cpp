@@ -3,14 +3,13 @@
 
 #include <GL/gl.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <iostream>
 #include <string>
 
 #include "inputBacklog.h"
 #include "landscapeFiles.h"
+#include "landscapeReport.h"
 
 application::application()
     : keys(nullptr), lighting(true), usePlanCam(false), mouseSensitivity(1), previousTick(0)
@@ -54,13 +53,8 @@ void application::quit(int status)
 // A bad heightmap is a bad input: one line and status 2, before any window.
 void application::loadTerrainFile()
 {
-    std::string error;
-    if (!loadLandscapeFile(settings.recipe(), terrainFile, error)) {
-        std::fprintf(stderr, "fractal-terrain: %s\n", error.c_str());
+    if (!readLandscapeFile(settings.recipe(), terrainFile))
         std::exit(2);
-    }
-    if (!terrainFile.contents.note.empty())
-        std::fprintf(stderr, "fractal-terrain: %s\n", terrainFile.contents.note.c_str());
 }
 
 void application::myInit()
@@ -81,19 +75,9 @@ void application::myInit()
     cube.initCube();
     ground.initGround();
     triangle.initTriangle();
-    unsigned int seed = settings.seeded ? settings.seed : unsigned(std::time(nullptr));
-    fractal.generator = settings.generator;
-    fractal.erosionPasses = settings.erosion;
-    if (settings.heightmap.empty()) {
-        fractal.initFractal(seed, settings.depth, settings.decay, settings.displacement);
-    } else if (terrainFile.throughGdal) {
-        const elevation& raster = terrainFile.contents;
-        fractal.initFractal(seed, raster.grid, settings.heightmap, elevationSummary(raster),
-                            raster.filledPoints, settings.decay, settings.displacement);
-    } else {
-        fractal.initFractal(seed, terrainFile.contents.grid, settings.heightmap, settings.decay,
-                            settings.displacement);
-    }
+    const landscapeRecipe recipe = settings.recipe();
+    fractal.initFractal(recipe, terrainFile);
+    printFirstLandscape(recipe, terrainFile, fractal);
     terrainFile = landscapeFile();   // the landscape holds the heights now
     grid.visible = false;
     fractal.wireframe = false;

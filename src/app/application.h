@@ -130,6 +130,8 @@ private:
     [[noreturn]] void runFinite();
     void drainEvents();
     void showParameters(bool changed);
+    void say(const landscapeChange& change);
+    void switchGenerator();
     void handleEvent(SDL_Event& event);
     bool held(SDLKey key) const { return keys[key] != 0; }
     void steerPawn(int elapsed, float moveAmount);

@@ -3,6 +3,8 @@
 
 #include <iostream>
 
+#include "landscapeReport.h"
+
 namespace {
 // Mouse look, radians per pixel of motion: a motion across the 400-pixel window
 // turns the view by about its 45-degree (0.785 rad) field of view.
@@ -20,7 +22,7 @@ void application::processKeys(SDL_KeyboardEvent* event)
 {
     switch (event->keysym.sym) {
     case SDLK_TAB:    usePlanCam = !usePlanCam; break;
-    case SDLK_RETURN: fractal.generateTerrain(); showParameters(true); break;
+    case SDLK_RETURN: fractal.generateTerrain(); printParameters(fractal); showParameters(true); break;
     case SDLK_ESCAPE: quit(0);
     case SDLK_1:      lights[0].toggle(); break;
     case SDLK_2:      lights[1].toggle(); break;
@@ -36,25 +38,37 @@ void application::processKeys(SDL_KeyboardEvent* event)
     case SDLK_F12:    requestNumberedScreenshot(); break;   // taken when this pass's frame is drawn
     case SDLK_e:      exportLandscape(); break;
     case SDLK_v:      toggleLevelColours(); break;
-    case SDLK_m:      fractal.switchGenerator(); showParameters(true); break;
+    case SDLK_m:      switchGenerator(); break;
     case SDLK_F3:     setLook(!fractal.relief()); showParameters(true); break;
-    case SDLK_r:      showParameters(fractal.changeErosion(event->keysym.mod & KMOD_SHIFT ? -1 : 1)); break;
+    case SDLK_r:      say(fractal.changeErosion(event->keysym.mod & KMOD_SHIFT ? -1 : 1)); break;
     // The announced parameter keys, on the keys a user has for + - < >: the main
     // row (unshifted too), the keypad and the extra key of European keyboards.
     case SDLK_EQUALS:
     case SDLK_PLUS:
-    case SDLK_KP_PLUS:       showParameters(fractal.changeDepth(1)); break;
+    case SDLK_KP_PLUS:       say(fractal.changeDepth(1)); break;
     case SDLK_MINUS:
-    case SDLK_KP_MINUS:      showParameters(fractal.changeDepth(-1)); break;
-    case SDLK_LEFTBRACKET:   showParameters(fractal.changeDecay(-1)); break;
-    case SDLK_RIGHTBRACKET:  showParameters(fractal.changeDecay(1)); break;
+    case SDLK_KP_MINUS:      say(fractal.changeDepth(-1)); break;
+    case SDLK_LEFTBRACKET:   say(fractal.changeDecay(-1)); break;
+    case SDLK_RIGHTBRACKET:  say(fractal.changeDecay(1)); break;
     case SDLK_COMMA:
-    case SDLK_LESS:          showParameters(fractal.changeDisplacement(-1)); break;
+    case SDLK_LESS:          say(fractal.changeDisplacement(-1)); break;
     case SDLK_PERIOD:
-    case SDLK_GREATER:       showParameters(fractal.changeDisplacement(1)); break;
+    case SDLK_GREATER:       say(fractal.changeDisplacement(1)); break;
     default:          break;
     }
 }
+
+// M: the other generator grows a new landscape, after a line naming it.
+void application::switchGenerator()
+{
+    fractal.switchGenerator();
+    printGenerator(fractal);
+    printParameters(fractal);
+    showParameters(true);
+}
+
+// What a parameter key did, on the console, and in the caption when it changed something.
+void application::say(const landscapeChange& change) { showParameters(printChange(change, fractal)); }
 
 // V: each chunk in its level's colour. Switched on, it says what the colours
 // mean and, on a landscape too small to be drawn by levels, where they begin.

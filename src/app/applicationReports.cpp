@@ -31,8 +31,8 @@ std::string application::caption() const
     facts.depth = fractal.depth();
     facts.decay = fractal.decay;
     facts.displacement = fractal.displacement;
-    facts.generator = fractal.generator;
-    facts.erosionPasses = fractal.erosionPasses;
+    facts.generator = fractal.land().generator;
+    facts.erosionPasses = fractal.land().erosionPasses;
     facts.relief = fractal.relief();
     facts.seeded = settings.seeded;
     facts.seed = settings.seed;
@@ -43,7 +43,7 @@ void application::requestScreenshot(const std::string& path) { screenshots.reque
 
 void application::requestNumberedScreenshot() { screenshots.requestNumbered(); }
 
-void application::exportLandscape() { exports.save(fractal, fractal.knownSeed(), fractal.relief()); }
+void application::exportLandscape() { exports.save(fractal.land(), fractal.knownSeed(), fractal.relief()); }
 
 void application::finishExports()
 {

@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "application.h"
-#include "landscapeFiles.h"
+#include "exportRun.h"
 #include "options.h"
 
 namespace {

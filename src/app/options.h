@@ -7,6 +7,7 @@
 
 #include "heightField.h"
 #include "heightmapFile.h"
+#include "exportRun.h"
 #include "landscapeFiles.h"
 
 struct options {
@@ -17,10 +18,10 @@ struct options {
     int frames = 0;               // passes of the loop before ending; 0 runs until Escape
     std::string screenshot;       // PNG written after the last pass; empty for none
     double mouseSensitivity = 1;  // factor on the mouse look's angle per pixel
-    int depth = 4;                // 2^depth + 1 terrain points per side
+    int depth = heightField::defaultDepth;   // 2^depth + 1 terrain points per side
     bool depthGiven = false;      // --depth was given: a raster is resampled to it
-    float decay = 0.5f;
-    float displacement = 100.0f;
+    float decay = heightField::defaultDecay;
+    float displacement = heightField::defaultDisplacement;
     heightField::generatorKind generator = heightField::midpoint;   // --generator
     int erosion = 0;              // droplet erosion passes on every landscape
     bool relief = false;          // --look relief: the relief look from the start

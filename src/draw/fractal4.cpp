@@ -2,72 +2,31 @@
 
 #include <GL/gl.h>
 
-#include <cstdlib>
-#include <ctime>
-#include <iostream>
 #include <vector>
 
 cFractal::cFractal() {}
 
-void cFractal::initFractal() { initFractal(unsigned(std::time(nullptr))); }
+void cFractal::initFractal() { initFractal(landscapeRecipe()); }
 
 void cFractal::initFractal(unsigned int seed)
 {
-    initFractal(seed, defaultDepth, 0.5f, 100.0f);
+    landscapeRecipe recipe;
+    recipe.seed = seed;
+    initFractal(recipe);
 }
 
-void cFractal::initFractal(unsigned int seed, int depth, float newDecay, float newDisplacement)
+void cFractal::initFractal(const landscapeRecipe& recipe, const landscapeFile& file)
 {
     wireframe = false;
     bezierMode = false;
-    setDepth(depth);
-    decay = newDecay;
-    displacement = newDisplacement;
-    std::srand(seed);
-    printKeyHelp();
-    generateTerrain();
-    firstSeed = seed;
-    firstOfSeed = true;
-}
-
-void cFractal::initFractal(unsigned int seed, const heightmap& file, const std::string& name,
-                           float newDecay, float newDisplacement)
-{
-    showFile(seed, file, name, newDecay, newDisplacement);
-    std::cout << "Loaded " << name << ": N: " << depth() << ", heights from " << lowest() << " to "
-              << highest() << "\n"
-              << std::flush;
-    prepareDrawing();
-}
-
-void cFractal::initFractal(unsigned int seed, const heightmap& file, const std::string& name,
-                           const std::string& summary, long filledPoints, float newDecay,
-                           float newDisplacement)
-{
-    showFile(seed, file, name, newDecay, newDisplacement);
-    sourceSummary = summary;
-    std::cout << "Loaded " << name << ": " << summary << ", " << filledPoints
-              << " no-data points filled, N: " << depth() << "\n"
-              << std::flush;
-    prepareDrawing();
-}
-
-// The file's heights in place of a generated landscape, before its line.
-void cFractal::showFile(unsigned int seed, const heightmap& file, const std::string& name,
-                        float newDecay, float newDisplacement)
-{
-    wireframe = false;
-    bezierMode = false;
-    decay = newDecay;
-    displacement = newDisplacement;
-    std::srand(seed);
-    printKeyHelp();
-    setHeights(file.depth, file.heights);
-    fileHeights = file.heights;
+    const std::optional<unsigned> seed = makeLandscape(recipe, file, *this);
+    firstOfSeed = seed.has_value();
+    firstSeed = seed.value_or(0);
+    sourceName = recipe.heightmap;
+    fileHeights = recipe.heightmap.empty() ? std::vector<float>() : file.contents.grid.heights;
     fileDisplacement = displacement;
-    sourceName = name;
-    sourceSummary.clear();
-    firstOfSeed = false;
+    sourceSummary = file.throughGdal ? elevationSummary(file.contents) : "";
+    prepareDrawing();
 }
 
 std::optional<unsigned> cFractal::knownSeed() const
@@ -77,31 +36,12 @@ std::optional<unsigned> cFractal::knownSeed() const
     return std::nullopt;
 }
 
-void cFractal::printKeyHelp()
-{
-    std::cout << "Press +/- to change number of points.\n"
-              << "Press [/] to change decay.\n"
-              << "Press </> to change the max displacement.\n"
-              << "Press return to redraw\n\n"
-              << std::flush;
-}
-
-void cFractal::printParameters()
-{
-    std::cout << "N: " << depth() << "," << "Decay: " << decay << ", " << "Displacement: "
-              << displacement;
-    if (erosionPasses > 0)
-        std::cout << ", Erosion: " << erosionPasses;
-    std::cout << "\n" << std::flush;
-}
-
 void cFractal::generateTerrain()
 {
     sourceName.clear();
     std::vector<float>().swap(fileHeights);   // = {} would keep its memory
     sourceSummary.clear();
     firstOfSeed = false;   // the generator has moved on from the seed
-    printParameters();
     generate();
     prepareDrawing();
 }
@@ -112,83 +52,66 @@ void cFractal::reshapeTerrain()
         firstOfSeed = false;   // nothing to replay: reshape() grows a new landscape
     sourceName.clear();
     sourceSummary.clear();
-    printParameters();
     reshape();
     prepareDrawing();
 }
 
-void cFractal::printLimit(const char* name, float value, int steps)
+landscapeChange cFractal::changeDepth(int steps)
 {
-    std::cout << name << " is already at its " << (steps > 0 ? "maximum" : "minimum") << ", "
-              << value << "\n"
-              << std::flush;
-}
-
-bool cFractal::changeDepth(int steps)
-{
-    int wanted = depth() + steps;
-    if (wanted < minDepth || wanted > maxDepth) {
-        printLimit("N", float(depth()), steps);
-        return false;
-    }
+    const int wanted = depth() + steps;
+    if (wanted < minDepth || wanted > maxDepth)
+        return landscapeChange::limited(landscapeChange::depth, steps, float(depth()));
     setDepth(wanted);
     generateTerrain();
-    return true;
+    return landscapeChange::made(landscapeChange::depth);
 }
 
-bool cFractal::changeDecay(int steps)
+landscapeChange cFractal::changeDecay(int steps)
 {
-    if (!sourceName.empty()) {
-        std::cout << "Decay applies to grown landscapes only: press Return to grow one\n" << std::flush;
-        return false;
-    }
-    return reshapeWith("Decay", decay, steppedDecay(decay, steps), steps);
+    if (!sourceName.empty())
+        return {landscapeChange::notForFiles, landscapeChange::decay, steps > 0, decay};
+    return reshapeWith(landscapeChange::decay, decay, steppedDecay(decay, steps), steps);
 }
 
-bool cFractal::changeDisplacement(int steps)
+landscapeChange cFractal::changeDisplacement(int steps)
 {
-    return reshapeWith("Displacement", displacement, steppedDisplacement(displacement, steps), steps);
+    return reshapeWith(landscapeChange::displacement, displacement,
+                       steppedDisplacement(displacement, steps), steps);
 }
 
 void cFractal::switchGenerator()
 {
     generator = generator == midpoint ? diamondSquare : midpoint;
-    std::cout << "Generator: " << generatorName(generator) << "\n" << std::flush;
     generateTerrain();
 }
 
-bool cFractal::changeErosion(int steps)
+landscapeChange cFractal::changeErosion(int steps)
 {
     const bool changed = steps > 0 ? addErosionPass() : removeErosionPass();
-    if (!changed) {
-        printLimit("Erosion", float(erosionPasses), steps);
-        return false;
-    }
-    printParameters();
+    if (!changed)
+        return landscapeChange::limited(landscapeChange::erosion, steps, float(erosionPasses));
     prepareDrawing();
-    return true;
+    return landscapeChange::made(landscapeChange::erosion);
 }
 
 // Reshapes the landscape with parameter set to wanted, unless a limit keeps it where it is.
-bool cFractal::reshapeWith(const char* name, float& parameter, float wanted, int steps)
+landscapeChange cFractal::reshapeWith(landscapeChange::parameterKind kind, float& parameter,
+                                     float wanted, int steps)
 {
-    if (wanted == parameter) {
-        printLimit(name, parameter, steps);
-        return false;
-    }
+    if (wanted == parameter)
+        return landscapeChange::limited(kind, steps, parameter);
     parameter = wanted;
     if (!sourceName.empty())
         scaleLoadedHeights();
     else
         reshapeTerrain();
-    return true;
+    return landscapeChange::made(kind);
 }
 
 // The file's landscape at the current displacement; at a displacement of 0
 // when loaded there is nothing to scale from, so it stays as loaded.
 void cFractal::scaleLoadedHeights()
 {
-    printParameters();
     const float factor = fileDisplacement > 0 ? displacement / fileDisplacement : 1.0f;
     std::vector<float> scaled(fileHeights);
     for (float& h : scaled)

@@ -2,7 +2,8 @@
 // (heightField) grown by midpoint displacement or diamond-square, the
 // generation parameters and generator the keys change, and the mode it is
 // drawn in: a Bezier surface, lit triangles or wire outlines over a blue sea
-// plane. What drawing keeps is its `drawing`.
+// plane. What drawing keeps is its `drawing`. It prints nothing: each change
+// says what it did, and the application says it.
 #ifndef FRACTAL4_H
 #define FRACTAL4_H
 
@@ -11,12 +12,37 @@
 #include <vector>
 
 #include "heightField.h"
-#include "heightmapFile.h"
+#include "landscapeChange.h"
+#include "landscapeFiles.h"
 #include "terrainDrawing.h"
 #include "vertexVector.h"
 
-class cFractal : public heightField {
+// The heights change only through cFractal, which rebuilds what is drawn
+// after each change; what the rest may read of them is named here.
+class cFractal : private heightField {
 public:
+    using heightField::randomSource;
+    using heightField::processRandom;
+    using heightField::spacing;
+    using heightField::decay;
+    using heightField::displacement;
+    using heightField::vertices;
+    using heightField::normals;
+    using heightField::nextRandom;
+    using heightField::depth;
+    using heightField::points;
+    using heightField::cells;
+    using heightField::height;
+    using heightField::cellNormal;
+    using heightField::pointNormal;
+    using heightField::lowest;
+    using heightField::highest;
+    using heightField::drawnIntegers;
+    // The generation's own steps, open to be checked one at a time.
+    using heightField::deform;
+    using heightField::makeNormals;
+    using heightField::makeSea;
+
     bool wireframe;
     bool bezierMode;
 
@@ -25,19 +51,17 @@ public:
 
     cFractal();
 
-    void initFractal();                // seeds from the time in seconds
+    // The landscape as a whole, for what only reads it (files, captions, meshes).
+    const heightField& land() const { return *this; }
+
+    void initFractal();                // the default recipe, seeded from the time in seconds
     void initFractal(unsigned int seed);
-    // As initFractal(seed), with the depth, decay and displacement given.
-    void initFractal(unsigned int seed, int depth, float decay, float displacement);
-    // The heightmap file's landscape instead of a generated one, the decay and
-    // displacement kept for the landscapes the keys grow next; prints
-    // "Loaded <name>: ..." where the parameter line would be.
-    void initFractal(unsigned int seed, const heightmap& file, const std::string& name,
-                     float decay, float displacement);
-    // As above for an elevation raster: the line reads "Loaded <name>:
-    // <summary>, <filled> no-data points filled, N: <depth>".
-    void initFractal(unsigned int seed, const heightmap& file, const std::string& name,
-                     const std::string& summary, long filledPoints, float decay, float displacement);
+    // The recipe's landscape, made by makeLandscape as an export makes it: a
+    // grown one, or the heights of file (the recipe's heightmap as
+    // loadLandscapeFile read it), the decay and displacement kept for the
+    // landscapes the keys grow next. Both drawing flags false.
+    void initFractal(const landscapeRecipe& recipe, const landscapeFile& file = landscapeFile());
+    // A new landscape with the current parameters and generator.
     void generateTerrain();
     // The file shown, while the heightmap's own landscape is; else empty.
     const std::string& loadedFrom() const { return sourceName; }
@@ -60,22 +84,21 @@ public:
     // As render(), with the chunk skirts left out when skirts is false.
     void render(bool skirts);
 
-    // The parameter keys. Each returns true when the value changed: depth grows
-    // a new landscape, decay and displacement reshape the current one, and the
-    // parameter line is printed. At a limit nothing changes and one line says so.
-    // While a heightmap file's landscape is shown there is nothing to replay:
-    // displacement scales the file's heights by displacement / the displacement
-    // at loading (from the file's own heights each time, so any number of
-    // presses and back gives them exactly), and decay changes nothing and says so.
-    bool changeDepth(int steps);
-    bool changeDecay(int steps);
-    bool changeDisplacement(int steps);
-    // The generator key: the other generator grows a new landscape, after a
-    // line naming it and before the parameter line.
+    // The parameter keys, each saying what it did: depth grows a new
+    // landscape, decay and displacement reshape the current one; at a limit
+    // nothing changes. While a heightmap file's landscape is shown there is
+    // nothing to replay: displacement scales the file's heights by
+    // displacement / the displacement at loading (from the file's own heights
+    // each time, so any number of presses and back gives them exactly), and
+    // decay changes nothing.
+    landscapeChange changeDepth(int steps);
+    landscapeChange changeDecay(int steps);
+    landscapeChange changeDisplacement(int steps);
+    // The generator key: the other generator grows a new landscape.
     void switchGenerator();
-    // Erosion passes up or down by one (steps is +1 or -1), printing the
-    // parameter line; at 0 or the maximum nothing changes and one line says so.
-    bool changeErosion(int steps);
+    // Erosion passes up or down by one (steps is +1 or -1); at 0 or the
+    // maximum nothing changes.
+    landscapeChange changeErosion(int steps);
 
 private:
     std::string sourceName;
@@ -85,14 +108,10 @@ private:
     unsigned int firstSeed = 0;
     bool firstOfSeed = false;
 
-    void showFile(unsigned int seed, const heightmap& file, const std::string& name,
-                  float decay, float displacement);
-    void printKeyHelp();
-    void printParameters();
-    void printLimit(const char* name, float value, int steps);
     void reshapeTerrain();
     void scaleLoadedHeights();
-    bool reshapeWith(const char* name, float& parameter, float wanted, int steps);
+    landscapeChange reshapeWith(landscapeChange::parameterKind kind, float& parameter, float wanted,
+                                int steps);
 };
 
 #endif

@@ -1,6 +1,6 @@
-// landscapeFiles: what the export options, the heightmap option and the export
-// key do with files: a landscape written without a window, a heightmap loaded
-// before one opens, and numbered heightmap + mesh pairs.
+// landscapeFiles: a landscape from its recipe (a heightmap loaded before any
+// window opens, or one grown from a seed), and the export key's numbered
+// heightmap + mesh pairs.
 #ifndef LANDSCAPEFILES_H
 #define LANDSCAPEFILES_H
 
@@ -20,8 +20,8 @@ struct landscapeRecipe {
     std::optional<unsigned> seed;
     int depth = heightField::defaultDepth;
     bool depthChosen = false;               // depth was asked for: a raster is resampled to it
-    float decay = 0.5f;
-    float displacement = 100.0f;
+    float decay = heightField::defaultDecay;
+    float displacement = heightField::defaultDisplacement;
     heightField::generatorKind generator = heightField::midpoint;
     std::optional<rasterWindow> window;     // of a raster read through GDAL
     float verticalExaggeration = 1;         // on a raster's true-scale heights
@@ -40,25 +40,14 @@ struct landscapeFile {
 // Returns false with error set for a bad file.
 bool loadLandscapeFile(const landscapeRecipe& recipe, landscapeFile& file, std::string& error);
 
-// The files an export run writes; an empty name writes nothing of that kind.
-struct exportTargets {
-    std::string heightmap;   // .png, .tif / .tiff (Float32 GeoTIFF, metres), .r16 or .raw
-    std::string mesh;        // .obj
-};
-
-// The landscape the recipe describes: the --heightmap file, or the one grown
-// from the seed (the time when none is given, as the viewer does), exactly as
-// the viewer grows its first one. Returns false with error set for a bad file.
-// When file is given, it receives what was read (nothing for a generated one).
-bool describedLandscape(const landscapeRecipe& recipe, heightField& land, std::optional<unsigned>& seed,
-                        std::string& error, landscapeFile* file = nullptr);
-
-// An export's whole run, with no window and no display: writes the
-// files, prints one line naming them and returns the exit status (0; 2 for a
-// bad heightmap; 1 when a file cannot be written, with one line on stderr).
-// A GeoTIFF holds metres: an imported raster's at its own place, a generated
-// landscape's units as metres around a local origin.
-int runExport(const landscapeRecipe& recipe, const exportTargets& targets);
+// The one way from a recipe to its landscape, whoever asks (the viewer, an
+// export, a test): the heights of file (as loadLandscapeFile read the
+// recipe's heightmap) when the recipe names one, else a landscape grown from
+// its seed. The C library's generator is seeded with the seed (the time in
+// seconds when the recipe has none) either way, so that the landscapes grown
+// next follow from it. Returns the seed that grew the heights; none for a file.
+std::optional<unsigned> makeLandscape(const landscapeRecipe& recipe, const landscapeFile& file,
+                                      heightField& land);
 
 // Writes landscape-NNNN.png and landscape-NNNN.obj in the current folder,
 // the first number free for both, never replacing a file. Returns the two

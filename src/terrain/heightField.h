@@ -47,6 +47,8 @@ public:
     // What the parameter keys and options may set, and the keys' steps.
     static constexpr float minDecay = 0.05f, maxDecay = 1.0f, decayStep = 0.05f;
     static constexpr float minDisplacement = 0, maxDisplacement = 500, displacementStep = 10;
+    // A landscape's parameters when nobody chose others.
+    static constexpr float defaultDecay = 0.5f, defaultDisplacement = 100;
 
     // The generators above; midpoint is the one landscapes had first.
     enum generatorKind { midpoint, diamondSquare };
