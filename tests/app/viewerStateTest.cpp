@@ -1,6 +1,7 @@
 // The viewer's own state behind the pacing and the on-screen figures, without
 // a window: when the loop may idle, and what the figures say.
 #include "application.h"
+#include "headlessApplication.h"
 #include "keyEvents.h"
 
 #include <gtest/gtest.h>
@@ -10,23 +11,12 @@
 
 namespace {
 
-class ViewerState : public testing::Test {
+class ViewerState : public headlessApplicationTest {
 protected:
-    application app;
-    Uint8 states[SDLK_LAST] = {};
-
     void SetUp() override
     {
-        app.keys = states;
-        app.fractal.bezierMode = true;
-        app.fractal.wireframe = false;
+        headlessApplicationTest::SetUp();
         app.player.teleport(vertexVector(-12.5f, 40, 7.25f, 0), 0, 0);
-    }
-
-    void press(SDLKey sym)
-    {
-        SDL_Event event = keyEvent(sym);
-        app.processKeys(&event.key);
     }
 };
 
