@@ -1,6 +1,8 @@
 // The landscape drawn the way the viewer drew it before its drawing was
 // prepared once per landscape: immediate mode, GL's own evaluator for the
-// Bezier surface. Kept as the reference the prepared drawing must match.
+// Bezier surface. A copy on purpose, apart from src/: an independent
+// reference the prepared drawing must match, so a fault in the shared code
+// cannot hide by being in both.
 #ifndef TESTS_DIRECTDRAWING_H
 #define TESTS_DIRECTDRAWING_H
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "application.h"
+#include "headlessApplication.h"
 
 namespace {
 
@@ -16,22 +17,9 @@ bool finite(const vertexVector& v)
 
 float length(const vertexVector& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 
-// An application with the start-up scene's pawn and lights and a key-state
-// array of the test's own; no window, no GL context.
-class LongRun : public ::testing::Test {
+// The start-up scene's pawn and lights, no window, no GL context.
+class LongRun : public headlessApplicationTest {
 protected:
-    application app;
-    Uint8 keys[SDLK_LAST] = {};
-
-    void SetUp() override
-    {
-        app.keys = keys;
-        app.lights[0] = light(0x4000, vertexVector(-100, 10, -100, 1), vertexVector(), vertexVector(1, 0, 0, 0), true);
-        app.lights[1] = light(0x4001, vertexVector(100, 50, -100, 1), vertexVector(), vertexVector(0, 1, 0, 0), true);
-        app.lights[2] = light(0x4002, vertexVector(-100, 10, 100, 1), vertexVector(), vertexVector(0, 0, 1, 0), true);
-        app.player.teleport(vertexVector(-80, 100, -80, 0), -0.785f, -0.785f);
-    }
-
     void expectUsableHead()
     {
         vertexVector eye, target, up;
@@ -51,7 +39,7 @@ TEST_F(LongRun, OneHourStallWithEveryMovementKeyHeldStaysFinite)
 {
     const int hour = 60 * 60 * 1000;
     for (SDLKey k : {SDLK_UP, SDLK_z, SDLK_SPACE, SDLK_PAGEUP, SDLK_a, SDLK_w, SDLK_f, SDLK_i})
-        keys[k] = 1;
+        states[k] = 1;
     app.player.mouseDX = 300;
     app.player.mouseDY = -300;
 
@@ -71,7 +59,7 @@ TEST_F(LongRun, OneHourStallWithEveryMovementKeyHeldStaysFinite)
 
 TEST_F(LongRun, TenMillionSmallTurnsKeepTheViewConsistent)
 {
-    keys[SDLK_RIGHT] = 1;
+    states[SDLK_RIGHT] = 1;
     for (int pass = 0; pass < 10000000; pass++)
         app.updateWorld(1);
 
@@ -83,8 +71,8 @@ TEST_F(LongRun, TenMillionSmallTurnsKeepTheViewConsistent)
     expectUsableHead();
 
     // Walking still goes where the pawn faces.
-    keys[SDLK_RIGHT] = 0;
-    keys[SDLK_UP] = 1;
+    states[SDLK_RIGHT] = 0;
+    states[SDLK_UP] = 1;
     vertexVector before = app.player.position;
     app.updateWorld(1000);
     EXPECT_NEAR(app.player.position.x - before.x, 50 * app.player.facing.x, 1e-2);
@@ -98,7 +86,7 @@ TEST_F(LongRun, TickCounterWrapGivesTheTrueElapsedTime)
     int elapsed = application::elapsedMillis(beforeWrap, afterWrap);
     ASSERT_EQ(elapsed, 100);
 
-    keys[SDLK_UP] = 1;
+    states[SDLK_UP] = 1;
     app.player.teleport(vertexVector(0, 0, 0, 0), 0, 0);
     app.updateWorld(elapsed);
     EXPECT_FLOAT_EQ(app.player.position.z, 5.0f);   // 0.05 units per ms, forward is +z at yaw 0

@@ -2,6 +2,7 @@
 // through a key-state array of the test's own; no window and no GL context
 // (GL calls made without a current context are ignored by the dispatcher).
 #include "application.h"
+#include "headlessApplication.h"
 #include "inputBacklog.h"
 #include "keyEvents.h"
 
@@ -24,37 +25,18 @@ struct Pose {
     float pitch;
 };
 
-class WorldUpdate : public testing::Test {
+class WorldUpdate : public headlessApplicationTest {
 protected:
-    application app;
-    Uint8 states[SDLK_LAST] = {};
-
     void SetUp() override
     {
-        app.keys = states;
-        // The lights exactly as the scene set-up makes them.
-        app.lights[0] = light(GL_LIGHT0, vertexVector(-100, 10, -100, 1), vertexVector(0, 0, 0, 0),
-                              vertexVector(1, 0, 0, 0), true);
-        app.lights[1] = light(GL_LIGHT1, vertexVector(100, 50, -100, 1), vertexVector(0, 0, 0, 0),
-                              vertexVector(0, 1, 0, 0), true);
-        app.lights[2] = light(GL_LIGHT2, vertexVector(-100, 10, 100, 1), vertexVector(0, 0, 0, 0),
-                              vertexVector(0, 0, 1, 0), true);
+        headlessApplicationTest::SetUp();
         app.player.teleport(vertexVector(10, 20, 30, 0), 0, 0);
-        app.fractal.wireframe = false;
-        app.fractal.bezierMode = true;
-        app.grid.visible = false;
     }
 
     void hold(std::initializer_list<SDLKey> keys)
     {
         for (SDLKey k : keys)
             states[k] = 1;
-    }
-
-    void press(SDLKey sym, SDLMod mod = KMOD_NONE)
-    {
-        SDL_Event event = keyEvent(sym, mod);
-        app.processKeys(&event.key);
     }
 
     void moveMouse(Sint16 xrel, Sint16 yrel)

@@ -26,15 +26,37 @@ struct point {
     double x, y, z;
 };
 
+// A corner's indices as the face line writes them, 0 where it leaves one out.
 struct corner {
-    long vertex, normal;
+    long vertex, texture, normal;
 };
 
+// An OBJ as written: what each kind of line says, faces as written, and the
+// lines this reader does not know or cannot read.
 struct objMesh {
-    std::vector<point> vertices, normals;
+    std::vector<std::string> order;      // the first word of each line, comments left out
+    std::string mtllib, usemtl;
+    std::vector<point> vertices, normals, textures;
     std::vector<std::vector<corner>> faces;
     int badLines = 0;
 };
+
+// "v", "v//vn" or "v/vt/vn"; false for anything else.
+bool readCorner(const std::string& word, corner& c)
+{
+    std::vector<long> index;
+    std::istringstream parts(word);
+    std::string number;
+    while (std::getline(parts, number, '/')) {
+        if (!number.empty() && number.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        index.push_back(number.empty() ? 0 : std::stol(number));
+    }
+    if (index.empty() || index.size() == 2 || index.size() > 3 || index[0] == 0)
+        return false;
+    c = {index[0], index.size() == 3 ? index[1] : 0, index.size() == 3 ? index[2] : 0};
+    return true;
+}
 
 objMesh readObj(const std::string& path)
 {
@@ -45,24 +67,33 @@ objMesh readObj(const std::string& path)
         std::istringstream words(line);
         std::string kind;
         words >> kind;
-        if (kind == "v" || kind == "vn") {
-            point p{};
+        if (kind.empty() || kind[0] == '#')
+            continue;
+        mesh.order.push_back(kind);
+        point p{};
+        if (kind == "mtllib") {
+            words >> mesh.mtllib;
+        } else if (kind == "usemtl") {
+            words >> mesh.usemtl;
+        } else if (kind == "v" || kind == "vn") {
             if (!(words >> p.x >> p.y >> p.z))
                 mesh.badLines++;
             (kind == "v" ? mesh.vertices : mesh.normals).push_back(p);
+        } else if (kind == "vt") {
+            if (!(words >> p.x >> p.y))
+                mesh.badLines++;
+            mesh.textures.push_back(p);
         } else if (kind == "f") {
             std::vector<corner> face;
             std::string word;
-            while (words >> word) {
-                std::string::size_type slashes = word.find("//");
-                if (slashes == std::string::npos) {
+            corner c{};
+            while (words >> word)
+                if (readCorner(word, c))
+                    face.push_back(c);
+                else
                     mesh.badLines++;
-                    break;
-                }
-                face.push_back({std::stol(word.substr(0, slashes)), std::stol(word.substr(slashes + 2))});
-            }
             mesh.faces.push_back(face);
-        } else if (!kind.empty() && kind[0] != '#' && kind != "o") {
+        } else if (kind != "o") {
             mesh.badLines++;
         }
     }
@@ -89,11 +120,14 @@ TEST_F(meshFile, holdsOneVertexAndNormalPerPointAndTwoFacesPerCell)
     EXPECT_EQ(mesh.badLines, 0);
     EXPECT_EQ(mesh.vertices.size(), 17u * 17u);
     EXPECT_EQ(mesh.normals.size(), 17u * 17u);
+    EXPECT_TRUE(mesh.textures.empty());
+    EXPECT_EQ(mesh.mtllib, "");
     EXPECT_EQ(mesh.faces.size(), 2u * 16u * 16u);
     for (const auto& face : mesh.faces) {
         ASSERT_EQ(face.size(), 3u);
         for (const corner& c : face) {
             EXPECT_EQ(c.vertex, c.normal);
+            EXPECT_EQ(c.texture, 0);
             EXPECT_GE(c.vertex, 1);
             EXPECT_LE(c.vertex, 17 * 17);
         }
@@ -186,52 +220,6 @@ TEST_F(meshFile, aHillsNormalsLeanAwayFromItsTop)
     EXPECT_GT(west.y, 0);
 }
 
-// A coloured OBJ as written: what each kind of line says, faces as written.
-struct colouredObj {
-    std::vector<std::string> order;      // the first word of each line, comments left out
-    std::string mtllib, usemtl;
-    std::vector<point> vertices, normals, textures;
-    std::vector<std::vector<long>> corners;   // v, vt, vn of each corner, face after face
-};
-
-colouredObj readColouredObj(const std::string& path)
-{
-    colouredObj obj;
-    std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream words(line);
-        std::string kind;
-        words >> kind;
-        if (kind.empty() || kind[0] == '#')
-            continue;
-        obj.order.push_back(kind);
-        point p{};
-        if (kind == "mtllib")
-            words >> obj.mtllib;
-        else if (kind == "usemtl")
-            words >> obj.usemtl;
-        else if (kind == "v" && words >> p.x >> p.y >> p.z)
-            obj.vertices.push_back(p);
-        else if (kind == "vn" && words >> p.x >> p.y >> p.z)
-            obj.normals.push_back(p);
-        else if (kind == "vt" && words >> p.x >> p.y)
-            obj.textures.push_back(p);
-        else if (kind == "f") {
-            std::string word;
-            while (words >> word) {
-                std::vector<long> c;
-                std::istringstream parts(word);
-                std::string number;
-                while (std::getline(parts, number, '/'))
-                    c.push_back(number.empty() ? 0 : std::stol(number));
-                obj.corners.push_back(c);
-            }
-        }
-    }
-    return obj;
-}
-
 std::string firstWordAfter(const std::string& text, const std::string& key)
 {
     std::string::size_type at = text.find(key + " ");
@@ -250,7 +238,8 @@ TEST_F(meshFile, colouredMeshMaterialAndColourMapAgree)
     std::string error;
     ASSERT_TRUE(saveColouredMesh(land, (dir / "hills.obj").string(), error)) << error;
 
-    colouredObj obj = readColouredObj((dir / "hills.obj").string());
+    objMesh obj = readObj((dir / "hills.obj").string());
+    EXPECT_EQ(obj.badLines, 0);
     ASSERT_GE(obj.order.size(), 2u);
     EXPECT_EQ(obj.order[0], "mtllib");
     EXPECT_EQ(obj.mtllib, "hills.mtl");
@@ -260,11 +249,13 @@ TEST_F(meshFile, colouredMeshMaterialAndColourMapAgree)
     ASSERT_EQ(obj.vertices.size(), std::size_t(n * n));
     EXPECT_EQ(obj.normals.size(), std::size_t(n * n));
     ASSERT_EQ(obj.textures.size(), std::size_t(n * n));
-    EXPECT_EQ(obj.corners.size(), std::size_t(3 * 2 * (n - 1) * (n - 1)));
-    for (const std::vector<long>& c : obj.corners) {
-        ASSERT_EQ(c.size(), 3u);
-        EXPECT_EQ(c[1], c[0]);
-        EXPECT_EQ(c[2], c[0]);
+    EXPECT_EQ(obj.faces.size(), std::size_t(2 * (n - 1) * (n - 1)));
+    for (const std::vector<corner>& face : obj.faces) {
+        ASSERT_EQ(face.size(), 3u);
+        for (const corner& c : face) {
+            EXPECT_EQ(c.texture, c.vertex);
+            EXPECT_EQ(c.normal, c.vertex);
+        }
     }
 
     const std::string material = contents(dir / "hills.mtl");
@@ -304,7 +295,7 @@ TEST(meshFileNumbered, colouredSetNamesItsOwnNumber)
     ASSERT_EQ(saved, (std::vector<std::string>{"landscape-0002.png", "landscape-0002.obj",
                                               "landscape-0002.mtl", "landscape-0002-colour.png"}))
         << error;
-    EXPECT_EQ(readColouredObj("landscape-0002.obj").mtllib, "landscape-0002.mtl");
+    EXPECT_EQ(readObj("landscape-0002.obj").mtllib, "landscape-0002.mtl");
     EXPECT_EQ(firstWordAfter(contents("landscape-0002.mtl"), "map_Kd"), "landscape-0002-colour.png");
     EXPECT_EQ(contents("landscape-0001-colour.png"), "someone else's");
     EXPECT_FALSE(fs::exists("landscape-0001.obj"));

@@ -67,16 +67,14 @@ struct glState {
     }
 };
 
-class reliefFrame : public testing::Test {
+class reliefFrame : public applicationTest {
 protected:
-    std::unique_ptr<application> app;
-
     void SetUp() override
     {
-        openTestWindow();
-        if (HasFatalFailure())
+        applicationTest::SetUp();
+        if (!app)
             return;
-        app = startTestApplication();
+        growFixedLandscape(*app);
         app->fractal.bezierMode = true;
     }
 
@@ -84,12 +82,6 @@ protected:
     {
         if (app)
             app->setLook(false);   // the next test's window starts plain
-    }
-
-    void frame()
-    {
-        app->updateWorld(0);
-        app->renderScene();
     }
 
     void press(SDLKey key)

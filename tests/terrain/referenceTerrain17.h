@@ -1,6 +1,7 @@
 // The 17 x 17 generator as it stood before landscapes could change size:
-// fixed arrays, fixed depth 4, period-17 wrap. Kept as the reference that
-// the sized height field must match bit for bit at depth 4.
+// fixed arrays, fixed depth 4, period-17 wrap. A copy on purpose, apart
+// from src/: an independent reference that the sized height field must
+// match bit for bit at depth 4.
 #ifndef REFERENCETERRAIN17_H
 #define REFERENCETERRAIN17_H
 

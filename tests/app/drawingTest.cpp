@@ -53,16 +53,13 @@ const char* modeName(mode m)
     return m == mode::bezier ? "bezier" : m == mode::triangles ? "triangles" : "wire";
 }
 
-class drawing : public ::testing::Test {
+class drawing : public applicationTest {
 protected:
-    std::unique_ptr<application> app;
-
     void SetUp() override
     {
-        openTestWindow();
-        if (HasFatalFailure())
-            return;
-        app = startTestApplication();
+        applicationTest::SetUp();
+        if (app)
+            growFixedLandscape(*app);
     }
     void TearDown() override { glClearColor(0, 0, 0, 0); }
 

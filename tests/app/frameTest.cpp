@@ -3,6 +3,7 @@
 #include "application.h"
 #include "glContext.h"
 #include "keyEvents.h"
+#include "testApplication.h"
 #include "windowPicture.h"
 
 #include <GL/gl.h>
@@ -61,33 +62,14 @@ int notPlainColoured(const windowPicture& picture)
     return other;
 }
 
-class Frame : public testing::Test {
+class Frame : public applicationTest {
 protected:
-    std::unique_ptr<application> app;
-
-    void SetUp() override
-    {
-        openTestWindow();
-        if (HasFatalFailure())
-            return;
-        app = std::make_unique<application>();
-        glClearColor(0, 0, 0, 0);
-        app->reshape(400, 400);
-        app->myInit();
-    }
-
     // A fixed terrain, so that what the pixels show does not depend on the clock.
     void fixTerrain()
     {
         app->fractal.initFractal(2024);
         app->fractal.wireframe = false;
         app->fractal.bezierMode = true;
-    }
-
-    void frame()
-    {
-        app->updateWorld(0);   // applies the lighting flag, moves nothing
-        app->renderScene();
     }
 
     // Where a world point lands in the window, through the frame's own matrices.

@@ -2,6 +2,7 @@
 // a window: when the loop may idle, and what the figures say.
 #include "application.h"
 #include "grownLandscape.h"
+#include "headlessApplication.h"
 #include "keyEvents.h"
 
 #include <gtest/gtest.h>
@@ -11,23 +12,12 @@
 
 namespace {
 
-class ViewerState : public testing::Test {
+class ViewerState : public headlessApplicationTest {
 protected:
-    application app;
-    Uint8 states[SDLK_LAST] = {};
-
     void SetUp() override
     {
-        app.keys = states;
-        app.fractal.bezierMode = true;
-        app.fractal.wireframe = false;
+        headlessApplicationTest::SetUp();
         app.player.teleport(vertexVector(-12.5f, 40, 7.25f, 0), 0, 0);
-    }
-
-    void press(SDLKey sym)
-    {
-        SDL_Event event = keyEvent(sym);
-        app.processKeys(&event.key);
     }
 };
 
