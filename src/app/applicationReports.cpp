@@ -14,8 +14,7 @@ std::vector<std::string> application::figureLines() const
     facts.millisPerFrame = meter.millisPerFrame();
     facts.triangles = fractal.drawing.renderer.trianglesDrawn();
     facts.depth = fractal.depth();
-    facts.bezierMode = fractal.bezierMode;
-    facts.wireframe = fractal.wireframe;
+    facts.mode = fractal.mode();
     facts.planView = usePlanCam;
     facts.x = player.position.x;
     facts.y = player.position.y;

@@ -6,7 +6,7 @@
 
 #include "application.h"
 #include "exportRun.h"
-#include "options.h"
+#include "commandLine.h"
 
 namespace {
 int run(int argc, char** argv)

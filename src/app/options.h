@@ -1,4 +1,4 @@
-// options: the command line, parsed without opening a window.
+// options: what the command line chose: the landscape, the run, the window.
 #ifndef OPTIONS_H
 #define OPTIONS_H
 
@@ -48,18 +48,5 @@ struct options {
     // Passes to run when finite(): a screenshot alone takes the first frame.
     int passes() const { return frames > 0 ? frames : 1; }
 };
-
-// Either the options, or a one-line message naming what was wrong.
-struct parsedOptions {
-    options values;
-    std::string error;
-
-    bool ok() const { return error.empty(); }
-};
-
-parsedOptions parseOptions(int argc, const char* const* argv);
-
-std::string usageText();
-std::string versionText();
 
 #endif

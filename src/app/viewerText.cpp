@@ -43,7 +43,9 @@ std::vector<std::string> figureText(const figureFacts& facts)
     rate << std::fixed << std::setprecision(1) << "FPS " << facts.framesPerSecond << "  MS "
          << std::setprecision(2) << facts.millisPerFrame;
     count << "TRIANGLES " << facts.triangles;
-    const char* mode = facts.bezierMode ? "SMOOTH" : facts.wireframe ? "OUTLINES" : "TRIANGLES";
+    const char* mode = facts.mode == pieceKind::smooth    ? "SMOOTH"
+                       : facts.mode == pieceKind::outline ? "OUTLINES"
+                                                          : "TRIANGLES";
     state << "DEPTH " << facts.depth << "  " << mode << "  " << (facts.planView ? "PLAN" : "PLAYER")
           << " VIEW";
     place << std::fixed << std::setprecision(1) << "X " << facts.x << "  Y " << facts.y << "  Z "

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "heightField.h"
+#include "pieceRegion.h"
 
 // What the caption names: the landscape's source and its parameters.
 struct captionFacts {
@@ -33,8 +34,7 @@ struct figureFacts {
     double millisPerFrame = 0;
     std::size_t triangles = 0;
     int depth = 0;
-    bool bezierMode = false;           // smooth patches win over the wireframe flag
-    bool wireframe = false;
+    pieceKind mode = pieceKind::flat;  // what the landscape is drawn as
     bool planView = false;
     float x = 0, y = 0, z = 0;         // the pawn's position
 };

@@ -157,11 +157,11 @@ void cFractal::setRelief(bool on)
 
 void cFractal::render() { render(true); }
 
-terrainRenderer::drawMode cFractal::mode() const
+pieceKind cFractal::mode() const
 {
-    return bezierMode ? terrainRenderer::bezierSurface
-           : wireframe ? terrainRenderer::wireOutlines
-                       : terrainRenderer::litTriangles;
+    return bezierMode ? pieceKind::smooth
+           : wireframe ? pieceKind::outline
+                       : pieceKind::flat;
 }
 
 void cFractal::render(bool skirts) { drawing.draw(*this, mode(), skirts); }

@@ -78,7 +78,7 @@ public:
     void setRelief(bool on);
     bool relief() const { return drawing.relief; }
     // The mode drawn, from bezierMode (first) and wireframe.
-    terrainRenderer::drawMode mode() const;
+    pieceKind mode() const;
     // The sea and the landscape in the current mode, from the prepared data.
     void render();
     // As render(), with the chunk skirts left out when skirts is false.

@@ -6,9 +6,9 @@
 // samples kept on tile edges, so every chunk must be whole tiles.
 static_assert(terrainLod::chunkCells % surfaceSamples::tileCells == 0, "chunks are whole Bezier tiles");
 
-void terrainDrawing::prepare(const heightField& field, terrainRenderer::drawMode mode)
+void terrainDrawing::prepare(const heightField& field, pieceKind mode)
 {
-    const bool smooth = terrainRenderer::kindOf(mode) == pieceKind::smooth;
+    const bool smooth = mode == pieceKind::smooth;
     if (relief)
         look.build(field);
     else
@@ -35,9 +35,9 @@ void terrainDrawing::prepareMode(const heightField& field, bool smooth)
     }
 }
 
-void terrainDrawing::draw(const heightField& field, terrainRenderer::drawMode mode, bool skirts)
+void terrainDrawing::draw(const heightField& field, pieceKind mode, bool skirts)
 {
-    const bool smooth = terrainRenderer::kindOf(mode) == pieceKind::smooth;
+    const bool smooth = mode == pieceKind::smooth;
     prepareMode(field, smooth);
     renderer.draw({field, mesh, flatLod, smoothLod, mode, showLod, pixelError, skirts});
     // The first frame has built the pieces in view from the whole lattice,

@@ -31,10 +31,10 @@ public:
     // landscapes; from the level-of-detail depth on, the smooth or the flat
     // mode's only (the smooth one's for the Bezier mode, else the flat), and
     // another mode's when it is first drawn.
-    void prepare(const heightField& field, terrainRenderer::drawMode mode);
+    void prepare(const heightField& field, pieceKind mode);
     // The sea and the landscape in `mode`, from the prepared data; the chunk
     // skirts are left out when skirts is false.
-    void draw(const heightField& field, terrainRenderer::drawMode mode, bool skirts = true);
+    void draw(const heightField& field, pieceKind mode, bool skirts = true);
 
 private:
     void prepareMode(const heightField& field, bool smooth);

@@ -20,13 +20,6 @@ const float levelColours[terrainLod::levelCount][3] = {
 
 const float* terrainRenderer::levelColour(int level) { return levelColours[level]; }
 
-pieceKind terrainRenderer::kindOf(drawMode mode)
-{
-    return mode == bezierSurface ? pieceKind::smooth
-           : mode == wireOutlines ? pieceKind::outline
-                                  : pieceKind::flat;
-}
-
 std::size_t terrainRenderer::trianglesOf(const meshPiece& piece, pieceKind kind)
 {
     return kind == pieceKind::outline ? piece.surfaceTriangles : piece.triangleCount();
@@ -54,7 +47,7 @@ void terrainRenderer::draw(const scene& s)
     stats = {};
     if (s.sea)
         s.mesh.painted() ? drawReliefSea() : drawSea();
-    const pieceKind kind = kindOf(s.mode);
+    const pieceKind kind = s.mode;
     if (kind == pieceKind::smooth) {
         glColor3f(0, 1, 0);
         drawLand(s, kind);

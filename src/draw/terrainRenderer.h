@@ -22,9 +22,6 @@
 
 class terrainRenderer {
 public:
-    enum drawMode { bezierSurface, litTriangles, wireOutlines };
-    // What a mode's pieces are.
-    static pieceKind kindOf(drawMode mode);
     // Pieces compiled into display lists per frame, at most.
     static const int compilesPerFrame = 64;
 
@@ -33,7 +30,7 @@ public:
         terrainMesh& mesh;             // its pieces painted in the relief look, or not
         const terrainLod& flatLod;     // chunks over the grid heights
         const terrainLod& smoothLod;   // chunks over the Bezier samples
-        drawMode mode;
+        pieceKind mode;   // what is drawn: the mode's pieces
         bool showLevels;               // each piece in its level's colour
         float pixelError;
         bool skirts;                   // off only to show what they hide

@@ -401,7 +401,7 @@ void expectNoCracks(application& app, const std::function<picture(const std::fun
     glClearColor(1, 0, 0, 0);
     cFractal& f = app.fractal;
     auto landscape = [&](float bound, bool skirts, bool sea) {
-        const terrainRenderer::drawMode drawn = f.mode();
+        const pieceKind drawn = f.mode();
         return frame([&] {
             f.render(true);   // prepares the mode's data on first use
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -513,7 +513,7 @@ picture landscapeFrom(const std::function<picture(const std::function<void()>&)>
     cFractal& f = app.fractal;
     app.usePlanCam = v.name == "overhead";
     app.player.teleport(vertexVector(v.eye.x, v.eye.y - head, v.eye.z, 0), v.yaw, v.pitch);
-    const terrainRenderer::drawMode drawn = f.mode();
+    const pieceKind drawn = f.mode();
     return frame([&] {
         f.render(true);   // prepares the mode's data on first use
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

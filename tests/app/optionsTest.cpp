@@ -6,7 +6,7 @@
 
 #include "erosion.h"
 #include "heightField.h"
-#include "options.h"
+#include "commandLine.h"
 
 namespace {
 parsedOptions parse(std::vector<const char*> args)

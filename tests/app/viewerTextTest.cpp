@@ -75,15 +75,14 @@ INSTANTIATE_TEST_SUITE_P(
                     "fractal-terrain - dem.tif, 129 x 129 points, N 7, erosion 3"}),
     [](const testing::TestParamInfo<captionCase>& info) { return info.param.name; });
 
-figureFacts figures(bool bezierMode, bool wireframe, bool planView)
+figureFacts figures(pieceKind mode, bool planView)
 {
     figureFacts facts;
     facts.framesPerSecond = 59.94;
     facts.millisPerFrame = 3.456;
     facts.triangles = 123456;
     facts.depth = 6;
-    facts.bezierMode = bezierMode;
-    facts.wireframe = wireframe;
+    facts.mode = mode;
     facts.planView = planView;
     facts.x = -12.5f;
     facts.y = 40;
@@ -95,7 +94,7 @@ TEST(figureText, fourLinesWithTheirRoundings)
 {
     const std::vector<std::string> expected = {"FPS 59.9  MS 3.46", "TRIANGLES 123456",
                                                "DEPTH 6  SMOOTH  PLAYER VIEW", "X -12.5  Y 40.0  Z 7.2"};
-    EXPECT_EQ(figureText(figures(true, false, false)), expected);
+    EXPECT_EQ(figureText(figures(pieceKind::smooth, false)), expected);
 }
 
 TEST(figureText, noFramesYetShowZeros)
@@ -106,21 +105,21 @@ TEST(figureText, noFramesYetShowZeros)
 }
 
 struct modeCase {
-    bool bezierMode, wireframe, planView;
+    pieceKind mode;
+    bool planView;
     const char* line;
 };
 
-// Smooth patches are drawn whatever the wireframe flag, so they name the mode first.
 TEST(figureText, theModeAndViewLine)
 {
     const modeCase cases[] = {
-        {true, false, false, "DEPTH 6  SMOOTH  PLAYER VIEW"},
-        {true, true, false, "DEPTH 6  SMOOTH  PLAYER VIEW"},
-        {false, true, false, "DEPTH 6  OUTLINES  PLAYER VIEW"},
-        {false, false, true, "DEPTH 6  TRIANGLES  PLAN VIEW"},
+        {pieceKind::smooth, false, "DEPTH 6  SMOOTH  PLAYER VIEW"},
+        {pieceKind::outline, false, "DEPTH 6  OUTLINES  PLAYER VIEW"},
+        {pieceKind::flat, true, "DEPTH 6  TRIANGLES  PLAN VIEW"},
+        {pieceKind::smooth, true, "DEPTH 6  SMOOTH  PLAN VIEW"},
     };
     for (const modeCase& c : cases)
-        EXPECT_EQ(figureText(figures(c.bezierMode, c.wireframe, c.planView))[2], c.line);
+        EXPECT_EQ(figureText(figures(c.mode, c.planView))[2], c.line);
 }
 
 }

@@ -250,12 +250,12 @@ TEST_F(cFractalTest, modeIsTheBezierSurfaceFirstThenOutlinesThenTriangles)
 {
     const struct {
         bool bezier, wire;
-        terrainRenderer::drawMode drawn;
+        pieceKind drawn;
     } cases[] = {
-        {false, false, terrainRenderer::litTriangles},
-        {false, true, terrainRenderer::wireOutlines},
-        {true, false, terrainRenderer::bezierSurface},
-        {true, true, terrainRenderer::bezierSurface},
+        {false, false, pieceKind::flat},
+        {false, true, pieceKind::outline},
+        {true, false, pieceKind::smooth},
+        {true, true, pieceKind::smooth},
     };
     for (const auto& c : cases) {
         terrain.bezierMode = c.bezier;
