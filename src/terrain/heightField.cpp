@@ -33,7 +33,7 @@ void heightField::setDepth(int depth)
     spacing = gridSize / float(cells());
     vertices.resize(points());
     normals.resize(depth <= storedNormalsDepth ? points() : 0);
-    drawn.clear();
+    draws.clear();
     grown = false;
     bare.clear();
     beforeLastPass.clear();
@@ -70,21 +70,21 @@ std::optional<heightField::generatorKind> heightField::grownBy() const
 {
     if (!grown)
         return std::nullopt;
-    return drawnFor;
+    return drawsFor;
 }
 
 bool heightField::replayable() const
 {
-    return drawnFor == generator && drawn.size() == integersPerGeneration();
+    return drawsFor == generator && draws.size() == integersPerGeneration();
 }
 
 void heightField::generate()
 {
     const std::size_t count = integersPerGeneration();
-    drawn.clear();
-    drawnFor = generator;
+    draws.clear();
+    drawsFor = generator;
     if (count < drawnAheadFrom || std::thread::hardware_concurrency() < 2) {
-        drawn.reserve(count);
+        draws.reserve(count);
         replaying = false;
         displace();
         return;
@@ -92,14 +92,14 @@ void heightField::generate()
     // The integers do not depend on the heights: a helper thread draws them,
     // in the order one thread would, while this one displaces with those
     // already drawn, as a replay that waits for them.
-    drawn.resize(count);
+    draws.resize(count);
     std::atomic<std::size_t> ready{0};
     std::thread drawer;
     try {
         drawer = std::thread([&] {
             const std::size_t batch = 4096;
             for (std::size_t k = 0; k < count; k++) {
-                drawn[k] = std::uint16_t(nextRandom());
+                draws[k] = std::uint16_t(nextRandom());
                 if ((k + 1) % batch == 0 || k + 1 == count)
                     ready.store(k + 1, std::memory_order_release);
             }
@@ -115,7 +115,7 @@ void heightField::generate()
         if (drawer.joinable())
             drawer.join();
         endDrawing();
-        drawn.clear();
+        draws.clear();
         throw;
     }
     drawer.join();
@@ -288,8 +288,8 @@ std::uint64_t heightField::erosionSeed() const
             hash *= 0x100000001B3ull;
         }
     };
-    if (!drawn.empty())
-        for (std::uint16_t r : drawn)
+    if (!draws.empty())
+        for (std::uint16_t r : draws)
             mix(r);
     else
         for (float height : bare) {
@@ -316,10 +316,10 @@ int heightField::nextInteger()
     if (replaying) {
         if (replayed == available)
             available = awaitDrawn();
-        return drawn[replayed++];
+        return draws[replayed++];
     }
     int r = nextRandom();
-    drawn.push_back(std::uint16_t(r));
+    draws.push_back(std::uint16_t(r));
     return r;
 }
 
@@ -328,7 +328,7 @@ int heightField::nextInteger()
 std::size_t heightField::awaitDrawn() const
 {
     if (!drawnSoFar)
-        return drawn.size();
+        return draws.size();
     std::size_t ready;
     while ((ready = drawnSoFar->load(std::memory_order_acquire)) <= replayed)
         std::this_thread::yield();

@@ -94,7 +94,7 @@ public:
     // How many integers one generation draws at the current depth with the current generator.
     std::size_t integersPerGeneration() const;
     // The integers the last generate() drew, in order.
-    const std::vector<std::uint16_t>& drawnIntegers() const { return drawn; }
+    const std::vector<std::uint16_t>& drawnIntegers() const { return draws; }
 
     void resetGrid();
     // One level of displacement on the square of side 2^power cells whose first
@@ -145,13 +145,13 @@ private:
     static const std::size_t drawnAheadFrom = 5 * ((std::size_t(1) << 16) - 1) / 3;
 
     int currentDepth;
-    std::vector<std::uint16_t> drawn;
+    std::vector<std::uint16_t> draws;
     std::size_t replayed;
-    std::size_t available;   // drawn[..available) may be replayed without waiting
+    std::size_t available;   // draws[..available) may be replayed without waiting
     const std::atomic<std::size_t>* drawnSoFar = nullptr;   // set while a helper draws
     bool replaying;
-    generatorKind drawnFor = midpoint;   // the generator whose integers drawn holds
-    bool grown = false;                  // the heights are drawnFor's
+    generatorKind drawsFor = midpoint;   // the generator whose integers draws holds
+    bool grown = false;                  // the heights are drawsFor's
     std::vector<float> bare;             // the heights before any erosion pass, while there are passes
     std::vector<float> beforeLastPass;   // before the last pass, while it is the last; else empty
 
