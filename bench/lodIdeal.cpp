@@ -20,6 +20,8 @@
 #include <vector>
 
 #include "application.h"
+#include "chunkLevels.h"
+#include "restrictedQuadtree.h"
 
 namespace {
 
@@ -113,15 +115,73 @@ lodCamera viewFrom(application& viewer, const vertexVector& at, float yaw, float
     return c;
 }
 
+// The adaptive triangulation's triangles: each chunk in view at the
+// coarsest level of the ladder within the bound, chunks out of view asking
+// for nothing; pieces are chunks, culled whole, and squares larger than a
+// chunk drawn whole are culled by their boxes.
+struct adaptiveCount {
+    const terrainLod& lod;
+    const restrictedQuadtree& tree;
+    chunkLevels levels;
+    const lodCamera& camera;
+
+    adaptiveCount(const terrainLod& l, const restrictedQuadtree& t, const lodCamera& c, double bound)
+        : lod(l), tree(t), camera(c)
+    {
+        levels.perSide = lod.chunksPerSide();
+        levels.chunkCells = terrainLod::chunkCells;
+        levels.level.assign(std::size_t(lod.leaves()), chunkLevels::unbound);
+        for (int k = 0; k < lod.leaves(); k++) {
+            const lodBox& box = lod.squares()[std::size_t(k)].box;
+            if (terrainLod::inFrustum(c, box))
+                levels.level[std::size_t(k)] =
+                    std::uint8_t(chunkLevels::coarsestWithin(terrainLod::verticalPixels(c, box), bound));
+        }
+    }
+    lodBox boxOf(int i0, int j0, int size) const
+    {
+        lodBox box = emptyBox();
+        const int cells = terrainLod::chunkCells;
+        for (int ci = i0 / cells; ci < (i0 + size) / cells; ci++)
+            for (int cj = j0 / cells; cj < (j0 + size) / cells; cj++)
+                box.include(lod.squares()[std::size_t(ci * lod.chunksPerSide() + cj)].box);
+        return box;
+    }
+    std::size_t below(int i0, int j0, int size) const
+    {
+        std::vector<restrictedQuadtree::leaf> leaves;
+        tree.leaves(i0, j0, size, levels, leaves);
+        std::size_t n = 0;
+        for (const auto& l : leaves)
+            n += std::size_t(restrictedQuadtree::trianglesOf(l));
+        return n;
+    }
+    std::size_t triangles(int i0, int j0, int size) const
+    {
+        if (!terrainLod::inFrustum(camera, boxOf(i0, j0, size)))
+            return 0;
+        if (size <= terrainLod::chunkCells || !tree.splits(i0, j0, size, levels))
+            return below(i0, j0, size);
+        const int half = size / 2;
+        std::size_t n = 0;
+        for (int q = 0; q < 4; q++)
+            n += triangles(i0 + (q & 1) * half, j0 + (q >> 1) * half, half);
+        return n;
+    }
+};
+
 void report(const char* what, const grid& g, const lodCamera& c, double bound)
 {
     terrainLod lod;
     lod.build(g.xyz, g.byteStride, g.side);
+    restrictedQuadtree tree;
+    tree.build(g.xyz, g.byteStride, g.side);
+    const std::size_t adaptive = adaptiveCount(lod, tree, c, bound).triangles(0, 0, g.side - 1);
     const std::size_t merged = chosenTriangles(lod, lod.select(c, float(bound)));
     const std::size_t alone = chosenTriangles(lod, lod.select(c, float(bound), false));
     const std::size_t ideal = idealTriangles(g, c, bound, 0, 0, g.side - 1);
-    std::printf("%-44s %9zu %9zu %9zu %7.2f %7.2f\n", what, merged, alone, ideal, double(merged) / double(ideal),
-                double(alone) / double(ideal));
+    std::printf("%-44s %9zu %9zu %9zu %9zu %7.2f %7.2f %7.2f\n", what, merged, alone, adaptive, ideal,
+                double(merged) / double(ideal), double(alone) / double(ideal), double(adaptive) / double(ideal));
 }
 }
 
@@ -136,7 +196,8 @@ int main(int argc, char** argv)
     std::streambuf* console = std::cout.rdbuf(sink.rdbuf());
     viewer.start(settings);
     std::printf("bound %.2f px; triangles of the choice (merged, chunks alone) and of the best quadtree\n", bound);
-    std::printf("%-44s %9s %9s %9s %7s %7s\n", "", "merged", "alone", "quadtree", "x", "x alone");
+    std::printf("%-44s %9s %9s %9s %9s %7s %7s %7s\n", "", "merged", "alone", "adaptive", "quadtree", "x",
+                "x alone", "x adapt");
     for (heightField::generatorKind kind : {heightField::midpoint, heightField::diamondSquare}) {
         landscapeRecipe recipe;
         recipe.seed = 1;
