@@ -133,6 +133,7 @@ void terrainLod::build(const float* positions, std::size_t byteStride, int side)
     nodes.clear();
     buildNode(0, 0, perSide);
     tree.build(positions, byteStride, side);
+    measureBlocks(positions, byteStride, side);
 }
 
 // The skirtSides of the square of count x count chunks from chunk (ci0, cj0)
@@ -508,16 +509,33 @@ std::vector<terrainLod::choice> terrainLod::selectAdaptive(const lodCamera& came
 void terrainLod::levelsFor(const lodCamera& camera, float pixelError, chunkLevels& levels) const
 {
     const lodFrustum frustum(camera);
-    levels.perSide = perSide;
-    levels.chunkCells = leaves() > 0 ? squareList.front().span : chunkCells;
+    levels.perSide = blocksPerSide;
+    levels.chunkCells = blockCells;
     levels.clipSpan = 0;
-    levels.level.assign(std::size_t(leaves()), chunkLevels::unbound);
-    for (int k = 0; k < leaves(); k++) {
-        const lodBox& box = squareList[std::size_t(k)].box;
+    levels.level.assign(blockBoxes.size(), chunkLevels::unbound);
+    for (std::size_t k = 0; k < blockBoxes.size(); k++) {
+        const lodBox& box = blockBoxes[k];
         if (frustum.place(box) != lodFrustum::outside)
-            levels.level[std::size_t(k)] =
-                std::uint8_t(chunkLevels::coarsestWithin(verticalPixels(camera, box), pixelError));
+            levels.level[k] = std::uint8_t(chunkLevels::coarsestWithin(verticalPixels(camera, box), pixelError));
     }
+}
+
+// The boxes of the blocks the adaptive levels are chosen for.
+void terrainLod::measureBlocks(const float* positions, std::size_t byteStride, int side)
+{
+    const gridPoints grid{positions, byteStride / sizeof(float), side};
+    const int cells = side - 1;
+    blockCells = std::min(cells, levelBlockCells);
+    blocksPerSide = std::max(1, cells / blockCells);
+    blockBoxes.assign(std::size_t(blocksPerSide) * std::size_t(blocksPerSide), emptyBox());
+    for (int i = 0; i <= cells; i++)
+        for (int j = 0; j <= cells; j++) {
+            const int bi0 = std::max(0, (i - 1) / blockCells), bi1 = std::min(blocksPerSide - 1, i / blockCells);
+            const int bj0 = std::max(0, (j - 1) / blockCells), bj1 = std::min(blocksPerSide - 1, j / blockCells);
+            for (int bi = bi0; bi <= bi1; bi++)
+                for (int bj = bj0; bj <= bj1; bj++)
+                    blockBoxes[std::size_t(bi * blocksPerSide + bj)].include(grid.at(i, j));
+        }
 }
 
 // A square is one piece when it is drawn whole, when it is a chunk, or when
@@ -545,4 +563,18 @@ void terrainLod::choosePieces(int index, const adaptiveView& v, bool wholeInView
     }
     for (int q : nearestFirst(n, v.eye))
         choosePieces(n.child[q], v, wholeInView, chosen);
+}
+
+std::size_t terrainLod::adaptiveTriangles(const std::vector<choice>& chosen, const chunkLevels& levels) const
+{
+    std::size_t triangles = 0;
+    std::vector<restrictedQuadtree::leaf> leaves;
+    for (const choice& c : chosen) {
+        const square& s = squareList[std::size_t(c.square)];
+        leaves.clear();
+        tree.leaves(s.i0, s.j0, s.span, levels, leaves);
+        for (const auto& l : leaves)
+            triangles += std::size_t(restrictedQuadtree::trianglesOf(l));
+    }
+    return triangles;
 }

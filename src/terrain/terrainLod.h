@@ -30,6 +30,9 @@ public:
     static constexpr int mergedCells = 64;
     // What one draw costs, in triangles, when weighing a merge.
     static constexpr int drawCost = 32;
+    // Cells per side of the blocks the adaptive choice gives each a level:
+    // finer than chunks, as the bound is kept by each block's nearest point.
+    static const int levelBlockCells = 4;
 
     // A square of the grid the quadtree holds: a chunk, or a larger square of
     // chunks.
@@ -82,6 +85,8 @@ public:
     // pieces' leaves are found by. Same order as select.
     std::vector<choice> selectAdaptive(const lodCamera& camera, float pixelError, chunkLevels& levels,
                                        bool merge = true) const;
+    // The land triangles adaptive choices draw under the levels they were chosen with.
+    std::size_t adaptiveTriangles(const std::vector<choice>& chosen, const chunkLevels& levels) const;
     // The triangulation the adaptive choice cuts.
     const restrictedQuadtree& adaptive() const { return tree; }
     // The band of levels a chunk's ladder level is shown in: 0 when exact.
@@ -134,6 +139,9 @@ private:
     std::vector<square> squareList;
     std::vector<node> nodes;
     restrictedQuadtree tree;
+    std::vector<lodBox> blockBoxes;   // rows of constant i
+    int blockCells = 1, blocksPerSide = 0;
+    void measureBlocks(const float* positions, std::size_t byteStride, int side);
     int perSide = 0;
 
     int sidesWithNeighbour(int ci0, int cj0, int count) const;
