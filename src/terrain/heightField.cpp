@@ -22,6 +22,25 @@ heightField::heightField()
     setDepth(defaultDepth);
 }
 
+heightField::heightField(const snapshot& taken) : heightField()
+{
+    setDepth(taken.depth);
+    resetGrid();
+    putHeights(taken.heights);
+    makeNormals();
+    decay = taken.decay;
+    displacement = taken.displacement;
+    generator = taken.generator;
+    erosionPasses = taken.erosionPasses;
+    grown = taken.grownBy.has_value();
+    drawsFor = taken.grownBy.value_or(midpoint);
+}
+
+heightField::snapshot heightField::takeSnapshot() const
+{
+    return {currentDepth, currentHeights(), decay, displacement, generator, erosionPasses, grownBy()};
+}
+
 int heightField::processRandom()
 {
     // Keep 15 bits so the offsets have the same 32768 steps on every platform.

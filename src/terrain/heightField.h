@@ -77,8 +77,25 @@ public:
     // and addErosionPass returns false with nothing changed.
     erosionProgress* progress = nullptr;
 
+    // What the files need of a landscape, cheap to take at any depth (a
+    // depth-10 copy of the whole field costs a frame many times over): the
+    // heights and the facts a heightmap records.
+    struct snapshot {
+        int depth = defaultDepth;
+        std::vector<float> heights;        // heights[i * points + j]
+        float decay = 0;
+        float displacement = 0;
+        generatorKind generator = midpoint;
+        int erosionPasses = 0;
+        std::optional<generatorKind> grownBy;
+    };
+
     // Depth 4 with every point and normal (0, 0, 0, 0); parameters unset.
     heightField();
+    // The landscape a snapshot was taken of, as its files see it: the same
+    // heights (no erosion pass applied again), normals and facts; nothing to
+    // replay or to take passes away from.
+    explicit heightField(const snapshot& taken);
 
     int depth() const { return currentDepth; }
     int points() const { return (1 << currentDepth) + 1; }
@@ -122,6 +139,7 @@ public:
     vertexVector pointNormal(int i, int j) const;
     float lowest() const;
     float highest() const;
+    snapshot takeSnapshot() const;
     // A landscape from elsewhere (a heightmap file): the grid of the depth with
     // heights[i * points() + j], and its normals. Nothing is left to replay, so
     // reshape() then grows a new landscape.
