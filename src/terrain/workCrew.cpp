@@ -4,14 +4,15 @@
 
 #include <sched.h>
 
+#include <system_error>
+
 workCrew::workCrew(int threads)
 {
+    // Out of threads the crew is smaller: the jobs' results do not depend on it.
     try {
         for (int k = 1; k < threads; k++)
             helpers.emplace_back([this] { helperLoop(); });
-    } catch (...) {
-        endHelpers();
-        throw;
+    } catch (const std::system_error&) {
     }
 }
 

@@ -17,7 +17,8 @@
 
 class workCrew {
 public:
-    // threads counts the caller (at least 1: no helper). Out of threads it throws.
+    // threads counts the caller (at least 1: no helper). When the system
+    // gives no more threads the crew has the helpers it got, maybe none.
     explicit workCrew(int threads);
     ~workCrew();
     workCrew(const workCrew&) = delete;
