@@ -9,6 +9,7 @@
 workCrew::workCrew(int threads)
 {
     // Out of threads the crew is smaller: the jobs' results do not depend on it.
+    helpers.reserve(std::size_t(threads > 1 ? threads - 1 : 0));   // so that only a thread's start can fail
     try {
         for (int k = 1; k < threads; k++)
             helpers.emplace_back([this] { helperLoop(); });
