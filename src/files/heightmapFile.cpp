@@ -58,7 +58,7 @@ std::vector<textChunk> describe(const heightField& field, std::optional<unsigned
     std::optional<heightField::generatorKind> generator = field.grownBy();
     if (generator && *generator != heightField::midpoint)
         chunks.push_back({"Generator", heightField::generatorName(*generator)});
-    if (field.erosionPasses > 0)
+    if (field.erosionPasses > 0 && field.erodible())
         chunks.push_back({"Erosion", std::to_string(field.erosionPasses)});
     if (seed)
         chunks.push_back({"Seed", std::to_string(*seed)});

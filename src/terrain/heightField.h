@@ -108,7 +108,7 @@ public:
     // under the current decay and displacement; none before one.
     std::optional<endlessWorld> world() const;
     // Whether erosion passes apply to the heights held: not to an endless world's.
-    bool erodible() const { return generator != endless; }
+    bool erodible() const { return !(grown && drawsFor == endless); }
 
     void resetGrid();
     // One level of displacement on the square of side 2^power cells whose first

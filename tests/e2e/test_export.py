@@ -99,6 +99,21 @@ class NoWindow(TempDirTestCase):
     def export(self, env, *args):
         return runViewer(["--seed", "42", "--depth", "6", *args], env, cwd=self.dir)
 
+    def test_endless_exports_name_their_generator_and_erosion_leaves_them_as_grown(self):
+        plain = self.export(envWithoutDisplay(), "--generator", "endless", "--export-heightmap", "plain.png")
+        self.assertEqual(plain.returncode, 0, plain.stderr)
+        self.assertEqual(plain.stdout, "Wrote plain.png\n")
+        self.assertEqual(textChunks(self.read("plain.png"))["Generator"], "endless")
+        eroded = self.export(envWithoutDisplay(), "--generator", "endless", "--erosion", "4",
+                             "--export-heightmap", "eroded.png")
+        self.assertEqual(eroded.returncode, 0, eroded.stderr)
+        self.assertEqual(eroded.stdout, "Erosion needs a bounded landscape: the endless world is left as grown\n"
+                                        "Wrote eroded.png\n")
+        self.assertEqual(self.read("eroded.png"), self.read("plain.png"))
+        bounded = self.export(envWithoutDisplay(), "--generator", "diamond-square", "--export-heightmap", "ds.png")
+        self.assertEqual(bounded.returncode, 0, bounded.stderr)
+        self.assertNotEqual(self.read("ds.png"), self.read("plain.png"))
+
     def test_export_needs_no_display_and_connects_to_none(self):
         display, listeners = self.fakeDisplay()
         for env in (envWithoutDisplay(), dict(envWithoutDisplay(), DISPLAY=display)):
