@@ -41,6 +41,8 @@
 #include "squareGrid.h"
 #include "vertexVector.h"
 
+class erosionProgress;
+
 class heightField {
 public:
     static const int minDepth = 1;
@@ -77,9 +79,32 @@ public:
     // endless: the square's first point (i, j), in level depth()'s lattice;
     // (0, 0) is tile (0, 0), over -50..+50 like the other generators' grids.
     std::array<std::int64_t, 2> endlessOrigin = {0, 0};
+    // Told of the erosion passes that generate, reshape, setHeights and the
+    // erosion keys' calls run, while set; not owned (a copy shares it). When
+    // it asks for a stop, the pass under way is undone and no more run: the
+    // heights are those of the passes done, which erosionPasses then counts,
+    // and addErosionPass returns false with nothing changed.
+    erosionProgress* progress = nullptr;
+
+    // What the files need of a landscape, cheap to take at any depth (a
+    // depth-10 copy of the whole field costs a frame many times over): the
+    // heights and the facts a heightmap records.
+    struct snapshot {
+        int depth = defaultDepth;
+        std::vector<float> heights;        // heights[i * points + j]
+        float decay = 0;
+        float displacement = 0;
+        generatorKind generator = midpoint;
+        int erosionPasses = 0;
+        std::optional<generatorKind> grownBy;
+    };
 
     // Depth 4 with every point and normal (0, 0, 0, 0); parameters unset.
     heightField();
+    // The landscape a snapshot was taken of, as its files see it: the same
+    // heights (no erosion pass applied again), normals and facts; nothing to
+    // replay or to take passes away from.
+    explicit heightField(const snapshot& taken);
 
     int depth() const { return currentDepth; }
     int points() const { return (1 << currentDepth) + 1; }
@@ -128,6 +153,7 @@ public:
     vertexVector pointNormal(int i, int j) const;
     float lowest() const;
     float highest() const;
+    snapshot takeSnapshot() const;
     // A landscape from elsewhere (a heightmap file): the grid of the depth with
     // heights[i * points() + j], and its normals. Nothing is left to replay, so
     // reshape() then grows a new landscape.
@@ -186,8 +212,9 @@ private:
     void putHeights(const std::vector<float>& heights);
     // Applies erosionPasses to the heights as grown or loaded, keeping those.
     void erodeFromBare();
-    // Passes from..to-1 on heights, keeping the state before the last one.
-    void applyPasses(std::vector<float>& heights, int from, int to);
+    // Passes from..to-1 on heights, keeping the state before the last one;
+    // returns the pass that ended the run: to, or the one stopped (undone).
+    int applyPasses(std::vector<float>& heights, int from, int to);
 };
 
 #endif
