@@ -319,12 +319,15 @@ class WithWindow(TempDirTestCase):
         self.assertNotEqual(self.read("midpoint.png"), self.read("landscape-0001.png"))
         self.assertNotIn("Generator", textChunks(self.read("midpoint.png")))
 
-        # M grows a new landscape: the seed no longer describes it.
+        # M grows new landscapes (endless, then midpoint): the seed no longer describes them.
         viewer.key("m")
         self.assertTrue(viewer.waitForOutputLines(count + 3), viewer.stdout())
+        viewer.key("m")
+        self.assertTrue(viewer.waitForOutputLines(count + 5), viewer.stdout())
+        self.assertEqual(viewer.outLines[count + 3], "Generator: midpoint\n")
         viewer.key("e")
-        self.assertTrue(viewer.waitForOutputLines(count + 4), viewer.stdout())
-        self.assertEqual(viewer.outLines[count + 3], "Saved landscape-0002.png and landscape-0002.obj\n")
+        self.assertTrue(viewer.waitForOutputLines(count + 6), viewer.stdout())
+        self.assertEqual(viewer.outLines[count + 5], "Saved landscape-0002.png and landscape-0002.obj\n")
         second = textChunks(self.read("landscape-0002.png"))
         self.assertNotIn("Seed", second)
         self.assertNotIn("Generator", second)
