@@ -1,10 +1,12 @@
 // Terrain generation without GL: midpoint displacement and normals at the
 // default depth and at the larger ones the keys reach, per landscape; a new
-// landscape with each generator (second argument: 0 midpoint, 1 diamond-square).
+// landscape with each generator (second argument: 0 midpoint, 1 diamond-square);
+// one endless tile grown to full depth on one core, beside the bounded grid.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 
+#include "endlessWorld.h"
 #include "erosion.h"
 #include "heightField.h"
 #include "landscapeFiles.h"
@@ -34,6 +36,24 @@ void generation(benchmark::State& state)
     state.counters["points"] = double(land.vertices.size());
 }
 BENCHMARK(generation)->ArgsProduct({{4, 8, 10}, {0, 1}})->Unit(benchmark::kMillisecond);
+
+// One tile of the endless world, levels 0..depth over the tile and its
+// margin, as a worker of the tile set grows it (heights read out included).
+void endlessTile(benchmark::State& state)
+{
+    const int depth = int(state.range(0));
+    endlessWorld world;
+    world.seed = 1;
+    std::int64_t a = 0;
+    for (auto _ : state) {
+        const std::int64_t cells = std::int64_t(1) << depth;
+        endlessGrowth tile(world, depth, a * cells, 0, int(cells));
+        tile.growTo(depth);
+        benchmark::DoNotOptimize(tile.heights().data());
+        a++;   // a new tile each time, as a walk asks for them
+    }
+}
+BENCHMARK(endlessTile)->Arg(8)->Arg(10)->Unit(benchmark::kMillisecond);
 
 // The same landscape under another decay: the drawn integers replayed.
 void reshape(benchmark::State& state)

@@ -61,7 +61,7 @@ std::vector<textChunk> describe(const heightField& field, std::optional<unsigned
         chunks.push_back({"Generator", heightField::generatorName(*generator)});
     // The scheme is named: files written before it held the count alone, for
     // passes of a scheme (one droplet after another) that no longer runs.
-    if (field.erosionPasses > 0)
+    if (field.erosionPasses > 0 && field.erodible())
         chunks.push_back({"Erosion", std::to_string(field.erosionPasses) + " (" + erosion::schemeName + ")"});
     if (seed)
         chunks.push_back({"Seed", std::to_string(*seed)});
