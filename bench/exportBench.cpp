@@ -2,7 +2,8 @@
 // 16-bit PNG, raw file and OBJ mesh, each written whole as the program writes
 // them (temporary file, flush to disk, rename), against the generation of the
 // same landscape as the floor. meshText writes the OBJ to /dev/null: the cost
-// of the formatting alone.
+// of the formatting alone. pressSnapshot is what E takes on the viewer's
+// thread at the press, pressWholeCopy the copy it used to take.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -96,13 +97,33 @@ void meshText(benchmark::State& state)
     std::fclose(sink);
 }
 
+// What E costs the view at the press: the snapshot it takes now, against the
+// copy of the whole field it took before (both allocate afresh, as a press does).
+void pressSnapshot(benchmark::State& state)
+{
+    for (auto _ : state) {
+        heightField::snapshot taken = landscape().takeSnapshot();
+        benchmark::DoNotOptimize(taken.heights.data());
+    }
+}
+
+void pressWholeCopy(benchmark::State& state)
+{
+    for (auto _ : state) {
+        heightField copy = landscape();
+        benchmark::DoNotOptimize(copy.vertices.data());
+    }
+}
+
 void registerExports()
 {
     for (auto* b : {benchmark::RegisterBenchmark("generation", generation),
                     benchmark::RegisterBenchmark("heightmapPng", heightmapPng),
                     benchmark::RegisterBenchmark("heightmapRaw", heightmapRaw),
                     benchmark::RegisterBenchmark("mesh", mesh),
-                    benchmark::RegisterBenchmark("meshText", meshText)})
+                    benchmark::RegisterBenchmark("meshText", meshText),
+                    benchmark::RegisterBenchmark("pressSnapshot", pressSnapshot),
+                    benchmark::RegisterBenchmark("pressWholeCopy", pressWholeCopy)})
         b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5)
             ->ReportAggregatesOnly(true);
 }

@@ -13,6 +13,8 @@ std::vector<std::string> application::figureLines() const
     facts.framesPerSecond = meter.framesPerSecond();
     facts.millisPerFrame = meter.millisPerFrame();
     facts.triangles = fractal.drawing.renderer.trianglesDrawn();
+    if (fractal.drawing.mesh.usesLod())
+        facts.bound = fractal.drawing.pixelError;
     facts.depth = fractal.depth();
     facts.mode = fractal.mode();
     facts.planView = usePlanCam;
@@ -31,7 +33,7 @@ std::string application::caption() const
     facts.decay = fractal.decay;
     facts.displacement = fractal.displacement;
     facts.generator = fractal.land().generator;
-    facts.erosionPasses = fractal.land().erosionPasses;
+    facts.erosionPasses = fractal.land().erodible() ? fractal.land().erosionPasses : 0;
     facts.relief = fractal.relief();
     facts.seeded = settings.seeded;
     facts.seed = settings.seed;

@@ -33,13 +33,15 @@ struct figureFacts {
     double framesPerSecond = 0;
     double millisPerFrame = 0;
     std::size_t triangles = 0;
+    float bound = 0;                   // the level of detail's pixel bound; 0 where it draws all
     int depth = 0;
     pieceKind mode = pieceKind::flat;  // what the landscape is drawn as
     bool planView = false;
     float x = 0, y = 0, z = 0;         // the pawn's position
 };
 
-// Four lines: frame rate and time, triangles, depth with mode and view, position.
+// Four lines: frame rate and time, triangles (and the bound they were chosen
+// by, where there is one), depth with mode and view, position.
 std::vector<std::string> figureText(const figureFacts& facts);
 
 #endif

@@ -19,7 +19,9 @@ landscapeWriter::~landscapeWriter()
 
 void landscapeWriter::save(const heightField& land, std::optional<unsigned> seed, bool coloured)
 {
-    request copy{land, seed, coloured};   // taken here, so later changes of the landscape don't reach the files
+    // Taken here, so later changes of the landscape don't reach the files;
+    // only the heights are copied, the rest is rebuilt on the writer's thread.
+    request copy{land.takeSnapshot(), seed, coloured};
     std::lock_guard<std::mutex> guard(lock);
     queue.push_back(std::move(copy));
     if (!worker.joinable())
@@ -79,8 +81,9 @@ landscapeWriter::outcome landscapeWriter::write(const request& r)
 {
     outcome result;
     try {
-        result.saved = r.coloured ? saveNumberedColouredLandscape(r.land, r.seed, result.error)
-                                  : saveNumberedLandscape(r.land, r.seed, result.error);
+        const heightField land(r.taken);
+        result.saved = r.coloured ? saveNumberedColouredLandscape(land, r.seed, result.error)
+                                  : saveNumberedLandscape(land, r.seed, result.error);
     } catch (const std::bad_alloc&) {
         result.saved.clear();
         result.error = "cannot save the landscape: out of memory";

@@ -1,5 +1,6 @@
 // landscapeWriter: saves numbered landscape sets (E) on a helper thread, from
-// a copy of the heights taken when asked, so the view keeps drawing while a
+// a copy of the heights taken when asked (a snapshot: the field itself is
+// rebuilt on the helper), so the view keeps drawing while a
 // large landscape is written. Pairs are written one after another, each under
 // the first number free for both of its files, so two quick requests give two
 // whole pairs, never a mixed one.
@@ -44,7 +45,7 @@ public:
 
 private:
     struct request {
-        heightField land;
+        heightField::snapshot taken;
         std::optional<unsigned> seed;
         bool coloured;
     };

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "erosion.h"
+#include "erosionProgress.h"
 #include "parallelRows.h"
 
 namespace {
@@ -19,6 +20,25 @@ heightField::heightField()
     : nextRandom(processRandom), currentDepth(0), replayed(0), available(0), replaying(false)
 {
     setDepth(defaultDepth);
+}
+
+heightField::heightField(const snapshot& taken) : heightField()
+{
+    setDepth(taken.depth);
+    resetGrid();
+    putHeights(taken.heights);
+    makeNormals();
+    decay = taken.decay;
+    displacement = taken.displacement;
+    generator = taken.generator;
+    erosionPasses = taken.erosionPasses;
+    grown = taken.grownBy.has_value();
+    drawsFor = taken.grownBy.value_or(midpoint);
+}
+
+heightField::snapshot heightField::takeSnapshot() const
+{
+    return {currentDepth, currentHeights(), decay, displacement, generator, erosionPasses, grownBy()};
 }
 
 int heightField::processRandom()
@@ -41,12 +61,17 @@ void heightField::setDepth(int depth)
 
 const char* heightField::generatorName(generatorKind kind)
 {
-    return kind == diamondSquare ? "diamond-square" : "midpoint";
+    switch (kind) {
+    case diamondSquare: return "diamond-square";
+    case endless:       return "endless";
+    case midpoint:      break;
+    }
+    return "midpoint";
 }
 
 bool heightField::generatorNamed(const std::string& name, generatorKind& kind)
 {
-    for (generatorKind k : {midpoint, diamondSquare})
+    for (generatorKind k : {midpoint, diamondSquare, endless})
         if (name == generatorName(k)) {
             kind = k;
             return true;
@@ -56,6 +81,8 @@ bool heightField::generatorNamed(const std::string& name, generatorKind& kind)
 
 std::size_t heightField::integersPerGeneration() const
 {
+    if (generator == endless)
+        return 2;   // the world's seed
     if (generator == diamondSquare) {
         // One per point but the four corners.
         const std::size_t n = std::size_t(points());
@@ -145,7 +172,9 @@ void heightField::displace()
 {
     grown = false;   // until every point is set
     resetGrid();
-    if (generator == diamondSquare)
+    if (generator == endless)
+        growEndlessSquare();
+    else if (generator == diamondSquare)
         diamondSquareLevels();
     else
         deform(currentDepth, 0, 0, displacement, decay);
@@ -163,6 +192,29 @@ void heightField::diamondSquareLevels()
         squareStep(step, range);
         diamondStep(step, range);
     }
+}
+
+// The world's seed from two integers, then the square of it at endlessOrigin.
+void heightField::growEndlessSquare()
+{
+    nextInteger();
+    nextInteger();
+    endlessGrowth square(*world(), currentDepth, endlessOrigin[0], endlessOrigin[1], cells());
+    square.growTo(currentDepth);
+    const std::vector<float> heights = square.heights();
+    for (std::size_t k = 0; k < heights.size(); k++)
+        vertices.data()[k].y = heights[k];
+}
+
+std::optional<endlessWorld> heightField::world() const
+{
+    if (drawsFor != endless || draws.size() != 2)
+        return std::nullopt;
+    endlessWorld w;
+    w.seed = std::uint32_t(draws[0]) * 32768u + draws[1];
+    w.decay = decay;
+    w.displacement = displacement;
+    return w;
 }
 
 // The centres of the squares of side step: each the mean of its corners plus an offset.
@@ -228,33 +280,50 @@ void heightField::erodeFromBare()
 {
     beforeLastPass.clear();
     bare.clear();   // kept only while there are passes to remove
-    if (erosionPasses == 0)
+    if (erosionPasses == 0 || !erodible())
         return;
     bare = currentHeights();
     std::vector<float> heights = bare;
-    applyPasses(heights, 0, erosionPasses);
+    erosionPasses = applyPasses(heights, 0, erosionPasses);
+    if (erosionPasses == 0)
+        bare.clear();
     putHeights(heights);
 }
 
-void heightField::applyPasses(std::vector<float>& heights, int from, int to)
+int heightField::applyPasses(std::vector<float>& heights, int from, int to)
 {
     erosion droplets(heights, points(), spacing);
     const std::uint64_t seed = erosionSeed();
+    if (progress)
+        progress->beginRun(to - from);
+    std::vector<float> before;
     for (int pass = from; pass < to; pass++) {
+        if (progress || pass == to - 1)
+            before = heights;   // to undo a stopped pass, or to keep for Shift+R
+        if (droplets.pass(seed, pass, progress).stopped) {
+            heights = before;
+            return pass;
+        }
+        if (progress)
+            progress->endPass();
         if (pass == to - 1)
-            beforeLastPass = heights;
-        droplets.pass(seed, pass);
+            beforeLastPass = std::move(before);
     }
+    return to;
 }
 
 bool heightField::addErosionPass()
 {
-    if (erosionPasses >= erosion::maxPasses)
+    if (erosionPasses >= erosion::maxPasses || !erodible())
         return false;
     std::vector<float> heights = currentHeights();
     if (erosionPasses == 0)
-        bare = heights;
-    applyPasses(heights, erosionPasses, erosionPasses + 1);
+        bare = heights;   // also what seeds loaded heights' passes
+    if (applyPasses(heights, erosionPasses, erosionPasses + 1) == erosionPasses) {
+        if (erosionPasses == 0)
+            bare.clear();
+        return false;   // stopped: nothing changed
+    }
     erosionPasses++;
     putHeights(heights);
     makeNormals();
@@ -263,7 +332,7 @@ bool heightField::addErosionPass()
 
 bool heightField::removeErosionPass()
 {
-    if (erosionPasses <= 0)
+    if (erosionPasses <= 0 || !erodible())
         return false;
     erosionPasses--;
     if (beforeLastPass.size() == vertices.size()) {
@@ -271,7 +340,7 @@ bool heightField::removeErosionPass()
         beforeLastPass.clear();   // what came before it is no longer kept
     } else {
         std::vector<float> heights = bare;
-        applyPasses(heights, 0, erosionPasses);
+        erosionPasses = applyPasses(heights, 0, erosionPasses);
         putHeights(heights);
     }
     makeNormals();

@@ -7,11 +7,14 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 
 #include "heightmapFile.h"
 #include "landscapeWriter.h"
+#include "meshFile.h"
 #include "grownLandscape.h"
 #include "tempFolder.h"
 
@@ -79,6 +82,56 @@ TEST_F(landscapeWriterTest, aWriterThatGoesFinishesWhatWasAskedFirst)
     }
     EXPECT_EQ(dir.names(), (std::set<std::string>{"landscape-0001.obj", "landscape-0001.png"}));
     expectHeights("landscape-0001.png", land);
+}
+
+std::string fileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// E copies only the heights and the facts at the press; the landscape rebuilt
+// from them writes byte for byte the files the landscape itself writes: a
+// grown one, one with erosion passes (not applied twice), a file's heights.
+TEST_F(landscapeWriterTest, aSnapshotWritesTheSameFilesAsItsLandscape)
+{
+    heightField eroded = grownLandscape(9, 6);
+    ASSERT_TRUE(eroded.addErosionPass());
+    ASSERT_TRUE(eroded.addErosionPass());
+    std::vector<float> fileHeights(81);
+    for (int k = 0; k < 81; k++)
+        fileHeights[std::size_t(k)] = float(k % 7) - 2.5f;
+    heightField loaded;
+    loaded.setHeights(3, fileHeights);
+    heightField squares;
+    squares.generator = heightField::diamondSquare;
+    grow(squares, [] { landscapeRecipe r = grownRecipe(4, 5); r.generator = heightField::diamondSquare; return r; }());
+    const struct {
+        const char* name;
+        const heightField& land;
+    } cases[] = {{"grown", land}, {"eroded", eroded}, {"loaded", loaded}, {"diamond-square", squares}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const heightField rebuilt(c.land.takeSnapshot());
+        std::string error;
+        for (const char* folder : {"a", "b"}) {
+            ASSERT_EQ(mkdir(folder, 0700), 0);
+            const heightField& written = folder[0] == 'a' ? c.land : rebuilt;
+            ASSERT_TRUE(saveHeightmap(written, 5u, std::string(folder) + "/x.png", error)) << error;
+            ASSERT_TRUE(saveColouredMesh(written, std::string(folder) + "/x.obj", error)) << error;
+        }
+        for (const char* name : {"/x.png", "/x.obj", "/x.mtl", "/x-colour.png"}) {
+            EXPECT_FALSE(fileBytes(std::string("a") + name).empty()) << name;
+            EXPECT_TRUE(fileBytes(std::string("a") + name) == fileBytes(std::string("b") + name)) << name;
+        }
+        for (const char* folder : {"a", "b"})
+            for (const char* name : {"/x.png", "/x.obj", "/x.mtl", "/x-colour.png"})
+                unlink((std::string(folder) + name).c_str());
+        rmdir("a");
+        rmdir("b");
+        EXPECT_EQ(rebuilt.erosionPasses, c.land.erosionPasses);
+        EXPECT_EQ(rebuilt.grownBy(), c.land.grownBy());
+    }
 }
 
 // The working folder is gone (removed under the viewer): nothing can be made there.
