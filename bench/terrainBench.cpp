@@ -79,20 +79,22 @@ void normalsOnly(benchmark::State& state)
 BENCHMARK(normalsOnly)->Arg(4)->Arg(heightField::storedNormalsDepth)->Unit(benchmark::kMillisecond);
 
 // One droplet erosion pass over a grown landscape's heights, pass after pass
-// on the same heights as repeated R presses wear them.
+// on the same heights as repeated R presses wear them, on 1 or 2 threads or
+// on all the process may use (second argument 0); wall time, since the pass
+// spreads over threads.
 void erosionPass(benchmark::State& state)
 {
     heightField land = grownOfDepth(int(state.range(0)));
     std::vector<float> heights(land.vertices.size());
     for (std::size_t k = 0; k < heights.size(); k++)
         heights[k] = land.vertices.data()[k].y;
-    erosion droplets(heights, land.points(), land.spacing);
+    erosion droplets(heights, land.points(), land.spacing, int(state.range(1)));
     int pass = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(droplets.pass(land.erosionSeed(), pass++));
+        benchmark::DoNotOptimize(droplets.pass(land.erosionSeed(), pass++).carriedOff);
     state.counters["droplets"] = double(erosion::dropletsPerPass(land.points()));
 }
-BENCHMARK(erosionPass)->Arg(8)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(erosionPass)->ArgsProduct({{8, 10}, {1, 2, 0}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // What R does to the landscape: the pass, the state kept for Shift+R, the normals.
 void erosionKey(benchmark::State& state)

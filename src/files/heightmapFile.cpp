@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "atomicFile.h"
+#include "erosion.h"
 #include "pngWriter.h"
 
 namespace {
@@ -70,8 +71,10 @@ std::vector<textChunk> describe(const heightField& field, std::optional<unsigned
     std::optional<heightField::generatorKind> generator = field.grownBy();
     if (generator && *generator != heightField::midpoint)
         chunks.push_back({"Generator", heightField::generatorName(*generator)});
+    // The scheme is named: files written before it held the count alone, for
+    // passes of a scheme (one droplet after another) that no longer runs.
     if (field.erosionPasses > 0 && field.erodible())
-        chunks.push_back({"Erosion", std::to_string(field.erosionPasses)});
+        chunks.push_back({"Erosion", std::to_string(field.erosionPasses) + " (" + erosion::schemeName + ")"});
     if (generator == heightField::endless) {
         // The axes above are the square's own; this is where its centre lies.
         const std::array<double, 2> centre = field.worldCentre();

@@ -187,7 +187,7 @@ class NoWindow(TempDirTestCase):
         self.assertEqual(self.read("eroded.png"), self.read("again.png"))
         self.assertNotEqual(self.read("eroded.obj"), self.read("plain.obj"))
         text = textChunks(self.read("eroded.png"))
-        self.assertEqual(text.get("Erosion"), "3")
+        self.assertEqual(text.get("Erosion"), "3 (tiled droplets)")
         self.assertEqual(text.get("Seed"), "42")
         self.assertNotIn("Erosion", textChunks(self.read("plain.png")))
 
