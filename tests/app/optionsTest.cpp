@@ -202,7 +202,7 @@ TEST(options, usageNamesEveryOptionAndEndsInANewline)
                              "--height-range LOW:HIGH", "E the landscape", "--generator G", "M switches",
                              "--size WxH", "--max-fps N", "-h, --help", "--window X0,Y0,SIZE",
                              "--vertical-exaggeration X", "GeoTIFF", "--frame-budget MS",
-                             "--pixel-error PX"})
+                             "--pixel-error PX", "--quiet"})
         EXPECT_NE(usage.find(name), std::string::npos) << name;
     EXPECT_EQ(usage.rfind("Usage: fractal-terrain", 0), 0u);
     EXPECT_EQ(usage.back(), '\n');
@@ -331,6 +331,21 @@ TEST(options, generatorIsMidpointUnlessAnotherIsNamed)
         ASSERT_TRUE(p.ok()) << p.error;
         EXPECT_EQ(p.values.generator, c.generator);
         EXPECT_EQ(p.values.recipe().generator, c.generator);
+    }
+}
+
+// --at: two decimals, either may be negative, the endless square's centre in the recipe.
+TEST(options, atPlacesTheEndlessSquare)
+{
+    EXPECT_EQ(parse({"--generator", "endless"}).values.recipe().at, (std::array<double, 2>{0, 0}));
+    struct Case {
+        const char* value;
+        double x, z;
+    };
+    for (Case c : {Case{"100,0", 100, 0}, Case{"-250.5,3", -250.5, 3}, Case{"0,-10000000", 0, -1e7}}) {
+        parsedOptions p = parse({"--generator", "endless", "--at", c.value});
+        ASSERT_TRUE(p.ok()) << c.value << ": " << p.error;
+        EXPECT_EQ(p.values.recipe().at, (std::array<double, 2>{c.x, c.z})) << c.value;
     }
 }
 
@@ -473,6 +488,22 @@ INSTANTIATE_TEST_SUITE_P(
         badCase{{"--generator", "Midpoint"}, "bad value 'Midpoint' for --generator: expected " + generatorNames},
         badCase{{"--generator="}, "bad value '' for --generator: expected " + generatorNames},
         badCase{{"--generator", "midpoint", "--generator", "midpoint"}, "--generator given more than once"}));
+
+const std::string atExpected = "expected X,Z, two decimal numbers from -1e7 to 1e7, e.g. 100,-250";
+
+INSTANTIATE_TEST_SUITE_P(
+    at, badOptions,
+    testing::Values(
+        badCase{{"--at", "0,0"}, "--at is only used with --generator endless"},
+        badCase{{"--generator", "diamond-square", "--at", "0,0"}, "--at is only used with --generator endless"},
+        badCase{{"--generator", "endless", "--heightmap", "a.png", "--at", "0,0"},
+                "--at is only used with --generator endless"},
+        badCase{{"--generator", "endless", "--at", "100"}, "bad value '100' for --at: " + atExpected},
+        badCase{{"--generator", "endless", "--at", "1,2,3"}, "bad value '1,2,3' for --at: " + atExpected},
+        badCase{{"--generator", "endless", "--at", "+1,2"}, "bad value '+1,2' for --at: " + atExpected},
+        badCase{{"--generator", "endless", "--at", "1,--2"}, "bad value '1,--2' for --at: " + atExpected},
+        badCase{{"--generator", "endless", "--at", "10000001,0"}, "bad value '10000001,0' for --at: " + atExpected},
+        badCase{{"--generator", "endless", "--at", ","}, "bad value ',' for --at: " + atExpected}));
 }
 
 // The window's size and the frame cap: defaults, limits and bad values.

@@ -5,6 +5,7 @@ Usage: test_export.py --binary PATH [unittest arguments]
 """
 
 import os
+import re
 import resource
 import signal
 import shutil
@@ -213,6 +214,68 @@ class NoWindow(TempDirTestCase):
         self.assertAlmostEqual(float(vertices[9][2]), -1 + 2 * 37 / 255, places=5)
 
 
+class ProgressBar(TempDirTestCase):
+    """A run with no window shows its erosion on one line of a terminal, and
+    leaves pipes and --quiet runs exactly as they were."""
+
+    BAR = re.compile(r"^Eroding (\d+)/(\d+) \[[#.]{30}\] +(\d+) %$")
+
+    def underTerminal(self, *args):
+        """The run with standard error on a pseudo-terminal: (status, stdout, what the terminal got)."""
+        master, slave = os.openpty()
+        try:
+            process = subprocess.Popen([harness.BINARY, *args], cwd=self.dir, env=envWithoutDisplay(),
+                                       stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=slave)
+        finally:
+            os.close(slave)
+        terminal = b""
+        while True:
+            try:
+                data = os.read(master, 4096)   # ends in EIO once the run has closed the terminal
+            except OSError:
+                break
+            if not data:
+                break
+            terminal += data
+        os.close(master)
+        out = process.stdout.read().decode()
+        process.stdout.close()
+        return process.wait(timeout=harness.START_TIMEOUT), out, terminal.decode()
+
+    def runs(self):
+        """An export and a conversion of its file, both with erosion passes."""
+        return [("grown", ["--seed", "42", "--depth", "8", "--erosion", "3"]),
+                ("converted", ["--heightmap", "grown-pipe.png", "--erosion", "2"])]
+
+    def test_the_bar_is_drawn_in_place_and_wiped_and_pipes_see_todays_lines(self):
+        for name, args in self.runs():
+            with self.subTest(name):
+                piped = runViewer([*args, "--export-heightmap", name + "-pipe.png"], envWithoutDisplay(),
+                                  cwd=self.dir)
+                self.assertEqual((piped.returncode, piped.stdout, piped.stderr),
+                                 (0, "Wrote %s-pipe.png\n" % name, ""))
+                status, out, terminal = self.underTerminal(*args, "--export-heightmap", name + ".png")
+                self.assertEqual((status, out), (0, "Wrote %s.png\n" % name))
+                self.assertNotIn("\n", terminal, "the bar keeps to one line")
+                parts = terminal.split("\r")
+                self.assertEqual((parts[0], parts[-1]), ("", ""), repr(terminal))
+                bars, wipe = parts[1:-2], parts[-2]
+                self.assertGreater(len(bars), 0, repr(terminal))
+                for bar in bars:
+                    self.assertRegex(bar, self.BAR)
+                last = self.BAR.match(bars[-1])
+                self.assertEqual((last.group(1), last.group(2), last.group(3)), (args[-1], args[-1], "100"))
+                self.assertEqual(wipe, " " * len(bars[-1]), "the line is wiped at the end")
+                self.assertEqual(self.read(name + ".png"), self.read(name + "-pipe.png"))
+
+    def test_quiet_and_runs_without_erosion_print_nothing_on_the_terminal(self):
+        for name, args in (("quiet", ["--seed", "42", "--depth", "8", "--erosion", "3", "--quiet"]),
+                           ("plain", ["--seed", "42", "--depth", "8"])):
+            with self.subTest(name):
+                self.assertEqual(self.underTerminal(*args, "--export-heightmap", name + ".png"),
+                                 (0, "Wrote %s.png\n" % name, ""))
+
+
 class BadInputs(TempDirTestCase):
     """Each bad input: one line naming the file and the problem, its status, nothing left behind."""
 
@@ -331,6 +394,29 @@ class WithWindow(TempDirTestCase):
         second = textChunks(self.read("landscape-0002.png"))
         self.assertNotIn("Seed", second)
         self.assertNotIn("Generator", second)
+        self.assertEqual(viewer.stderr(), "")
+
+    def test_e_on_an_endless_world_writes_the_square_centred_on_the_pawn(self):
+        # The pawn starts at x = z = -80: at depth 4 (spacing 6.25) the nearest
+        # lattice point is -81.25, the square's centre.
+        viewer = self.start("--seed", "5", "--generator", "endless")
+        count = harness.settledOutputLineCount(viewer)
+        viewer.key("e")
+        self.assertTrue(viewer.waitForOutputLines(count + 1), viewer.stdout())
+        self.assertEqual(viewer.outLines[count], "Saved landscape-0001.png and landscape-0001.obj\n")
+        text = textChunks(self.read("landscape-0001.png"))
+        self.assertEqual(text["World position"], "-81.25,-81.25")
+        self.assertEqual(text["Generator"], "endless")
+        result = runViewer(["--seed", "5", "--generator", "endless", "--at", "-80,-80",
+                            "--export-heightmap", "same.png", "--export-mesh", "same.obj"],
+                           envWithoutDisplay(), cwd=self.dir)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(self.read("same.png"), self.read("landscape-0001.png"))
+        self.assertEqual(self.read("same.obj"), self.read("landscape-0001.obj"))
+        result = runViewer(["--seed", "5", "--generator", "endless", "--export-heightmap", "origin.png"],
+                           envWithoutDisplay(), cwd=self.dir)
+        self.assertEqual(textChunks(self.read("origin.png"))["World position"], "0,0")
+        self.assertNotEqual(self.read("origin.png"), self.read("landscape-0001.png"))
         self.assertEqual(viewer.stderr(), "")
 
     def test_a_pair_being_written_is_finished_when_the_viewer_ends(self):
