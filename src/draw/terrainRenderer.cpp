@@ -72,7 +72,14 @@ void terrainRenderer::draw(const scene& s)
 // The land alone: whole below the level-of-detail depth, else by pieces.
 void terrainRenderer::drawLand(const scene& s, pieceKind kind)
 {
-    if (s.mesh.usesLod())
+    if (settings.limitList) {
+        glPushAttrib(GL_LIGHTING_BIT);
+        if (kind != pieceKind::smooth)
+            glShadeModel(GL_FLAT);
+        glCallList(settings.limitList);
+        glPopAttrib();
+        stats.triangles += settings.limitTriangles;
+    } else if (s.mesh.usesLod())
         drawPieces(s, kind);
     else
         drawWhole(s.mesh, kind);

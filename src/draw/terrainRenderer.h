@@ -66,6 +66,12 @@ public:
         // others, they would stay the process's, while GL's lists take
         // memory of their own.
         std::size_t releasedBytesPerReturn = std::size_t(4) << 20;
+        // When not 0, a display list drawn for the land instead of its
+        // pieces, in the mode's state, counted as limitTriangles: the
+        // benchmark's limit frame, the fewest triangles any quadtree of the
+        // grid could draw, from one list.
+        GLuint limitList = 0;
+        std::size_t limitTriangles = 0;
         // Where display list names come from; GL may answer 0 (no names
         // left), and a test stands in for that through this.
         GLuint (*newLists)(GLsizei range) = glGenLists;
