@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 struct chunkLevels {
@@ -32,16 +33,20 @@ struct chunkLevels {
 
     static float threshold(int k)
     {
-        if (k == 0)
-            return 0;
         if (k >= ladder)
             return 1e30f;
-        return finestError * std::exp2(float(k - 1) / stepsPerDoubling);
+        return thresholds()[std::size_t(k)];
     }
     // The coarsest level whose error, at scale pixels per unit, is within pixels.
     static int coarsestWithin(double scale, double pixels)
     {
-        int k = 0;
+        const double allowed = pixels / scale;
+        if (!(allowed >= double(threshold(1))))
+            return 0;
+        // From the logarithm, then put right for its rounding.
+        int k = std::min(ladder - 1, 1 + int(std::log2(allowed / double(finestError)) * stepsPerDoubling));
+        while (k > 0 && double(threshold(k)) * scale > pixels)
+            k--;
         while (k + 1 < ladder && double(threshold(k + 1)) * scale <= pixels)
             k++;
         return k;
@@ -49,9 +54,29 @@ struct chunkLevels {
     std::uint8_t& at(int ci, int cj) { return level[std::size_t(ci * perSide + cj)]; }
     std::uint8_t at(int ci, int cj) const { return level[std::size_t(ci * perSide + cj)]; }
 
+    // Sums the levels up for finestNear: pyramid[p] holds the finest level
+    // of each aligned square of 2^p chunks. Call once the levels are set.
+    void summarise()
+    {
+        pyramid.assign(1, level);
+        for (int n = perSide; n > 1; n /= 2) {
+            const std::vector<std::uint8_t>& finer = pyramid.back();
+            std::vector<std::uint8_t> coarser(std::size_t(n / 2) * std::size_t(n / 2));
+            for (int a = 0; a < n / 2; a++)
+                for (int b = 0; b < n / 2; b++) {
+                    auto at = [&](int i, int j) { return finer[std::size_t(i * n + j)]; };
+                    coarser[std::size_t(a * (n / 2) + b)] = std::min(
+                        {at(2 * a, 2 * b), at(2 * a + 1, 2 * b), at(2 * a, 2 * b + 1), at(2 * a + 1, 2 * b + 1)});
+                }
+            pyramid.push_back(std::move(coarser));
+        }
+    }
+
     // The finest level of the chunks within size cells of the square.
     int finestNear(int i0, int j0, int size) const
     {
+        if (clipSpan == 0 && size >= chunkCells && !pyramid.empty())
+            return finestAround(i0, j0, size);
         auto range = [&](int from, int& first, int& last) {
             first = std::max(0, (from - size) / chunkCells);
             last = std::min(perSide - 1, (from + 2 * size - 1) / chunkCells);
@@ -72,6 +97,36 @@ struct chunkLevels {
         return finest;
     }
     float operator()(int i0, int j0, int size) const { return threshold(finestNear(i0, j0, size)); }
+
+private:
+    std::vector<std::vector<std::uint8_t>> pyramid;
+
+    static const std::vector<float>& thresholds()
+    {
+        static const std::vector<float> table = [] {
+            std::vector<float> t(std::size_t(ladder), 0.0f);
+            for (int k = 1; k < ladder; k++)
+                t[std::size_t(k)] = finestError * std::exp2(float(k - 1) / stepsPerDoubling);
+            return t;
+        }();
+        return table;
+    }
+
+    // A square of whole chunks, aligned to its size: the 3 x 3 squares of its
+    // size around it, read from the pyramid.
+    int finestAround(int i0, int j0, int size) const
+    {
+        int p = 0;
+        while ((chunkCells << p) < size)
+            p++;
+        const int n = perSide >> p, a = i0 / size, b = j0 / size;
+        const std::vector<std::uint8_t>& layer = pyramid[std::size_t(p)];
+        int finest = unbound;
+        for (int i = std::max(0, a - 1); i <= std::min(n - 1, a + 1); i++)
+            for (int j = std::max(0, b - 1); j <= std::min(n - 1, b + 1); j++)
+                finest = std::min(finest, int(layer[std::size_t(i * n + j)]));
+        return finest;
+    }
 };
 
 #endif

@@ -518,6 +518,7 @@ void terrainLod::levelsFor(const lodCamera& camera, float pixelError, chunkLevel
         if (frustum.place(box) != lodFrustum::outside)
             levels.level[k] = std::uint8_t(chunkLevels::coarsestWithin(verticalPixels(camera, box), pixelError));
     }
+    levels.summarise();
 }
 
 // The boxes of the blocks the adaptive levels are chosen for.
@@ -525,7 +526,7 @@ void terrainLod::measureBlocks(const float* positions, std::size_t byteStride, i
 {
     const gridPoints grid{positions, byteStride / sizeof(float), side};
     const int cells = side - 1;
-    blockCells = std::min(cells, levelBlockCells);
+    blockCells = std::min(cells, std::max(4, cells / levelBlocks));
     blocksPerSide = std::max(1, cells / blockCells);
     blockBoxes.assign(std::size_t(blocksPerSide) * std::size_t(blocksPerSide), emptyBox());
     for (int i = 0; i <= cells; i++)

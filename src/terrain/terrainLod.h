@@ -30,9 +30,11 @@ public:
     static constexpr int mergedCells = 64;
     // What one draw costs, in triangles, when weighing a merge.
     static constexpr int drawCost = 32;
-    // Cells per side of the blocks the adaptive choice gives each a level:
-    // finer than chunks, as the bound is kept by each block's nearest point.
-    static const int levelBlockCells = 4;
+    // Blocks per side the adaptive choice gives each a level (of at least
+    // 4 cells): the same size on the ground at every depth, so that each
+    // block's bound, kept at its nearest point, costs alike; a frame's
+    // choice measures this many squared.
+    static const int levelBlocks = 64;
 
     // A square of the grid the quadtree holds: a chunk, or a larger square of
     // chunks.
