@@ -323,24 +323,29 @@ void registerLooks()
         add(10, m, view::low);
 }
 
-// The same frame with a skirt on every side of a piece that has a
-// neighbour, and with skirts only where levels meet, side by side.
+// With uniform levels, the same frame with a skirt on every side of a piece
+// that has a neighbour, and with skirts only where levels meet, side by side.
 void skirtFrame(benchmark::State& state, mode m, view v, bool everySide)
 {
-    viewer.fractal.drawing.renderer.settings.skirtsOnlyWhereLevelsMeet = !everySide;
+    terrainRenderer::switches& settings = viewer.fractal.drawing.renderer.settings;
+    settings.uniformLevels = true;
+    settings.skirtsOnlyWhereLevelsMeet = !everySide;
     frame(state, 10, m, v, terrainLod::defaultPixelError, heightField::diamondSquare);
-    viewer.fractal.drawing.renderer.settings.skirtsOnlyWhereLevelsMeet = true;
+    settings.skirtsOnlyWhereLevelsMeet = true;
+    settings.uniformLevels = false;
 }
 
 // Frames along a walk over a depth-10 landscape, from the low viewpoint in
 // across it and turning, round and round: what moving costs, the pieces
 // built and compiled as levels change included (pieces compiled per frame
-// in the counter).
-void walkFrame(benchmark::State& state, mode m, bool everySide)
+// in the counter): adaptive, or uniform with skirts on every side or where
+// levels meet.
+void walkFrame(benchmark::State& state, mode m, bool uniform, bool everySide)
 {
     const int steps = 240;
     useDepth(10, heightField::diamondSquare);
     useMode(m);
+    viewer.fractal.drawing.renderer.settings.uniformLevels = uniform;
     viewer.fractal.drawing.renderer.settings.skirtsOnlyWhereLevelsMeet = !everySide;
     viewer.fractal.drawing.mesh.clearCache();   // each run builds and compiles as a walk from afresh does
     std::size_t compiled = 0;
@@ -355,6 +360,7 @@ void walkFrame(benchmark::State& state, mode m, bool everySide)
     }
     state.counters["compiled"] = benchmark::Counter(double(compiled), benchmark::Counter::kAvgIterations);
     viewer.fractal.drawing.renderer.settings.skirtsOnlyWhereLevelsMeet = true;
+    viewer.fractal.drawing.renderer.settings.uniformLevels = false;
 }
 
 void registerSkirts()
@@ -370,13 +376,14 @@ void registerSkirts()
                     ->UseRealTime()
                     ->MinTime(1.0);
     for (mode m : {mode::bezier, mode::triangles, mode::wire})
-        for (bool everySide : {true, false}) {
-            if (m == mode::wire && !everySide)
+        for (int variant = 0; variant < 3; variant++) {
+            const bool uniform = variant < 2, everySide = variant == 0;
+            if (m == mode::wire && variant == 1)
                 continue;   // outlines have no skirts
-            benchmark::RegisterBenchmark((std::string("walk/10/diamond-square/") + name(m) +
-                                          (m == mode::wire ? "" : everySide ? "/every-side" : "/where-levels-meet"))
-                                             .c_str(),
-                                         walkFrame, m, everySide)
+            const char* suffix = !uniform ? "/adaptive" : m == mode::wire ? "" : everySide ? "/every-side"
+                                                                                          : "/where-levels-meet";
+            benchmark::RegisterBenchmark((std::string("walk/10/diamond-square/") + name(m) + suffix).c_str(),
+                                         walkFrame, m, uniform, everySide)
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime()
                 ->MinTime(5.0);
@@ -445,15 +452,15 @@ void registerAll()
                 inMillis(benchmark::RegisterBenchmark(
                     ("frame/10/" + gen + "/" + name(v) + "/" + name(m) + "/4px").c_str(), frame, 10,
                     m, v, 4.0f, g));
-        // Each depth-10 frame's limit, beside it in the table: the best
-        // quadtree's triangles from one list.
+        // Each depth-10 frame (ours) beside its limit: the best quadtree's
+        // triangles from one list.
         for (float px : {1.0f, 4.0f})
             for (view v : {view::start, view::low})
-                for (mode m : modes)
-                    inMillis(benchmark::RegisterBenchmark(("limit/10/" + gen + "/" + name(v) + "/" + name(m) +
-                                                           (px > 1 ? "/4px" : ""))
-                                                              .c_str(),
-                                                          limitFrame, 10, m, v, px, g));
+                for (mode m : modes) {
+                    const std::string row = "limits/10/" + gen + "/" + name(v) + "/" + name(m) + (px > 1 ? "/4px" : "");
+                    inMillis(benchmark::RegisterBenchmark((row + "/ours").c_str(), frame, 10, m, v, px, g));
+                    inMillis(benchmark::RegisterBenchmark((row + "/limit").c_str(), limitFrame, 10, m, v, px, g));
+                }
         for (int depth : {4, 10})
             for (mode m : {mode::bezier, mode::triangles})
                 inMillis(benchmark::RegisterBenchmark(

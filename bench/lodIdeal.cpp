@@ -57,7 +57,7 @@ void report(const std::string& what, const lattice& g, const lodCamera& c, doubl
     lod.build(g.xyz, g.byteStride, g.side);
     const std::size_t merged = uniformTriangles(lod, lod.select(c, float(bound)));
     const std::size_t alone = uniformTriangles(lod, lod.select(c, float(bound), false));
-    chunkLevels levels;
+    blockLevels levels;
     const std::size_t adaptive = lod.adaptiveTriangles(lod.selectAdaptive(c, float(bound), levels), levels);
     // The adaptive choice's time, as a frame pays it: the best of 20 calls.
     double fastest = 1e30;

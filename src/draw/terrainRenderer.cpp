@@ -337,7 +337,7 @@ void terrainRenderer::drawChosen(const scene& s, const terrainLod& lod, const te
 }
 
 // The mesh's piece for a choice: uniform, or adaptive under the frame's
-// levels (or, without joins, under its own chunks' levels only).
+// levels (or, without joins, under its own blocks' levels only).
 meshPiece& terrainRenderer::pieceOf(const scene& s, const terrainLod& lod, const terrainLod::choice& c,
                                     pieceKind kind)
 {

@@ -1,8 +1,8 @@
 // terrainRenderer: draws the prepared landscape with GL: the sea quad, then the
 // chosen mode, whole from client arrays below the level-of-detail depth and
-// piece by piece (chunks and merged squares of them) from display lists
-// compiled once per piece, with the skirts between levels from arrays built
-// each frame. It owns every display list it compiles and frees each when the
+// piece by piece (the adaptive choice's squares) from display lists
+// compiled once per piece; with uniform levels (a switch), with the skirts
+// between levels from arrays built each frame. It owns every display list it compiles and frees each when the
 // mesh drops its piece.
 #ifndef TERRAINRENDERER_H
 #define TERRAINRENDERER_H
@@ -126,7 +126,7 @@ private:
     };
     std::unordered_map<std::uint64_t, pieceLists> kept;
     meshPiece skirts;   // the frame's skirts, kept for its arrays' room
-    chunkLevels levels; // the frame's adaptive levels, kept for their room
+    blockLevels levels;   // the frame's adaptive levels, kept for their room
 
     void freeDropped(terrainMesh& mesh);
     void drawSea();

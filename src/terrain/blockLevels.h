@@ -1,13 +1,13 @@
-// chunkLevels: the level of detail's choice for an adaptive triangulation:
-// per chunk of the grid, a level on a ladder of height errors (0, then
+// blockLevels: the level of detail's choice for an adaptive triangulation:
+// per block of the grid, a level on a ladder of height errors (0, then
 // finestError times powers of 2^(1/8)), and for any square of
-// the grid the threshold it splits above: the smallest of the chunks' within
+// the grid the threshold it splits above: the smallest of the blocks' within
 // its own size of it. That threshold never falls from a square to its
 // quarters or its neighbours' quarters, which keeps the triangulation
-// (restrictedQuadtree) free of cracks between chunks of different levels.
+// (restrictedQuadtree) free of cracks between blocks of different levels.
 // No GL.
-#ifndef CHUNKLEVELS_H
-#define CHUNKLEVELS_H
+#ifndef BLOCKLEVELS_H
+#define BLOCKLEVELS_H
 
 #include <algorithm>
 #include <cmath>
@@ -15,18 +15,18 @@
 #include <utility>
 #include <vector>
 
-struct chunkLevels {
+struct blockLevels {
     static constexpr float finestError = 0.002f;   // a pixel's worth at the near plane
-    // Each level's error is 2^(1/8) times the last's: a chunk draws at most
+    // Each level's error is 2^(1/8) times the last's: a block draws at most
     // that much finer than it needs, for more levels to compile while moving.
     static constexpr float stepsPerDoubling = 8;
     static const int ladder = 128;                  // levels 0 .. ladder - 1
-    static constexpr std::uint8_t unbound = 255;       // a chunk that asks for nothing: out of view
+    static constexpr std::uint8_t unbound = 255;       // a block that asks for nothing: out of view
 
-    int perSide = 0;
-    int chunkCells = 16;
-    std::vector<std::uint8_t> level;   // per chunk, rows of constant i
-    // When clipSpan > 0, only the chunks in the square of clipSpan cells from
+    int perSide = 0;      // blocks a side
+    int blockCells = 16;  // cells a side of a block
+    std::vector<std::uint8_t> level;   // per block, rows of constant i
+    // When clipSpan > 0, only the blocks in the square of clipSpan cells from
     // (clipI0, clipJ0) count: a piece triangulated as if alone, which shows
     // the cracks the thresholds otherwise keep shut.
     int clipI0 = 0, clipJ0 = 0, clipSpan = 0;
@@ -72,23 +72,23 @@ struct chunkLevels {
         }
     }
 
-    // The finest level of the chunks within size cells of the square.
+    // The finest level of the blocks within size cells of the square.
     int finestNear(int i0, int j0, int size) const
     {
-        if (clipSpan == 0 && size >= chunkCells && !pyramid.empty())
+        if (clipSpan == 0 && size >= blockCells && !pyramid.empty())
             return finestAround(i0, j0, size);
         auto range = [&](int from, int& first, int& last) {
-            first = std::max(0, (from - size) / chunkCells);
-            last = std::min(perSide - 1, (from + 2 * size - 1) / chunkCells);
+            first = std::max(0, (from - size) / blockCells);
+            last = std::min(perSide - 1, (from + 2 * size - 1) / blockCells);
         };
         int ci0, ci1, cj0, cj1;
         range(i0, ci0, ci1);
         range(j0, cj0, cj1);
         if (clipSpan > 0) {
-            ci0 = std::max(ci0, clipI0 / chunkCells);
-            cj0 = std::max(cj0, clipJ0 / chunkCells);
-            ci1 = std::min(ci1, (clipI0 + clipSpan) / chunkCells - 1);
-            cj1 = std::min(cj1, (clipJ0 + clipSpan) / chunkCells - 1);
+            ci0 = std::max(ci0, clipI0 / blockCells);
+            cj0 = std::max(cj0, clipJ0 / blockCells);
+            ci1 = std::min(ci1, (clipI0 + clipSpan) / blockCells - 1);
+            cj1 = std::min(cj1, (clipJ0 + clipSpan) / blockCells - 1);
         }
         int finest = unbound;
         for (int ci = ci0; ci <= ci1; ci++)
@@ -112,12 +112,12 @@ private:
         return table;
     }
 
-    // A square of whole chunks, aligned to its size: the 3 x 3 squares of its
+    // A square of whole blocks, aligned to its size: the 3 x 3 squares of its
     // size around it, read from the pyramid.
     int finestAround(int i0, int j0, int size) const
     {
         int p = 0;
-        while ((chunkCells << p) < size)
+        while ((blockCells << p) < size)
             p++;
         const int n = perSide >> p, a = i0 / size, b = j0 / size;
         const std::vector<std::uint8_t>& layer = pyramid[std::size_t(p)];
