@@ -4,9 +4,10 @@ run, from the start-up view and from a low viewpoint, at each depth, with each
 generator and in each drawing mode, under the default frame budget. The
 viewer's --frame-log gives every frame: the figures are the intervals between
 frames while walking (percentiles 50 / 95 / 99, in ms), the bound the frames
-were drawn at (median and largest), and the time from the last key released
-to the last frame drawn before the viewer sleeps (the resting picture, at the
-resting bound). Then the goals: each depth-10 walk's 95th percentile against
+were drawn at (median and largest), the time from the last key released to
+the end of the first frame drawn at the resting bound (the resting picture),
+and to the last frame before the viewer sleeps (the frames between compile
+what that picture drew). Then the goals: each depth-10 walk's 95th percentile against
 the same walk's at depth 4 in the same run, and the time to the resting
 picture at depth 10.
 
@@ -148,14 +149,19 @@ def figures(frames, started, released):
     ends = [f[0] + f[1] / 1000 for f in walked]
     intervals = [1000 * (b - a) for a, b in zip(ends, ends[1:])]
     bounds = [f[2] for f in walked if f[4] == 1]
+    # The first frame drawn after the release with the view still: the
+    # picture at the resting bound; the frames after it compile what it drew
+    # and leave the picture as it is, until the viewer sleeps.
+    still = next((f for f in frames if f[0] >= released - 0.05 and f[4] == 0), frames[-1])
     last = frames[-1]
     return {
         "frames": len(walked),
         "p50": percentile(intervals, 0.50), "p95": percentile(intervals, 0.95), "p99": percentile(intervals, 0.99),
         "boundMedian": statistics.median(bounds) if bounds else float("nan"),
         "boundMax": max(bounds) if bounds else float("nan"),
-        "rest": last[0] + last[1] / 1000 - released,
-        "restBound": last[2],
+        "rest": still[0] + still[1] / 1000 - released,
+        "restBound": still[2],
+        "asleep": last[0] + last[1] / 1000 - released,
     }
 
 
@@ -175,9 +181,10 @@ def main():
     server = harness.XServer()
     results = {}
     try:
-        print("walk of %.0f s; frame intervals in ms; bound in px; rest: last key up to the resting picture"
-              % args.seconds)
-        print("%-32s %6s %7s %7s %7s %6s %6s %7s" % ("walk", "frames", "p50", "p95", "p99", "bound", "max", "rest s"))
+        print("walk of %.0f s; frame intervals in ms; bound in px; rest: last key up to the end of the first"
+              " frame at the resting bound; sleep: to the last frame before the viewer sleeps" % args.seconds)
+        print("%-32s %6s %7s %7s %7s %6s %6s %7s %7s" % ("walk", "frames", "p50", "p95", "p99", "bound", "max",
+                                                       "rest s", "sleep s"))
         for generator in args.generators:
             for view in args.views:
                 for mode in args.modes:
@@ -188,9 +195,9 @@ def main():
                         if r is None:
                             print("%-32s never came to rest" % name, flush=True)
                             continue
-                        print("%-32s %6d %7.1f %7.1f %7.1f %6.2f %6.2f %7.3f" % (
+                        print("%-32s %6d %7.1f %7.1f %7.1f %6.2f %6.2f %7.3f %7.3f" % (
                             name, r["frames"], r["p50"], r["p95"], r["p99"], r["boundMedian"], r["boundMax"],
-                            r["rest"]), flush=True)
+                            r["rest"], r["asleep"]), flush=True)
     finally:
         server.stop()
     printGoals(results, args)
