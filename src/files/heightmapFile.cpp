@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "atomicFile.h"
+#include "erosion.h"
 #include "pngWriter.h"
 
 namespace {
@@ -31,6 +32,18 @@ std::string floatText(float value)
     for (int digits = 6; digits <= 9; digits++) {
         std::snprintf(text, sizeof text, "%.*g", digits, double(value));
         if (std::strtof(text, nullptr) == value)
+            break;
+    }
+    return text;
+}
+
+// The shortest decimal that reads back as the same double.
+std::string decimalText(double value)
+{
+    char text[40];
+    for (int digits = 6; digits <= 17; digits++) {
+        std::snprintf(text, sizeof text, "%.*g", digits, value);
+        if (std::strtod(text, nullptr) == value)
             break;
     }
     return text;
@@ -58,8 +71,15 @@ std::vector<textChunk> describe(const heightField& field, std::optional<unsigned
     std::optional<heightField::generatorKind> generator = field.grownBy();
     if (generator && *generator != heightField::midpoint)
         chunks.push_back({"Generator", heightField::generatorName(*generator)});
-    if (field.erosionPasses > 0)
-        chunks.push_back({"Erosion", std::to_string(field.erosionPasses)});
+    // The scheme is named: files written before it held the count alone, for
+    // passes of a scheme (one droplet after another) that no longer runs.
+    if (field.erosionPasses > 0 && field.erodible())
+        chunks.push_back({"Erosion", std::to_string(field.erosionPasses) + " (" + erosion::schemeName + ")"});
+    if (generator == heightField::endless) {
+        // The axes above are the square's own; this is where its centre lies.
+        const std::array<double, 2> centre = field.worldCentre();
+        chunks.push_back({"World position", decimalText(centre[0]) + "," + decimalText(centre[1])});
+    }
     if (seed)
         chunks.push_back({"Seed", std::to_string(*seed)});
     chunks.push_back({"Software", std::string("fractal-terrain ") + FRACTAL_TERRAIN_VERSION});

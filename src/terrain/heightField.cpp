@@ -34,11 +34,38 @@ heightField::heightField(const snapshot& taken) : heightField()
     erosionPasses = taken.erosionPasses;
     grown = taken.grownBy.has_value();
     drawsFor = taken.grownBy.value_or(midpoint);
+    endlessOrigin = taken.endlessOrigin;
 }
 
 heightField::snapshot heightField::takeSnapshot() const
 {
-    return {currentDepth, currentHeights(), decay, displacement, generator, erosionPasses, grownBy()};
+    return {currentDepth, currentHeights(), decay, displacement, generator, erosionPasses, grownBy(),
+            endlessOrigin};
+}
+
+heightField::snapshot heightField::endlessSquareAt(double x, double z) const
+{
+    snapshot taken{currentDepth, {}, decay, displacement, endless, erosionPasses, endless,
+                   endlessOriginFor(currentDepth, x, z)};
+    endlessGrowth square(*world(), currentDepth, taken.endlessOrigin[0], taken.endlessOrigin[1], cells());
+    square.growTo(currentDepth);
+    taken.heights = square.heights();
+    return taken;
+}
+
+std::array<std::int64_t, 2> heightField::endlessOriginFor(int depth, double x, double z)
+{
+    // The square's first point is 50 units before its centre, which is point
+    // (x + 50) / spacing; so the first is x / spacing.
+    const double perUnit = double(std::int64_t(1) << depth) / gridSize;
+    return {std::llround(x * perUnit), std::llround(z * perUnit)};
+}
+
+std::array<double, 2> heightField::worldCentre() const
+{
+    if (!grown || drawsFor != endless)
+        return {0, 0};
+    return {double(endlessOrigin[0]) * gridSize / cells(), double(endlessOrigin[1]) * gridSize / cells()};
 }
 
 int heightField::processRandom()
@@ -61,12 +88,17 @@ void heightField::setDepth(int depth)
 
 const char* heightField::generatorName(generatorKind kind)
 {
-    return kind == diamondSquare ? "diamond-square" : "midpoint";
+    switch (kind) {
+    case diamondSquare: return "diamond-square";
+    case endless:       return "endless";
+    case midpoint:      break;
+    }
+    return "midpoint";
 }
 
 bool heightField::generatorNamed(const std::string& name, generatorKind& kind)
 {
-    for (generatorKind k : {midpoint, diamondSquare})
+    for (generatorKind k : {midpoint, diamondSquare, endless})
         if (name == generatorName(k)) {
             kind = k;
             return true;
@@ -76,6 +108,8 @@ bool heightField::generatorNamed(const std::string& name, generatorKind& kind)
 
 std::size_t heightField::integersPerGeneration() const
 {
+    if (generator == endless)
+        return 2;   // the world's seed
     if (generator == diamondSquare) {
         // One per point but the four corners.
         const std::size_t n = std::size_t(points());
@@ -165,7 +199,9 @@ void heightField::displace()
 {
     grown = false;   // until every point is set
     resetGrid();
-    if (generator == diamondSquare)
+    if (generator == endless)
+        growEndlessSquare();
+    else if (generator == diamondSquare)
         diamondSquareLevels();
     else
         deform(currentDepth, 0, 0, displacement, decay);
@@ -183,6 +219,29 @@ void heightField::diamondSquareLevels()
         squareStep(step, range);
         diamondStep(step, range);
     }
+}
+
+// The world's seed from two integers, then the square of it at endlessOrigin.
+void heightField::growEndlessSquare()
+{
+    nextInteger();
+    nextInteger();
+    endlessGrowth square(*world(), currentDepth, endlessOrigin[0], endlessOrigin[1], cells());
+    square.growTo(currentDepth);
+    const std::vector<float> heights = square.heights();
+    for (std::size_t k = 0; k < heights.size(); k++)
+        vertices.data()[k].y = heights[k];
+}
+
+std::optional<endlessWorld> heightField::world() const
+{
+    if (drawsFor != endless || draws.size() != 2)
+        return std::nullopt;
+    endlessWorld w;
+    w.seed = std::uint32_t(draws[0]) * 32768u + draws[1];
+    w.decay = decay;
+    w.displacement = displacement;
+    return w;
 }
 
 // The centres of the squares of side step: each the mean of its corners plus an offset.
@@ -248,7 +307,7 @@ void heightField::erodeFromBare()
 {
     beforeLastPass.clear();
     bare.clear();   // kept only while there are passes to remove
-    if (erosionPasses == 0)
+    if (erosionPasses == 0 || !erodible())
         return;
     bare = currentHeights();
     std::vector<float> heights = bare;
@@ -282,7 +341,7 @@ int heightField::applyPasses(std::vector<float>& heights, int from, int to)
 
 bool heightField::addErosionPass()
 {
-    if (erosionPasses >= erosion::maxPasses)
+    if (erosionPasses >= erosion::maxPasses || !erodible())
         return false;
     std::vector<float> heights = currentHeights();
     if (erosionPasses == 0)
@@ -300,7 +359,7 @@ bool heightField::addErosionPass()
 
 bool heightField::removeErosionPass()
 {
-    if (erosionPasses <= 0)
+    if (erosionPasses <= 0 || !erodible())
         return false;
     erosionPasses--;
     if (beforeLastPass.size() == vertices.size()) {
