@@ -35,7 +35,8 @@ enum optionId {
     seedOption, framesOption, screenshotOption, mouseSensitivityOption, depthOption, decayOption,
     displacementOption, generatorOption, atOption, erosionOption, lookOption, exportHeightmapOption,
     exportMeshOption, heightmapOption, heightRangeOption, windowOption, verticalExaggerationOption,
-    sizeOption, maxFpsOption, frameBudgetOption, pixelErrorOption, frameLogOption, helpOption, versionOption, optionCount
+    sizeOption, maxFpsOption, frameBudgetOption, pixelErrorOption, frameLogOption, helpOption,
+    versionOption, optionCount
 };
 
 extern const optionRow optionTable[optionCount];
