@@ -180,6 +180,14 @@ bool parseHeightmap(const std::string& text, options& o)
     return true;
 }
 
+bool parseFrameLog(const std::string& text, options& o)
+{
+    if (text.empty())
+        return false;
+    o.frameLog = text;
+    return true;
+}
+
 bool parseGenerator(const std::string& text, options& o)
 {
     return heightField::generatorNamed(text, o.generator);
@@ -285,6 +293,9 @@ const optionRow optionTable[optionCount] = {
     {"--export-mesh", nullptr, "FILE.obj", valueKind::text, 0, 0, {}, nullptr, parseMeshExport,
      "a file name ending in .obj", "write the landscape as an OBJ mesh and end, with no window",
      nullptr},
+    {"--quiet", nullptr, nullptr, valueKind::none, 0, 0, &options::quiet, nullptr, nullptr, "",
+     "with an export option, no progress bar on standard error\n(shown only when it is a terminal)",
+     nullptr},
     {"--heightmap", nullptr, "FILE.png", valueKind::text, 0, 0, {}, nullptr, parseHeightmap,
      "a heightmap file name",
      "show (or export) a greyscale PNG heightmap of 2^N + 1\npixels per side instead of a "
@@ -325,6 +336,11 @@ const optionRow optionTable[optionCount] = {
      &options::pixelError, nullptr, nullptr, "a decimal number from {low} to {high}",
      "from depth 7 on, draw each chunk at the coarsest level\nwhose height error on screen is at most PX "
      "pixels at\nrest ({low} to {high}, default {default})",
+     nullptr},
+    {"--frame-log", nullptr, "FILE", valueKind::text, 0, 0, {}, nullptr, parseFrameLog,
+     "a file name",
+     "write a line per frame drawn to FILE: its start in\nseconds on the monotonic clock, its "
+     "milliseconds,\nthe bound, the triangles and 1 while the view moved",
      nullptr},
     {"--help", "-h", nullptr, valueKind::none, 0, 0, &options::help, nullptr, nullptr, "",
      "show this help and end", nullptr},

@@ -30,6 +30,7 @@ struct options {
     bool relief = false;          // --look relief: the relief look from the start
     std::string exportHeightmap;  // .png, .tif, .r16 or .raw written without a window; empty for none
     std::string exportMesh;       // .obj written without a window; empty for none
+    bool quiet = false;           // --quiet: no progress bar in a run with no window
     std::string heightmap;        // heightmap PNG or elevation raster shown (or exported) instead of a generated landscape
     std::optional<heightRange> heights;   // --height-range, for the heightmap
     std::optional<rasterWindow> window;   // --window, for a raster read through GDAL
@@ -41,6 +42,7 @@ struct options {
     // in a finite run).
     double frameBudget = -1;
     float pixelError = terrainLod::defaultPixelError;   // the bound at rest, --pixel-error
+    std::string frameLog;         // --frame-log: a line per frame drawn written there; empty for none
     int width = 400;              // the window's size in pixels, --size
     int height = 400;
 
