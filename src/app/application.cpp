@@ -113,6 +113,7 @@ void application::makeFirstLandscape()
     const landscapeRecipe recipe = settings.recipe();
     const landscapeFile* file = &terrainFile;
     working = keyPress();
+    makingFirstLandscape = true;
     work.start(fractal, [recipe, file](cFractal& copy) {
         const bool smooth = copy.bezierMode, outlines = copy.wireframe;
         copy.initFractal(recipe, *file);
@@ -130,7 +131,7 @@ void application::announceFirstLandscape()
 {
     printFirstLandscape(settings.recipe(), terrainFile, fractal);
     terrainFile = landscapeFile();   // the landscape holds the heights now
-    landscapeShown = true;
+    makingFirstLandscape = false;
     instructions();
 }
 

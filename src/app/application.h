@@ -117,7 +117,7 @@ private:
     keyPress working;                  // the key whose change runs; SDLK_UNKNOWN for the first landscape
     std::deque<keyPress> waiting;      // keys that act once the changes asked before them are shown
     std::string shownWork;             // the progress the caption shows
-    bool landscapeShown = false;       // the first landscape is shown (and its lines printed)
+    bool makingFirstLandscape = false;   // the first landscape is being made beside the view
     bool plainLights[3] = {};          // the coloured lights as they were before the relief look
 
     // Pacing of the endless loop: input seen by the last takeEvents, and

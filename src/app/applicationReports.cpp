@@ -37,7 +37,7 @@ std::string application::caption() const
     facts.seeded = settings.seeded;
     facts.seed = settings.seed;
     facts.working = work.progress();
-    facts.landscapeShown = landscapeShown;
+    facts.landscapeShown = !makingFirstLandscape;
     return captionText(facts);
 }
 

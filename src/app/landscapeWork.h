@@ -36,7 +36,7 @@ public:
     // From start() until takeInto() has taken the result.
     bool running() const { return started; }
     // The task has finished: takeInto() takes the result at once.
-    bool ready() const { return finished.load(std::memory_order_acquire); }
+    bool ready() const { return started && finished.load(std::memory_order_acquire); }
     // When ready: shown takes the copy's landscape and drawing, change what
     // the task returned, and true; otherwise false and nothing changes. A
     // failure of the task (out of memory) is thrown here, on the caller's thread.
