@@ -30,6 +30,8 @@ void application::start(const options& chosen)
 {
     settings = chosen;
     mouseSensitivity = chosen.mouseSensitivity;
+    fractal.drawing.pixelError = chosen.pixelError;
+    budget = frameBudget(0, chosen.pixelError);
     if (!settings.heightmap.empty())
         loadTerrainFile();
     openWindow();

@@ -14,6 +14,7 @@
 #include "landscapeKeys.h"
 #include "landscapeWork.h"
 #include "landscapeWriter.h"
+#include "frameBudget.h"
 #include "frameMeter.h"
 #include "framePacer.h"
 #include "light.h"
@@ -125,12 +126,19 @@ private:
     bool inputTaken = false;
     bool normalChanged = false;
     framePacer pacer;
+    // The level of detail's bound while the view moves (off until a loop
+    // chooses it), and whether the last takeEvents turned the view.
+    frameBudget budget{0, terrainLod::defaultPixelError};
+    bool motionTaken = false;
     viewerWindow window;
 
     void loadTerrainFile();
     void toggleFullScreen();
     void toggleGrab();
     void chooseFramePeriod();
+    void chooseFrameBudget(bool endless);
+    bool heldKeyActs() const;
+    bool chooseBound();
     [[noreturn]] void runEndless();
     void runPassWatchingNormal();
     void waitForInput();

@@ -48,6 +48,7 @@ int displayConnection()
 void application::runEndless()
 {
     chooseFramePeriod();
+    chooseFrameBudget(true);
     for (;;) {
         pacer.frameBegins();
         runPassWatchingNormal();
@@ -84,16 +85,43 @@ void application::chooseFramePeriod()
     pacer.choosePeriod(settings.maxFps, paced);
 }
 
+// --frame-budget, else the pacing's frame interval in the endless loop (60 a
+// second where the display or nothing paces it: SDL does not tell the
+// display's rate), else off, so a finite run draws at the resting bound.
+void application::chooseFrameBudget(bool endless)
+{
+    double millis = settings.frameBudget;
+    if (millis < 0 && endless)
+        millis = pacer.period() > framePacer::clock::duration::zero()
+                     ? std::chrono::duration<double, std::milli>(pacer.period()).count()
+                     : 1000.0 / framePacer::defaultFramesPerSecond;
+    budget = frameBudget(std::max(millis, 0.0), settings.pixelError);
+}
+
 bool application::somethingMoves() const
 {
     // A pair of files being written has its line printed by a pass once done.
-    if (inputTaken || normalChanged || fractal.drawing.renderer.piecesCompiled() > 0 || !exports.quiet() ||
-        workToShow())
-        return true;
+    return inputTaken || normalChanged || fractal.drawing.renderer.piecesCompiled() > 0 || !exports.quiet() ||
+           workToShow() || heldKeyActs();
+}
+
+bool application::heldKeyActs() const
+{
     for (SDLKey key : heldKeys)
         if (held(key))
             return true;
     return false;
+}
+
+// While the view moves (the mouse turned it, or a held key acts) the frame
+// budget picks the bound; a key press alone, or pieces still compiling, draw
+// at the resting bound, as does every frame once the view rests. True when
+// the view moves.
+bool application::chooseBound()
+{
+    const bool moving = motionTaken || heldKeyActs();
+    fractal.drawing.pixelError = moving ? budget.bound() : budget.restingBound();
+    return moving;
 }
 
 // Sleeps until input arrives or a signal asks to end.
@@ -124,6 +152,7 @@ bool application::inputArrived(bool motionCounts) const
 // exit as Escape; a screenshot that could not be written makes it status 1.
 void application::runFinite()
 {
+    chooseFrameBudget(false);
     int passes = settings.passes();
     for (int pass = 1; pass <= passes; pass++) {
         if (pass == passes && !settings.screenshot.empty())
@@ -152,10 +181,13 @@ void application::runPass()
     int elapsed = elapsedMillis(previousTick, now);
     previousTick = now;
     updateWorld(elapsed);
+    const bool moving = chooseBound();
     renderScene();
+    const framePacer::clock::time_point finished = framePacer::clock::now();
     using seconds = std::chrono::duration<double>;
-    meter.frameDrawn(seconds(started.time_since_epoch()).count(),
-                     seconds(framePacer::clock::now().time_since_epoch()).count());
+    meter.frameDrawn(seconds(started.time_since_epoch()).count(), seconds(finished.time_since_epoch()).count());
+    if (moving)
+        budget.frameDrawn(std::chrono::duration<double, std::milli>(finished - started).count());
 }
 
 // All of them, not one per pass: a mouse sending more events than there are
@@ -172,6 +204,7 @@ void application::takeEvents()
         inputTaken = true;
     }
     inputBacklog::motion moved = inputBacklog::takeMotion();
+    motionTaken = window.grabbed() && (moved.x != 0 || moved.y != 0);
     if (window.grabbed()) {
         player.mouseDX += float(moved.x);
         player.mouseDY += float(moved.y);

@@ -13,6 +13,8 @@ std::vector<std::string> application::figureLines() const
     facts.framesPerSecond = meter.framesPerSecond();
     facts.millisPerFrame = meter.millisPerFrame();
     facts.triangles = fractal.drawing.renderer.trianglesDrawn();
+    if (fractal.drawing.mesh.usesLod())
+        facts.bound = fractal.drawing.pixelError;
     facts.depth = fractal.depth();
     facts.mode = fractal.mode();
     facts.planView = usePlanCam;

@@ -9,6 +9,7 @@
 #include <type_traits>
 
 #include "erosion.h"
+#include "frameBudget.h"
 #include "heightField.h"
 
 namespace {
@@ -76,6 +77,9 @@ const std::uint64_t maxFrameRate = 1000;
 const std::uint64_t minWindowSide = 200, maxWindowSide = 16384;
 const double minMouseSensitivity = 0.01, maxMouseSensitivity = 100;
 const float minExaggeration = 0.1f, maxExaggeration = 100.0f;
+const double maxFrameBudget = 1000;
+// Finer than this the level of detail would keep nearly every chunk whole.
+const float minPixelError = 0.25f;
 
 // WIDTHxHEIGHT, both whole numbers within the window's limits; the screen's
 // own size is checked once the display is open.
@@ -280,6 +284,17 @@ const optionRow optionTable[optionCount] = {
      nullptr, "a whole number from {low} (no cap) to {high}",
      "draw at most N frames a second while things move ({low}: no\ncap; default: the display's "
      "rate, else 60)",
+     nullptr},
+    {"--frame-budget", nullptr, "MS", valueKind::number, 0, maxFrameBudget, &options::frameBudget,
+     nullptr, nullptr, "a number from {low} (off) to {high}",
+     "while the view moves, draw coarser so that a frame takes\nat most MS milliseconds ({low}: "
+     "off; default: the frame\ninterval, 1/--max-fps or 1/60 s; in --frames and\n--screenshot "
+     "runs off)",
+     nullptr},
+    {"--pixel-error", nullptr, "PX", valueKind::decimal, minPixelError, frameBudget::ceiling,
+     &options::pixelError, nullptr, nullptr, "a decimal number from {low} to {high}",
+     "from depth 7 on, draw each chunk at the coarsest level\nwhose height error on screen is at most PX "
+     "pixels at\nrest ({low} to {high}, default {default})",
      nullptr},
     {"--help", "-h", nullptr, valueKind::none, 0, 0, &options::help, nullptr, nullptr, "",
      "show this help and end", nullptr},

@@ -35,7 +35,7 @@ enum optionId {
     seedOption, framesOption, screenshotOption, mouseSensitivityOption, depthOption, decayOption,
     displacementOption, generatorOption, erosionOption, lookOption, exportHeightmapOption,
     exportMeshOption, heightmapOption, heightRangeOption, windowOption, verticalExaggerationOption,
-    sizeOption, maxFpsOption, helpOption, versionOption, optionCount
+    sizeOption, maxFpsOption, frameBudgetOption, pixelErrorOption, helpOption, versionOption, optionCount
 };
 
 extern const optionRow optionTable[optionCount];

@@ -9,6 +9,7 @@
 #include "heightmapFile.h"
 #include "exportRun.h"
 #include "landscapeFiles.h"
+#include "terrainLod.h"
 
 struct options {
     bool help = false;
@@ -33,6 +34,11 @@ struct options {
     float verticalExaggeration = 1;       // --vertical-exaggeration, for such a raster
     int maxFps = -1;              // frames per second while things move; 0: no cap,
                                   // -1: the display's rate, else 60
+    // --frame-budget: milliseconds a frame may take while the view moves;
+    // 0: off, negative when not given (the pacing's frame interval, and off
+    // in a finite run).
+    double frameBudget = -1;
+    float pixelError = terrainLod::defaultPixelError;   // the bound at rest, --pixel-error
     int width = 400;              // the window's size in pixels, --size
     int height = 400;
 

@@ -54,6 +54,8 @@ std::vector<std::string> figureText(const figureFacts& facts)
     rate << std::fixed << std::setprecision(1) << "FPS " << facts.framesPerSecond << "  MS "
          << std::setprecision(2) << facts.millisPerFrame;
     count << "TRIANGLES " << facts.triangles;
+    if (facts.bound > 0)
+        count << std::fixed << std::setprecision(1) << "  BOUND " << facts.bound << " PX";
     const char* mode = facts.mode == pieceKind::smooth    ? "SMOOTH"
                        : facts.mode == pieceKind::outline ? "OUTLINES"
                                                           : "TRIANGLES";

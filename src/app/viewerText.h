@@ -37,6 +37,7 @@ struct figureFacts {
     double framesPerSecond = 0;
     double millisPerFrame = 0;
     std::size_t triangles = 0;
+    float bound = 0;                   // the level of detail's pixel bound; 0 where it draws all
     int depth = 0;
     pieceKind mode = pieceKind::flat;  // what the landscape is drawn as
     bool planView = false;
@@ -44,8 +45,9 @@ struct figureFacts {
     std::string working;               // what runs beside the view; empty when nothing does
 };
 
-// Four lines: frame rate and time, triangles, depth with mode and view,
-// position; a fifth, in capitals, says what runs beside the view.
+// Four lines: frame rate and time, triangles (and the bound they were chosen
+// by, where there is one), depth with mode and view, position; a fifth, in
+// capitals, says what runs beside the view.
 std::vector<std::string> figureText(const figureFacts& facts);
 
 #endif

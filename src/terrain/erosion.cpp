@@ -1,6 +1,8 @@
 // erosion: the droplet loop, its bilinear height and gradient, the brush.
 #include "erosion.h"
 
+#include "erosionProgress.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -71,20 +73,31 @@ std::uint64_t erosion::passSeed(std::uint64_t landscapeSeed, int passIndex)
     return mix.next();
 }
 
-double erosion::pass(std::uint64_t landscapeSeed, int passIndex)
+erosion::passOutcome erosion::pass(std::uint64_t landscapeSeed, int passIndex, erosionProgress* progress)
 {
     splitMix random{passSeed(landscapeSeed, passIndex)};
     const float last = float(n - 1);
     const float below = std::nextafter(last, 0.0f);   // a start must have a cell to its +x and +z
     auto coordinate = [&] { return std::min(float(random.unit() * (n - 1)), below); };
-    double carriedOff = 0;
+    passOutcome outcome;
     const std::size_t count = dropletsPerPass(n);
-    for (std::size_t k = 0; k < count; k++) {
-        float x = coordinate();
-        float z = coordinate();
-        carriedOff += drop(x, z).carriedOff;
+    const int batches = 32;
+    if (progress)
+        progress->beginPass(batches);
+    for (int batch = 0; batch < batches; batch++) {
+        if (progress && progress->stopRequested()) {
+            outcome.stopped = true;
+            return outcome;
+        }
+        for (std::size_t k = count * batch / batches; k < count * (batch + 1) / batches; k++) {
+            float x = coordinate();
+            float z = coordinate();
+            outcome.carriedOff += drop(x, z).carriedOff;
+        }
+        if (progress)
+            progress->endBatch();
     }
-    return carriedOff;
+    return outcome;
 }
 
 erosion::dropletTrace erosion::drop(float x, float z)

@@ -19,6 +19,8 @@
 #include <cstdint>
 #include <vector>
 
+class erosionProgress;
+
 class erosion {
 public:
     static constexpr int maxPasses = 50;   // what the key and option may reach
@@ -37,9 +39,15 @@ public:
 
     // One droplet from grid point (x, z), 0 <= x, z < side - 1.
     dropletTrace drop(float x, float z);
-    // One pass of the landscape seeded by landscapeSeed; returns the sediment
-    // carried off the grid, in world height units summed over the points.
-    double pass(std::uint64_t landscapeSeed, int passIndex);
+    // What one pass did.
+    struct passOutcome {
+        double carriedOff = 0;   // sediment carried off the grid, world height units summed over the points
+        bool stopped = false;    // progress asked for a stop: the heights hold part of the pass
+    };
+
+    // One pass of the landscape seeded by landscapeSeed, its batches told to
+    // progress when given, which may stop it between two batches.
+    passOutcome pass(std::uint64_t landscapeSeed, int passIndex, erosionProgress* progress = nullptr);
 
     static std::size_t dropletsPerPass(int side);
     static std::uint64_t passSeed(std::uint64_t landscapeSeed, int passIndex);

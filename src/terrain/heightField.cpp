@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "erosion.h"
+#include "erosionProgress.h"
 #include "parallelRows.h"
 
 namespace {
@@ -257,19 +258,32 @@ void heightField::erodeFromBare()
         return;
     bare = currentHeights();
     std::vector<float> heights = bare;
-    applyPasses(heights, 0, erosionPasses);
+    erosionPasses = applyPasses(heights, 0, erosionPasses);
+    if (erosionPasses == 0)
+        bare.clear();
     putHeights(heights);
 }
 
-void heightField::applyPasses(std::vector<float>& heights, int from, int to)
+int heightField::applyPasses(std::vector<float>& heights, int from, int to)
 {
     erosion droplets(heights, points(), spacing);
     const std::uint64_t seed = erosionSeed();
+    if (progress)
+        progress->beginRun(to - from);
+    std::vector<float> before;
     for (int pass = from; pass < to; pass++) {
+        if (progress || pass == to - 1)
+            before = heights;   // to undo a stopped pass, or to keep for Shift+R
+        if (droplets.pass(seed, pass, progress).stopped) {
+            heights = before;
+            return pass;
+        }
+        if (progress)
+            progress->endPass();
         if (pass == to - 1)
-            beforeLastPass = heights;
-        droplets.pass(seed, pass);
+            beforeLastPass = std::move(before);
     }
+    return to;
 }
 
 bool heightField::addErosionPass()
@@ -278,8 +292,12 @@ bool heightField::addErosionPass()
         return false;
     std::vector<float> heights = currentHeights();
     if (erosionPasses == 0)
-        bare = heights;
-    applyPasses(heights, erosionPasses, erosionPasses + 1);
+        bare = heights;   // also what seeds loaded heights' passes
+    if (applyPasses(heights, erosionPasses, erosionPasses + 1) == erosionPasses) {
+        if (erosionPasses == 0)
+            bare.clear();
+        return false;   // stopped: nothing changed
+    }
     erosionPasses++;
     putHeights(heights);
     makeNormals();
@@ -296,7 +314,7 @@ bool heightField::removeErosionPass()
         beforeLastPass.clear();   // what came before it is no longer kept
     } else {
         std::vector<float> heights = bare;
-        applyPasses(heights, 0, erosionPasses);
+        erosionPasses = applyPasses(heights, 0, erosionPasses);
         putHeights(heights);
     }
     makeNormals();

@@ -35,6 +35,8 @@
 #include "squareGrid.h"
 #include "vertexVector.h"
 
+class erosionProgress;
+
 class heightField {
 public:
     static const int minDepth = 1;
@@ -68,6 +70,12 @@ public:
     randomSource nextRandom;             // std::rand reduced to 15 bits unless replaced
     generatorKind generator = midpoint;  // what generate() grows
     int erosionPasses = 0;               // droplet passes applied after growing or loading
+    // Told of the erosion passes that generate, reshape, setHeights and the
+    // erosion keys' calls run, while set; not owned (a copy shares it). When
+    // it asks for a stop, the pass under way is undone and no more run: the
+    // heights are those of the passes done, which erosionPasses then counts,
+    // and addErosionPass returns false with nothing changed.
+    erosionProgress* progress = nullptr;
 
     // What the files need of a landscape, cheap to take at any depth (a
     // depth-10 copy of the whole field costs a frame many times over): the
@@ -192,8 +200,9 @@ private:
     void putHeights(const std::vector<float>& heights);
     // Applies erosionPasses to the heights as grown or loaded, keeping those.
     void erodeFromBare();
-    // Passes from..to-1 on heights, keeping the state before the last one.
-    void applyPasses(std::vector<float>& heights, int from, int to);
+    // Passes from..to-1 on heights, keeping the state before the last one;
+    // returns the pass that ended the run: to, or the one stopped (undone).
+    int applyPasses(std::vector<float>& heights, int from, int to);
 };
 
 #endif

@@ -201,7 +201,8 @@ TEST(options, usageNamesEveryOptionAndEndsInANewline)
                              "--export-heightmap FILE", "--export-mesh FILE.obj", "--heightmap FILE.png",
                              "--height-range LOW:HIGH", "E the landscape", "--generator G", "M switches",
                              "--size WxH", "--max-fps N", "-h, --help", "--window X0,Y0,SIZE",
-                             "--vertical-exaggeration X", "GeoTIFF"})
+                             "--vertical-exaggeration X", "GeoTIFF", "--frame-budget MS",
+                             "--pixel-error PX"})
         EXPECT_NE(usage.find(name), std::string::npos) << name;
     EXPECT_EQ(usage.rfind("Usage: fractal-terrain", 0), 0u);
     EXPECT_EQ(usage.back(), '\n');
@@ -534,6 +535,54 @@ INSTANTIATE_TEST_SUITE_P(
         viewerCase{{"--max-fps", "1001"}, badFps("1001"), 0, 0, 0},
         viewerCase{{"--max-fps", "59.9"}, badFps("59.9"), 0, 0, 0},
         viewerCase{{"--max-fps="}, badFps(""), 0, 0, 0}));
+
+// The frame budget and the resting bound: defaults, limits and bad values.
+struct boundCase {
+    std::vector<const char*> args;
+    std::string error;   // empty when the options are good
+    double frameBudget;
+    float pixelError;
+};
+
+class boundOptions : public testing::TestWithParam<boundCase> {};
+
+TEST_P(boundOptions, giveTheirValuesOrOneLineNamingTheFault)
+{
+    const boundCase& c = GetParam();
+    parsedOptions p = parse(c.args);
+    EXPECT_EQ(p.error, c.error);
+    if (!c.error.empty())
+        return;
+    EXPECT_EQ(p.values.frameBudget, c.frameBudget);
+    EXPECT_EQ(p.values.pixelError, c.pixelError);
+}
+
+std::string badBudget(const std::string& value)
+{
+    return "bad value '" + value + "' for --frame-budget: expected a number from 0 (off) to 1000";
+}
+
+std::string badPixelError(const std::string& value)
+{
+    return "bad value '" + value + "' for --pixel-error: expected a decimal number from 0.25 to 32";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    table, boundOptions,
+    testing::Values(
+        boundCase{{}, "", -1, 1},
+        boundCase{{"--frame-budget", "0"}, "", 0, 1},
+        boundCase{{"--frame-budget", "8.5", "--pixel-error", "2"}, "", 8.5, 2},
+        boundCase{{"--frame-budget=1000", "--pixel-error=32"}, "", 1000, 32},
+        boundCase{{"--pixel-error", "0.25"}, "", -1, 0.25f},
+        boundCase{{"--frame-budget"}, "--frame-budget needs a value", 0, 0},
+        boundCase{{"--frame-budget", "-1"}, badBudget("-1"), 0, 0},
+        boundCase{{"--frame-budget", "1000.5"}, badBudget("1000.5"), 0, 0},
+        boundCase{{"--frame-budget", "ms"}, badBudget("ms"), 0, 0},
+        boundCase{{"--pixel-error", "0.2"}, badPixelError("0.2"), 0, 0},
+        boundCase{{"--pixel-error", "0"}, badPixelError("0"), 0, 0},
+        boundCase{{"--pixel-error", "33"}, badPixelError("33"), 0, 0},
+        boundCase{{"--pixel-error", "1", "--pixel-error", "2"}, "--pixel-error given more than once", 0, 0}));
 
 // The limits an option accepts, names in its message and shows in --help are
 // those of the code that uses the value, so they cannot drift apart.

@@ -104,6 +104,18 @@ TEST(figureText, noFramesYetShowZeros)
     EXPECT_EQ(figureText(facts)[1], "TRIANGLES 0");
 }
 
+// From the level of detail's depth on, the bound the frame's triangles were
+// chosen by; below it there is none and the line is as before.
+TEST(figureText, theTrianglesLineNamesTheBoundWhereThereIsOne)
+{
+    figureFacts facts = figures(pieceKind::flat, false);
+    EXPECT_EQ(figureText(facts)[1], "TRIANGLES 123456");
+    facts.bound = 1;
+    EXPECT_EQ(figureText(facts)[1], "TRIANGLES 123456  BOUND 1.0 PX");
+    facts.bound = 12.34f;
+    EXPECT_EQ(figureText(facts)[1], "TRIANGLES 123456  BOUND 12.3 PX");
+}
+
 struct modeCase {
     pieceKind mode;
     bool planView;

@@ -2,9 +2,12 @@
 overhead view shows where the pawn is; judged on the built binary under Xvfb."""
 
 import os
+import subprocess
+import tempfile
 import time
 
 import harness
+from test_options import pngPicture
 
 # Over this many seconds of no input, the idle viewer's own CPU time.
 IDLE_SECONDS = 3.0
@@ -152,6 +155,75 @@ class DeepIdle(ViewerRun):
         share = idleCpu(self.viewer)
         print("idle viewer at depth 10: %.1f %% CPU" % (100 * share), flush=True)
         self.assertLess(share, IDLE_CPU_LIMIT)
+
+
+def differingBeyond(a, b, levels):
+    """Pixels where a channel of a and b differs by more than levels. Two runs
+    that draw the same depth-10 relief picture differ by one level in a few
+    pixels' channels; a bound changed moves land by whole pixels."""
+    return sum(1 for i in range(len(a.data)) if abs(a.data[i] - b.data[i]) > levels)
+
+
+# The rounding that tells two runs of one picture apart, in colour levels.
+SAME_PICTURE_LEVELS = 1
+
+
+class FrameBudget(harness.ViewerTestCase):
+    """While a key acts, a frame budget too tight for any frame coarsens the
+    level of detail to its ceiling; once the key is released the picture at
+    rest is that of a --frames run at the resting bound. The relief look
+    switches the coloured lights off, so the held light key moves nothing
+    on screen: each picture is comparable with a run that never moved."""
+    ARGS = ("--seed", "3", "--depth", "10", "--look", "relief")
+    CEILING = "32"   # frameBudget::ceiling, pixels
+
+    def setUp(self):
+        self.server = harness.XServer()
+        self.addCleanup(self.server.stop)
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        # The pictures to compare with, drawn first: a depth-10 run takes seconds.
+        self.resting = self.finiteRun(folder.name, "resting.png")
+        self.coarsest = self.finiteRun(folder.name, "coarsest.png", "--pixel-error", self.CEILING)
+        self.assertGreater(differingBeyond(self.coarsest, self.resting, SAME_PICTURE_LEVELS), 500,
+                           "the ceiling's picture is the resting one: the test would show nothing")
+        self.viewer = harness.Viewer(self.server, self.ARGS + ("--frame-budget", "1"))
+        self.addCleanup(self.viewer.kill)
+        self.viewer.findWindow()
+        _, shown = self.viewer.waitForPicture(lambda p: p.fraction(harness.notBlack) > 0.05,
+                                              timeout=4 * harness.START_TIMEOUT)
+        self.assertTrue(shown, "the window stayed black")
+
+    def finiteRun(self, folder, name, *args):
+        path = os.path.join(folder, name)
+        subprocess.run([harness.BINARY, *self.ARGS, *args, "--frames", "3", "--screenshot", path],
+                       env=self.server.env(), stdout=subprocess.DEVNULL, check=True,
+                       timeout=4 * harness.START_TIMEOUT)
+        return pngPicture(path)
+
+    def atRest(self):
+        picture = self.viewer.waitForSteadyPicture(timeout=4 * harness.START_TIMEOUT)
+        self.assertIsNotNone(picture, "the picture never settled")
+        return picture
+
+    def test_a_held_key_coarsens_to_the_ceiling_and_the_release_rests_at_the_resting_bound(self):
+        self.assertEqual(differingBeyond(self.atRest(), self.resting, SAME_PICTURE_LEVELS), 0,
+                         "before any key the picture is not the --frames run's")
+        # The red light, behind the eye, moves further away.
+        self.viewer.keyDown("d")
+        try:
+            held, coarsened = self.viewer.waitForPicture(
+                lambda p: differingBeyond(p, self.coarsest, SAME_PICTURE_LEVELS) == 0,
+                timeout=2 * harness.START_TIMEOUT)
+        finally:
+            self.viewer.keyUp("d")
+        self.assertTrue(coarsened, "held, the picture never became the %s-pixel bound's (%d pixels apart)"
+                        % (self.CEILING, differingBeyond(held, self.coarsest, SAME_PICTURE_LEVELS)))
+        # Released, the viewer draws finer: first wait for the coarse picture to go.
+        self.viewer.waitForPicture(lambda p: differingBeyond(p, held, SAME_PICTURE_LEVELS) > 0,
+                                   timeout=2 * harness.START_TIMEOUT)
+        self.assertEqual(differingBeyond(self.atRest(), self.resting, SAME_PICTURE_LEVELS), 0,
+                         "released, the picture at rest is not the --frames run's")
 
 
 class PlanMarker(ViewerRun):

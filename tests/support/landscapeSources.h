@@ -29,6 +29,21 @@ inline int seededRand()
     return std::rand() & 0x7FFF;
 }
 
+// The midpoint landscape that std::srand(seed) grows at the depth, decay 0.5
+// and displacement 100, worn by that many erosion passes.
+inline heightField erodedLandscape(int depth, unsigned seed, int passes = 0)
+{
+    heightField land;
+    land.setDepth(depth);
+    land.decay = 0.5f;
+    land.displacement = 100.0f;
+    land.erosionPasses = passes;
+    land.nextRandom = seededRand;
+    std::srand(seed);
+    land.generate();
+    return land;
+}
+
 inline std::vector<float> heightsOf(const heightField& land)
 {
     std::vector<float> h;

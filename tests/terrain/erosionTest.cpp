@@ -18,18 +18,7 @@
 
 namespace {
 
-heightField grown(int depth, unsigned seed, int passes = 0)
-{
-    heightField land;
-    land.setDepth(depth);
-    land.decay = 0.5f;
-    land.displacement = 100.0f;
-    land.erosionPasses = passes;
-    land.nextRandom = seededRand;
-    std::srand(seed);
-    land.generate();
-    return land;
-}
+heightField grown(int depth, unsigned seed, int passes = 0) { return erodedLandscape(depth, seed, passes); }
 
 double sum(const std::vector<float>& h) { return std::accumulate(h.begin(), h.end(), 0.0); }
 
@@ -123,7 +112,7 @@ TEST(erosion, passConservesMaterialBesideWhatLeavesOverTheEdge)
     const std::vector<float> before = heights;
     erosion droplets(heights, land.points(), land.spacing);
 
-    const double carriedOff = droplets.pass(land.erosionSeed(), 0);
+    const double carriedOff = droplets.pass(land.erosionSeed(), 0).carriedOff;
 
     const double moved = movedMaterial(before, heights);
     ASSERT_GT(moved, 100.0) << "the pass hardly changed the landscape";
