@@ -77,8 +77,9 @@ void application::changeLandscape(keyPress key)
             key.presses++;
         }
     working = key;
+    const bool onePassMore = key.sym == SDLK_r && !key.shift;
     work.start(fractal, [key](cFractal& copy) { return applyLandscapeKey(copy, key); },
-               longWorkText(fractal, key));
+               longWorkText(fractal, key), onePassMore ? fractal.land().erosionPasses : 0);
     showProgress();
 }
 

@@ -1,19 +1,24 @@
 // landscapeWork: one task at a time on a thread of its own, taken between frames.
 #include "landscapeWork.h"
 
+#include <sstream>
+
 landscapeWork::~landscapeWork()
 {
+    passes.requestStop();
     if (worker.joinable())
         worker.join();
 }
 
-void landscapeWork::start(const cFractal& shown, task job, const std::string& what)
+void landscapeWork::start(const cFractal& shown, task job, const std::string& what, int before)
 {
     if (!copy) {
         copy = std::make_unique<cFractal>();
         copy->loadsEvaluator = false;   // GL is the caller's thread's alone
     }
     description = what;
+    passesBefore = before;
+    passes.reset();
     failure = nullptr;
     finished.store(false, std::memory_order_relaxed);
     started = true;
@@ -26,6 +31,7 @@ void landscapeWork::run(const cFractal& shown, const task& job)
 {
     try {
         copy->copyLandscape(shown);
+        copy->progress = &passes;
         result = job(*copy);
     } catch (...) {
         failure = std::current_exception();
@@ -43,8 +49,20 @@ bool landscapeWork::takeInto(cFractal& shown, landscapeChange& change)
     if (failure)
         std::rethrow_exception(failure);
     shown.adopt(*copy);
+    shown.progress = nullptr;   // told of nothing the caller runs itself
     change = result;
     return true;
 }
 
-std::string landscapeWork::progress() const { return started ? description : std::string(); }
+std::string landscapeWork::progress() const
+{
+    if (!started)
+        return std::string();
+    const erosionProgress::state now = passes.now();
+    if (now.passesDone >= now.passes)
+        return description;
+    std::ostringstream text;
+    text << "Eroding " << passesBefore + now.passesDone + 1 << "/" << passesBefore + now.passes << ", "
+         << int(now.passShare() * 100) << " %";
+    return text.str();
+}

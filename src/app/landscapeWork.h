@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "erosionProgress.h"
 #include "fractal4.h"
 #include "landscapeChange.h"
 
@@ -26,13 +27,16 @@ public:
     landscapeWork() = default;
     landscapeWork(const landscapeWork&) = delete;
     landscapeWork& operator=(const landscapeWork&) = delete;
-    // Waits for a task still running: its copy must not outlive this.
+    // Stops a task's erosion between two batches and waits for the task: its
+    // copy must not outlive this.
     ~landscapeWork();
 
     // Runs job on a copy of shown, beside the caller, which must not change
     // shown's landscape until the result is taken (it only draws it). what
-    // says what runs, for progress(). Only when nothing runs.
-    void start(const cFractal& shown, task job, const std::string& what);
+    // says what runs, for progress(); passesBefore is the number the erosion
+    // passes the task runs count from (those of shown for one more pass, 0
+    // for passes run again from the grown heights). Only when nothing runs.
+    void start(const cFractal& shown, task job, const std::string& what, int passesBefore = 0);
     // From start() until takeInto() has taken the result.
     bool running() const { return started; }
     // The task has finished: takeInto() takes the result at once.
@@ -41,7 +45,8 @@ public:
     // the task returned, and true; otherwise false and nothing changes. A
     // failure of the task (out of memory) is thrown here, on the caller's thread.
     bool takeInto(cFractal& shown, landscapeChange& change);
-    // What runs ("Growing depth 10"); empty when nothing does.
+    // What runs ("Growing depth 10"), or while erosion passes run, which and
+    // how far the current one is ("Eroding 3/20, 41 %"); empty when nothing runs.
     std::string progress() const;
 
 private:
@@ -52,6 +57,8 @@ private:
     landscapeChange result;
     std::exception_ptr failure;
     std::string description;
+    erosionProgress passes;           // the copy's erosion passes, told as they run
+    int passesBefore = 0;
 
     void run(const cFractal& shown, const task& job);
 };

@@ -38,6 +38,7 @@ public:
     using heightField::lowest;
     using heightField::highest;
     using heightField::drawnIntegers;
+    using heightField::progress;
     // The generation's own steps, open to be checked one at a time.
     using heightField::deform;
     using heightField::makeNormals;

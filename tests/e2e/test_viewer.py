@@ -140,10 +140,7 @@ class DeepIdle(ViewerRun):
         self.addCleanup(self.server.stop)
         self.viewer = harness.Viewer(self.server, self.ARGS)
         self.addCleanup(self.viewer.kill)
-        self.viewer.findWindow()
-        self.first, shown = self.viewer.waitForPicture(lambda p: p.fraction(harness.notBlack) > 0.05,
-                                                       timeout=4 * harness.START_TIMEOUT)
-        self.assertTrue(shown, "the window stayed black")
+        self.first = self.viewer.waitForLandscape()
 
     def test_a_still_deep_landscape_costs_almost_no_cpu(self):
         self.settle()
