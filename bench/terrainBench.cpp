@@ -1,10 +1,12 @@
 // Terrain generation without GL: midpoint displacement and normals at the
 // default depth and at the larger ones the keys reach, per landscape; a new
-// landscape with each generator (second argument: 0 midpoint, 1 diamond-square).
+// landscape with each generator (second argument: 0 midpoint, 1 diamond-square);
+// one endless tile grown to full depth on one core, beside the bounded grid.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 
+#include "endlessWorld.h"
 #include "erosion.h"
 #include "heightField.h"
 #include "landscapeFiles.h"
@@ -35,6 +37,24 @@ void generation(benchmark::State& state)
 }
 BENCHMARK(generation)->ArgsProduct({{4, 8, 10}, {0, 1}})->Unit(benchmark::kMillisecond);
 
+// One tile of the endless world, levels 0..depth over the tile and its
+// margin, as a worker of the tile set grows it (heights read out included).
+void endlessTile(benchmark::State& state)
+{
+    const int depth = int(state.range(0));
+    endlessWorld world;
+    world.seed = 1;
+    std::int64_t a = 0;
+    for (auto _ : state) {
+        const std::int64_t cells = std::int64_t(1) << depth;
+        endlessGrowth tile(world, depth, a * cells, 0, int(cells));
+        tile.growTo(depth);
+        benchmark::DoNotOptimize(tile.heights().data());
+        a++;   // a new tile each time, as a walk asks for them
+    }
+}
+BENCHMARK(endlessTile)->Arg(8)->Arg(10)->Unit(benchmark::kMillisecond);
+
 // The same landscape under another decay: the drawn integers replayed.
 void reshape(benchmark::State& state)
 {
@@ -59,20 +79,22 @@ void normalsOnly(benchmark::State& state)
 BENCHMARK(normalsOnly)->Arg(4)->Arg(heightField::storedNormalsDepth)->Unit(benchmark::kMillisecond);
 
 // One droplet erosion pass over a grown landscape's heights, pass after pass
-// on the same heights as repeated R presses wear them.
+// on the same heights as repeated R presses wear them, on 1 or 2 threads or
+// on all the process may use (second argument 0); wall time, since the pass
+// spreads over threads.
 void erosionPass(benchmark::State& state)
 {
     heightField land = grownOfDepth(int(state.range(0)));
     std::vector<float> heights(land.vertices.size());
     for (std::size_t k = 0; k < heights.size(); k++)
         heights[k] = land.vertices.data()[k].y;
-    erosion droplets(heights, land.points(), land.spacing);
+    erosion droplets(heights, land.points(), land.spacing, int(state.range(1)));
     int pass = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(droplets.pass(land.erosionSeed(), pass++));
+        benchmark::DoNotOptimize(droplets.pass(land.erosionSeed(), pass++).carriedOff);
     state.counters["droplets"] = double(erosion::dropletsPerPass(land.points()));
 }
-BENCHMARK(erosionPass)->Arg(8)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(erosionPass)->ArgsProduct({{8, 10}, {1, 2, 0}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // What R does to the landscape: the pass, the state kept for Shift+R, the normals.
 void erosionKey(benchmark::State& state)

@@ -34,7 +34,7 @@ std::string application::caption() const
     facts.decay = fractal.decay;
     facts.displacement = fractal.displacement;
     facts.generator = fractal.land().generator;
-    facts.erosionPasses = fractal.land().erosionPasses;
+    facts.erosionPasses = fractal.land().erodible() ? fractal.land().erosionPasses : 0;
     facts.relief = fractal.relief();
     facts.seeded = settings.seeded;
     facts.seed = settings.seed;

@@ -48,6 +48,8 @@ int runExport(const landscapeRecipe& recipe, const exportTargets& targets)
         return 2;
     heightField land;
     const std::optional<unsigned> seed = makeLandscape(recipe, file, land);
+    if (recipe.erosion > 0 && !land.erodible())
+        printNotErodible();
     std::string written, error;
     if (!targets.heightmap.empty()) {
         bool saved = isGeoTiff(targets.heightmap) ? saveGeoTiff(land, file, targets.heightmap, error)

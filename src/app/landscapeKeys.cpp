@@ -39,6 +39,8 @@ bool changesSomething(const cFractal& fractal, const keyPress& key)
     const int passes = fractal.land().erosionPasses;
     switch (key.sym) {
     case SDLK_r:
+        if (!fractal.land().erodible())
+            return false;   // says so at once
         return key.shift ? passes > 0 : passes < erosion::maxPasses;
     case SDLK_LEFTBRACKET:
     case SDLK_RIGHTBRACKET:

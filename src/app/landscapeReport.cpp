@@ -57,17 +57,28 @@ void printFirstLandscape(const landscapeRecipe& recipe, const landscapeFile& fil
                          const cFractal& fractal)
 {
     printKeyHelp();
-    if (recipe.heightmap.empty())
-        printParameters(fractal);
-    else
+    if (!recipe.heightmap.empty()) {
         printLoaded(recipe.heightmap, file, fractal);
+        return;
+    }
+    if (recipe.generator == heightField::endless) {
+        printGenerator(fractal);
+        if (recipe.erosion > 0)
+            printNotErodible();
+    }
+    printParameters(fractal);
+}
+
+void printNotErodible()
+{
+    std::cout << "Erosion needs a bounded landscape: the endless world is left as grown\n" << std::flush;
 }
 
 void printParameters(const cFractal& fractal)
 {
     std::cout << "N: " << fractal.depth() << "," << "Decay: " << fractal.decay << ", "
               << "Displacement: " << fractal.displacement;
-    if (fractal.land().erosionPasses > 0)
+    if (fractal.land().erosionPasses > 0 && fractal.land().erodible())
         std::cout << ", Erosion: " << fractal.land().erosionPasses;
     std::cout << "\n" << std::flush;
 }
@@ -91,6 +102,9 @@ bool printChange(const landscapeChange& change, const cFractal& fractal)
         return false;
     case landscapeChange::notForFiles:
         std::cout << "Decay applies to grown landscapes only: press Return to grow one\n" << std::flush;
+        return false;
+    case landscapeChange::notErodible:
+        printNotErodible();
         return false;
     }
     return false;

@@ -12,7 +12,9 @@
 // stderr and false; a note from the reader is one line on stderr too.
 bool readLandscapeFile(const landscapeRecipe& recipe, landscapeFile& file);
 
-// The key help, then the parameter line of the landscape grown, or for the
+// The key help, then the parameter line of the landscape grown (an endless
+// world's after the generator's line and, with erosion asked for, the line
+// saying it is left as grown), or for the
 // file's landscape a line saying what was loaded.
 void printFirstLandscape(const landscapeRecipe& recipe, const landscapeFile& file,
                          const cFractal& fractal);
@@ -20,6 +22,8 @@ void printFirstLandscape(const landscapeRecipe& recipe, const landscapeFile& fil
 void printParameters(const cFractal& fractal);
 // The generator key's line, before the new landscape's parameter line.
 void printGenerator(const cFractal& fractal);
+// The line for erosion asked of an endless world (R, Shift+R, --erosion).
+void printNotErodible();
 // The line for what a parameter key did: the parameter line when it changed
 // the landscape, else why not. Returns true when it changed.
 bool printChange(const landscapeChange& change, const cFractal& fractal);

@@ -127,12 +127,14 @@ landscapeChange cFractal::changeDisplacement(int steps)
 
 void cFractal::switchGenerator()
 {
-    generator = generator == midpoint ? diamondSquare : midpoint;
+    generator = generator == midpoint ? diamondSquare : generator == diamondSquare ? endless : midpoint;
     generateTerrain();
 }
 
 landscapeChange cFractal::changeErosion(int steps)
 {
+    if (!erodible())
+        return {landscapeChange::notErodible, landscapeChange::erosion, steps > 0, float(erosionPasses)};
     const bool changed = steps > 0 ? addErosionPass() : removeErosionPass();
     if (!changed)
         return landscapeChange::limited(landscapeChange::erosion, steps, float(erosionPasses));

@@ -39,6 +39,7 @@ public:
     using heightField::highest;
     using heightField::drawnIntegers;
     using heightField::progress;
+    using heightField::erodible;
     // The generation's own steps, open to be checked one at a time.
     using heightField::deform;
     using heightField::makeNormals;
@@ -110,10 +111,11 @@ public:
     landscapeChange changeDepth(int steps);
     landscapeChange changeDecay(int steps);
     landscapeChange changeDisplacement(int steps);
-    // The generator key: the other generator grows a new landscape.
+    // The generator key: the next generator (midpoint, diamond-square,
+    // endless, then midpoint again) grows a new landscape.
     void switchGenerator();
     // Erosion passes up or down by one (steps is +1 or -1); at 0 or the
-    // maximum nothing changes.
+    // maximum nothing changes, nor on an endless world (not erodible).
     landscapeChange changeErosion(int steps);
 
 private:

@@ -1,11 +1,12 @@
 // landscapeChange: what a parameter key did to the landscape, for the
 // application to say: it changed it, or a limit held the parameter, or the
-// parameter means nothing for a file's landscape.
+// parameter means nothing for a file's landscape, or erosion nothing for an
+// endless world.
 #ifndef LANDSCAPECHANGE_H
 #define LANDSCAPECHANGE_H
 
 struct landscapeChange {
-    enum outcome { changed, atLimit, notForFiles };
+    enum outcome { changed, atLimit, notForFiles, notErodible };
     enum parameterKind { depth, decay, displacement, erosion };
 
     outcome result = changed;

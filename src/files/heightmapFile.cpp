@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "atomicFile.h"
+#include "erosion.h"
 #include "pngWriter.h"
 
 namespace {
@@ -58,8 +59,10 @@ std::vector<textChunk> describe(const heightField& field, std::optional<unsigned
     std::optional<heightField::generatorKind> generator = field.grownBy();
     if (generator && *generator != heightField::midpoint)
         chunks.push_back({"Generator", heightField::generatorName(*generator)});
-    if (field.erosionPasses > 0)
-        chunks.push_back({"Erosion", std::to_string(field.erosionPasses)});
+    // The scheme is named: files written before it held the count alone, for
+    // passes of a scheme (one droplet after another) that no longer runs.
+    if (field.erosionPasses > 0 && field.erodible())
+        chunks.push_back({"Erosion", std::to_string(field.erosionPasses) + " (" + erosion::schemeName + ")"});
     if (seed)
         chunks.push_back({"Seed", std::to_string(*seed)});
     chunks.push_back({"Software", std::string("fractal-terrain ") + FRACTAL_TERRAIN_VERSION});

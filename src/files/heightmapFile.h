@@ -43,7 +43,8 @@ std::vector<unsigned short> heightSamples(const heightField& field);
 
 // PNG with text chunks for the height range, spacing, depth, decay,
 // displacement, the generator when it is not midpoint, the erosion passes
-// when there are any, and the seed when one is given.
+// and their scheme when there are any ("3 (tiled droplets)"), and the seed
+// when one is given.
 bool writeHeightmapPng(const heightField& field, std::optional<unsigned> seed, std::FILE* file,
                        std::string& reason);
 bool writeHeightmapRaw(const heightField& field, std::FILE* file, std::string& reason);

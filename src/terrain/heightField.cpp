@@ -61,12 +61,17 @@ void heightField::setDepth(int depth)
 
 const char* heightField::generatorName(generatorKind kind)
 {
-    return kind == diamondSquare ? "diamond-square" : "midpoint";
+    switch (kind) {
+    case diamondSquare: return "diamond-square";
+    case endless:       return "endless";
+    case midpoint:      break;
+    }
+    return "midpoint";
 }
 
 bool heightField::generatorNamed(const std::string& name, generatorKind& kind)
 {
-    for (generatorKind k : {midpoint, diamondSquare})
+    for (generatorKind k : {midpoint, diamondSquare, endless})
         if (name == generatorName(k)) {
             kind = k;
             return true;
@@ -76,6 +81,8 @@ bool heightField::generatorNamed(const std::string& name, generatorKind& kind)
 
 std::size_t heightField::integersPerGeneration() const
 {
+    if (generator == endless)
+        return 2;   // the world's seed
     if (generator == diamondSquare) {
         // One per point but the four corners.
         const std::size_t n = std::size_t(points());
@@ -171,7 +178,9 @@ void heightField::displace()
 {
     grown = false;   // until every point is set
     resetGrid();
-    if (generator == diamondSquare)
+    if (generator == endless)
+        growEndlessSquare();
+    else if (generator == diamondSquare)
         diamondSquareLevels();
     else
         deform(currentDepth, 0, 0, displacement, decay);
@@ -189,6 +198,29 @@ void heightField::diamondSquareLevels()
         squareStep(step, range);
         diamondStep(step, range);
     }
+}
+
+// The world's seed from two integers, then the square of it at endlessOrigin.
+void heightField::growEndlessSquare()
+{
+    nextInteger();
+    nextInteger();
+    endlessGrowth square(*world(), currentDepth, endlessOrigin[0], endlessOrigin[1], cells());
+    square.growTo(currentDepth);
+    const std::vector<float> heights = square.heights();
+    for (std::size_t k = 0; k < heights.size(); k++)
+        vertices.data()[k].y = heights[k];
+}
+
+std::optional<endlessWorld> heightField::world() const
+{
+    if (drawsFor != endless || draws.size() != 2)
+        return std::nullopt;
+    endlessWorld w;
+    w.seed = std::uint32_t(draws[0]) * 32768u + draws[1];
+    w.decay = decay;
+    w.displacement = displacement;
+    return w;
 }
 
 // The centres of the squares of side step: each the mean of its corners plus an offset.
@@ -254,7 +286,7 @@ void heightField::erodeFromBare()
 {
     beforeLastPass.clear();
     bare.clear();   // kept only while there are passes to remove
-    if (erosionPasses == 0)
+    if (erosionPasses == 0 || !erodible())
         return;
     bare = currentHeights();
     std::vector<float> heights = bare;
@@ -288,7 +320,7 @@ int heightField::applyPasses(std::vector<float>& heights, int from, int to)
 
 bool heightField::addErosionPass()
 {
-    if (erosionPasses >= erosion::maxPasses)
+    if (erosionPasses >= erosion::maxPasses || !erodible())
         return false;
     std::vector<float> heights = currentHeights();
     if (erosionPasses == 0)
@@ -306,7 +338,7 @@ bool heightField::addErosionPass()
 
 bool heightField::removeErosionPass()
 {
-    if (erosionPasses <= 0)
+    if (erosionPasses <= 0 || !erodible())
         return false;
     erosionPasses--;
     if (beforeLastPass.size() == vertices.size()) {

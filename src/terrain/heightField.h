@@ -1,6 +1,6 @@
 // heightField: the landscape's data and its generation, with no GL: a square
 // grid of 2^depth + 1 points over -50..+50 in x and z, heights grown by one of
-// two generators, then worn by a number of erosion passes (erosion), and two
+// three generators, then worn by a number of erosion passes (erosion), and two
 // unit normals per grid cell, stored up to storedNormalsDepth and worked out
 // from the points beyond it.
 //
@@ -20,6 +20,11 @@
 //   then + step, .. <= cells: the mean of those of (i-half, j), (i+half, j),
 //   (i, j-half), (i, j+half) that lie in the grid, added in that order, plus
 //   the offset. (2^depth + 1)^2 - 4 integers in all; the corners stay 0.
+// - endless: two integers x1, x2, making the world's seed x1 * 32768 + x2;
+//   the heights are that world's square of side 100 whose first point is
+//   level depth's lattice point endlessOrigin (endlessWorld says how a world
+//   is grown). Erosion passes do not apply to it: it has no edge for the
+//   droplets to leave by, and the square is a window on land that goes on.
 // The integers come from nextRandom in that order whatever the number of
 // threads, so a seed gives the same landscape for ever.
 #ifndef HEIGHTFIELD_H
@@ -32,6 +37,7 @@
 #include <string>
 #include <vector>
 
+#include "endlessWorld.h"
 #include "squareGrid.h"
 #include "vertexVector.h"
 
@@ -53,7 +59,7 @@ public:
     static constexpr float defaultDecay = 0.5f, defaultDisplacement = 100;
 
     // The generators above; midpoint is the one landscapes had first.
-    enum generatorKind { midpoint, diamondSquare };
+    enum generatorKind { midpoint, diamondSquare, endless };
 
     // Supplies one integer uniform over 0..32767 per call.
     typedef int (*randomSource)();
@@ -70,6 +76,9 @@ public:
     randomSource nextRandom;             // std::rand reduced to 15 bits unless replaced
     generatorKind generator = midpoint;  // what generate() grows
     int erosionPasses = 0;               // droplet passes applied after growing or loading
+    // endless: the square's first point (i, j), in level depth()'s lattice;
+    // (0, 0) is tile (0, 0), over -50..+50 like the other generators' grids.
+    std::array<std::int64_t, 2> endlessOrigin = {0, 0};
     // Told of the erosion passes that generate, reshape, setHeights and the
     // erosion keys' calls run, while set; not owned (a copy shares it). When
     // it asks for a stop, the pass under way is undone and no more run: the
@@ -123,6 +132,11 @@ public:
     std::size_t integersPerGeneration() const;
     // The integers the last generate() drew, in order.
     const std::vector<std::uint16_t>& drawnIntegers() const { return draws; }
+    // The endless world the last generation with the endless generator drew,
+    // under the current decay and displacement; none before one.
+    std::optional<endlessWorld> world() const;
+    // Whether erosion passes apply to the heights held: not to an endless world's.
+    bool erodible() const { return !(grown && drawsFor == endless); }
 
     void resetGrid();
     // One level of displacement on the square of side 2^power cells whose first
@@ -150,7 +164,7 @@ public:
 
     // One more erosion pass on the landscape shown, or one fewer: the heights
     // become exactly those of the landscape grown with that many passes. False
-    // with nothing changed at 0 or erosion::maxPasses.
+    // with nothing changed at 0 or erosion::maxPasses, or when not erodible().
     bool addErosionPass();
     bool removeErosionPass();
     // What seeds the erosion passes: the integers the generation drew (so
@@ -194,6 +208,7 @@ private:
                       int iMid, int jMid);
     void displace();
     void diamondSquareLevels();
+    void growEndlessSquare();
     void squareStep(int step, float range);
     void diamondStep(int step, float range);
     std::vector<float> currentHeights() const;

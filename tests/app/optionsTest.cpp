@@ -324,7 +324,8 @@ TEST(options, generatorIsMidpointUnlessAnotherIsNamed)
     const Case cases[] = {{{}, heightField::midpoint},
                           {{"--generator", "midpoint"}, heightField::midpoint},
                           {{"--generator", "diamond-square"}, heightField::diamondSquare},
-                          {{"--generator=diamond-square", "--depth", "10"}, heightField::diamondSquare}};
+                          {{"--generator=diamond-square", "--depth", "10"}, heightField::diamondSquare},
+                          {{"--generator", "endless"}, heightField::endless}};
     for (const Case& c : cases) {
         parsedOptions p = parse(c.args);
         ASSERT_TRUE(p.ok()) << p.error;
@@ -462,7 +463,7 @@ TEST(options, geoTiffExportsAreAccepted)
     EXPECT_FALSE(parse({"--export-heightmap", "dir/.tif"}).ok());
 }
 
-const std::string generatorNames = "midpoint or diamond-square";
+const std::string generatorNames = "midpoint, diamond-square or endless";
 
 INSTANTIATE_TEST_SUITE_P(
     generator, badOptions,

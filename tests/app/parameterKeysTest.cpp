@@ -254,9 +254,9 @@ TEST_F(LoadedLandscapeKeys, displacementScalesTheFilesHeightsAndComesBackExactly
     EXPECT_EQ(app.fractal.loadedFrom(), "hills.png");
 }
 
-// M switches generator both ways, each time a new landscape of that generator
-// named on the console and, when not midpoint, in the caption; the decay key
-// then reshapes it with its own integers.
+// M cycles midpoint, diamond-square, endless, each time a new landscape of
+// that generator named on the console and, when not midpoint, in the
+// caption; the decay key then reshapes it with its own integers.
 TEST_F(ParameterKeys, generatorKeySwitchesAndGrowsANewLandscape)
 {
     EXPECT_EQ(app.fractal.knownSeed(), 1234u);
@@ -275,10 +275,41 @@ TEST_F(ParameterKeys, generatorKeySwitchesAndGrowsANewLandscape)
     EXPECT_EQ(app.fractal.drawnIntegers(), drawn);
     EXPECT_EQ(heights(), grown);
 
+    EXPECT_EQ(press(SDLK_m), "Generator: endless\nN: 4,Decay: 0.5, Displacement: 100\n");
+    EXPECT_EQ(app.fractal.land().generator, heightField::endless);
+    EXPECT_EQ(app.fractal.drawnIntegers().size(), 2u);
+    EXPECT_EQ(app.caption(), "fractal-terrain - N 4, decay 0.5, displacement 100, generator endless");
+    ASSERT_TRUE(app.fractal.land().world());
+    endlessGrowth tile(*app.fractal.land().world(), 4, 0, 0, 16);
+    tile.growTo(4);
+    EXPECT_EQ(heights(), tile.heights()) << "tile (0, 0) of the world drawn";
+    const std::vector<float> world = heights();
+    press(SDLK_PERIOD);
+    EXPECT_NE(heights(), world);
+    press(SDLK_COMMA);
+    EXPECT_EQ(heights(), world) << "the displacement keys reshape the same world";
+
     EXPECT_EQ(press(SDLK_m), "Generator: midpoint\nN: 4,Decay: 0.5, Displacement: 100\n");
     EXPECT_EQ(app.fractal.land().generator, heightField::midpoint);
     EXPECT_EQ(app.fractal.drawnIntegers().size(), 425u);
     EXPECT_EQ(app.caption(), "fractal-terrain - N 4, decay 0.5, displacement 100");
+}
+
+// On an endless world R and Shift+R say in one line that erosion needs a
+// bounded landscape and change nothing; passes kept from before are not
+// shown for it, and apply again to the next bounded landscape.
+TEST_F(ParameterKeys, erosionKeysLeaveAnEndlessWorldAsGrown)
+{
+    press(SDLK_r);
+    press(SDLK_m);
+    EXPECT_EQ(press(SDLK_m), "Generator: endless\nN: 4,Decay: 0.5, Displacement: 100\n");
+    const std::vector<float> grown = heights();
+    const std::string refused = "Erosion needs a bounded landscape: the endless world is left as grown\n";
+    EXPECT_EQ(press(SDLK_r), refused);
+    EXPECT_EQ(press(SDLK_r, KMOD_LSHIFT), refused);
+    EXPECT_EQ(heights(), grown);
+    EXPECT_EQ(app.caption(), "fractal-terrain - N 4, decay 0.5, displacement 100, generator endless");
+    EXPECT_EQ(press(SDLK_m), "Generator: midpoint\nN: 4,Decay: 0.5, Displacement: 100, Erosion: 1\n");
 }
 
 // R adds an erosion pass and Shift+R removes one, like the other parameter keys.

@@ -120,7 +120,8 @@ def outputLineCount(storm):
 
 
 def isErosionLimit(line):
-    return line.startswith("Erosion is already at its ")
+    # At 0 or 50 passes, or on the endless world, which erosion leaves as grown.
+    return line.startswith("Erosion is already at its ") or line.startswith("Erosion needs a bounded landscape")
 
 
 class InputStormTest(unittest.TestCase):
@@ -177,8 +178,8 @@ class InputStormTest(unittest.TestCase):
         self.assertEqual(len(handled) - len(savedLines) - len(generatorLines),
                          sum(1 for line in handled if line.startswith("N: ") or isErosionLimit(line)),
                          "only parameter, erosion limit, Generator and Saved lines expected: %r" % handled)
-        # M switches between the two generators, starting from midpoint.
-        self.assertEqual(generatorLines, ["Generator: %s\n" % ("diamond-square", "midpoint")[k % 2]
+        # M cycles through the three generators, starting from midpoint.
+        self.assertEqual(generatorLines, ["Generator: %s\n" % ("diamond-square", "endless", "midpoint")[k % 3]
                                           for k in range(storm.presses.get("m", 0))])
         files = os.listdir(self.workDir)
         shots = sorted(name for name in files if name.startswith("terrain-"))

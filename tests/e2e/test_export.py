@@ -99,6 +99,21 @@ class NoWindow(TempDirTestCase):
     def export(self, env, *args):
         return runViewer(["--seed", "42", "--depth", "6", *args], env, cwd=self.dir)
 
+    def test_endless_exports_name_their_generator_and_erosion_leaves_them_as_grown(self):
+        plain = self.export(envWithoutDisplay(), "--generator", "endless", "--export-heightmap", "plain.png")
+        self.assertEqual(plain.returncode, 0, plain.stderr)
+        self.assertEqual(plain.stdout, "Wrote plain.png\n")
+        self.assertEqual(textChunks(self.read("plain.png"))["Generator"], "endless")
+        eroded = self.export(envWithoutDisplay(), "--generator", "endless", "--erosion", "4",
+                             "--export-heightmap", "eroded.png")
+        self.assertEqual(eroded.returncode, 0, eroded.stderr)
+        self.assertEqual(eroded.stdout, "Erosion needs a bounded landscape: the endless world is left as grown\n"
+                                        "Wrote eroded.png\n")
+        self.assertEqual(self.read("eroded.png"), self.read("plain.png"))
+        bounded = self.export(envWithoutDisplay(), "--generator", "diamond-square", "--export-heightmap", "ds.png")
+        self.assertEqual(bounded.returncode, 0, bounded.stderr)
+        self.assertNotEqual(self.read("ds.png"), self.read("plain.png"))
+
     def test_export_needs_no_display_and_connects_to_none(self):
         display, listeners = self.fakeDisplay()
         for env in (envWithoutDisplay(), dict(envWithoutDisplay(), DISPLAY=display)):
@@ -172,7 +187,7 @@ class NoWindow(TempDirTestCase):
         self.assertEqual(self.read("eroded.png"), self.read("again.png"))
         self.assertNotEqual(self.read("eroded.obj"), self.read("plain.obj"))
         text = textChunks(self.read("eroded.png"))
-        self.assertEqual(text.get("Erosion"), "3")
+        self.assertEqual(text.get("Erosion"), "3 (tiled droplets)")
         self.assertEqual(text.get("Seed"), "42")
         self.assertNotIn("Erosion", textChunks(self.read("plain.png")))
 
@@ -304,12 +319,15 @@ class WithWindow(TempDirTestCase):
         self.assertNotEqual(self.read("midpoint.png"), self.read("landscape-0001.png"))
         self.assertNotIn("Generator", textChunks(self.read("midpoint.png")))
 
-        # M grows a new landscape: the seed no longer describes it.
+        # M grows new landscapes (endless, then midpoint): the seed no longer describes them.
         viewer.key("m")
         self.assertTrue(viewer.waitForOutputLines(count + 3), viewer.stdout())
+        viewer.key("m")
+        self.assertTrue(viewer.waitForOutputLines(count + 5), viewer.stdout())
+        self.assertEqual(viewer.outLines[count + 3], "Generator: midpoint\n")
         viewer.key("e")
-        self.assertTrue(viewer.waitForOutputLines(count + 4), viewer.stdout())
-        self.assertEqual(viewer.outLines[count + 3], "Saved landscape-0002.png and landscape-0002.obj\n")
+        self.assertTrue(viewer.waitForOutputLines(count + 6), viewer.stdout())
+        self.assertEqual(viewer.outLines[count + 5], "Saved landscape-0002.png and landscape-0002.obj\n")
         second = textChunks(self.read("landscape-0002.png"))
         self.assertNotIn("Seed", second)
         self.assertNotIn("Generator", second)

@@ -89,7 +89,7 @@ class BadCommandLine(TempDirTestCase):
         (["--mouse-sensitivity=fast"],
          "bad value 'fast' for --mouse-sensitivity: expected a number from 0.01 to 100"),
         (["--help", "--nope"], "unknown option '--nope'"),
-        (["--generator", "plasma"], "bad value 'plasma' for --generator: expected midpoint or diamond-square"),
+        (["--generator", "plasma"], "bad value 'plasma' for --generator: expected midpoint, diamond-square or endless"),
         (["--generator"], "--generator needs a value"),
         (["--size", "199x400"],
          "bad value '199x400' for --size: expected WIDTHxHEIGHT, each from 200 to 16384, e.g. 640x480"),

@@ -2,6 +2,7 @@
 displacement and generator, as the console, the caption and the picture show."""
 
 import harness
+from test_options import differingPixels
 
 SEED = "7"
 START_LINES = harness.STARTUP_STDOUT.count("\n")
@@ -86,8 +87,17 @@ class ParameterKeyTest(harness.ViewerTestCase):
         self.viewer.key("m")
         self.assertTrue(self.viewer.waitForOutputLines(before + 4))
         self.assertEqual(self.viewer.outLines[before + 2:before + 4],
+                         ["Generator: endless\n", parameterLine(4) + "\n"])
+        endless = self.assertChanges(grown, minPixels=200, message="m again did not change the picture")
+        endless = self.viewer.waitForSteadyPicture()
+        self.assertEqual(self.viewer.caption(), "fractal-terrain - N 4, decay 0.5, displacement 100, "
+                         "generator endless, seed " + SEED)
+
+        self.viewer.key("m")
+        self.assertTrue(self.viewer.waitForOutputLines(before + 6))
+        self.assertEqual(self.viewer.outLines[before + 4:before + 6],
                          ["Generator: midpoint\n", parameterLine(4) + "\n"])
-        self.assertChanges(grown, minPixels=200, message="m again did not change the picture")
+        self.assertChanges(endless, minPixels=200, message="m a third time did not change the picture")
         self.assertEqual(self.viewer.caption(),
                          "fractal-terrain - N 4, decay 0.5, displacement 100, seed " + SEED)
 
@@ -107,6 +117,35 @@ class LargestLandscapeTest(harness.ViewerTestCase):
         self.viewer.key("Escape")
         self.assertEqual(self.viewer.waitForExit(timeout=120), 0)
         self.assertIn(parameterLine(10), self.viewer.stdout())
+
+
+class EndlessWorldTest(harness.ViewerTestCase):
+
+    def setUp(self):
+        self.server = harness.XServer()
+        self.addCleanup(self.server.stop)
+        self.viewer = harness.Viewer(self.server, ("--seed", SEED, "--depth", "8",
+                                                   "--generator", "endless", "--erosion", "3"))
+        self.addCleanup(self.viewer.kill)
+
+    def test_endless_names_itself_and_erosion_leaves_it_as_grown(self):
+        first = self.viewer.waitForFirstFrames()
+        self.assertEqual(self.viewer.caption(), "fractal-terrain - N 8, decay 0.5, displacement 100, "
+                         "generator endless, seed " + SEED)
+        self.assertGreater(first.count(harness.isGreenish), 2000, "no land in sight")
+        refused = "Erosion needs a bounded landscape: the endless world is left as grown\n"
+        self.assertTrue(self.viewer.waitForOutputLines(START_LINES + 2))
+        announced = len(harness.ANNOUNCEMENT)
+        self.assertEqual(self.viewer.outLines[announced:announced + 3],
+                         ["Generator: endless\n", refused, parameterLine(8) + "\n"])
+        steady = self.viewer.waitForSteadyPicture()
+        before = len(self.viewer.outLines)
+        self.viewer.key("r")
+        self.assertTrue(self.viewer.waitForOutputLines(before + 1))
+        self.assertEqual(self.viewer.outLines[before:], [refused])
+        self.assertEqual(differingPixels(self.viewer.waitForSteadyPicture(), steady), 0)
+        self.viewer.key("Escape")
+        self.assertEqual(self.viewer.waitForExit(timeout=120), 0)
 
 
 class LargestDiamondSquareTest(harness.ViewerTestCase):

@@ -149,7 +149,7 @@ TEST_F(heightmapFile, textChunksCarryTheRangeAndTheParameters)
     EXPECT_EQ(text["Seed"], "4294967295");
 }
 
-TEST_F(heightmapFile, erosionPassesAreRecordedOnlyWhenThereAreAny)
+TEST_F(heightmapFile, erosionPassesAndTheirSchemeAreRecordedOnlyWhenThereAreAny)
 {
     heightField land = grown(3, 99, 0.5f, 100);
     save(land, "plain.png", 7u);
@@ -158,7 +158,7 @@ TEST_F(heightmapFile, erosionPassesAreRecordedOnlyWhenThereAreAny)
     land.addErosionPass();
     save(land, "eroded.png", 7u);
     std::map<std::string, std::string> text = textChunks(contents(path("eroded.png")));
-    EXPECT_EQ(text["Erosion"], "2");
+    EXPECT_EQ(text["Erosion"], "2 (tiled droplets)");
     EXPECT_EQ(text["Seed"], "7");
 }
 

@@ -2,6 +2,7 @@
 // at depths 1 and 2, the integers one generation draws at every depth,
 // replaying for decay and displacement, and a roughness measure over seeds
 // that it passes and the midpoint generator fails.
+#include "endlessWorld.h"
 #include "heightField.h"
 #include "landscapeSources.h"
 
@@ -19,10 +20,11 @@ namespace {
 int countingThousands() { return 1000 * integersTaken++; }
 
 heightField diamondSquare(int depth, heightField::randomSource source, float decay = 0.5f,
-                          float displacement = 100.0f)
+                          float displacement = 100.0f,
+                          heightField::generatorKind generator = heightField::diamondSquare)
 {
     heightField land;
-    land.generator = heightField::diamondSquare;
+    land.generator = generator;
     land.setDepth(depth);
     land.decay = decay;
     land.displacement = displacement;
@@ -146,6 +148,7 @@ struct replayCase {
     int depth;
     float decay;
     float displacement;
+    heightField::generatorKind generator = heightField::diamondSquare;
 };
 
 class diamondSquareReplays : public testing::TestWithParam<replayCase> {};
@@ -157,7 +160,7 @@ TEST_P(diamondSquareReplays, reshapeEqualsAFreshGeneration)
 {
     const replayCase c = GetParam();
     std::srand(7);
-    heightField land = diamondSquare(c.depth, seededRand);
+    heightField land = diamondSquare(c.depth, seededRand, 0.5f, 100.0f, c.generator);
     land.decay = c.decay;
     land.displacement = c.displacement;
     integersTaken = 0;
@@ -165,7 +168,7 @@ TEST_P(diamondSquareReplays, reshapeEqualsAFreshGeneration)
     EXPECT_EQ(integersTaken, 0) << "a reshape draws no new integer";
 
     std::srand(7);
-    heightField fresh = diamondSquare(c.depth, seededRand, c.decay, c.displacement);
+    heightField fresh = diamondSquare(c.depth, seededRand, c.decay, c.displacement, c.generator);
     EXPECT_EQ(heightsOf(land), heightsOf(fresh));
     EXPECT_EQ(land.drawnIntegers(), fresh.drawnIntegers());
 }
@@ -174,7 +177,10 @@ INSTANTIATE_TEST_SUITE_P(diamondSquare, diamondSquareReplays,
                          testing::Values(replayCase{"decayDepth3", 3, 0.7f, 100},
                                          replayCase{"displacementDepth3", 3, 0.5f, 230},
                                          replayCase{"decayDepth10", 10, 0.35f, 100},
-                                         replayCase{"displacementDepth10", 10, 0.5f, 40}),
+                                         replayCase{"displacementDepth10", 10, 0.5f, 40},
+                                         replayCase{"endlessDecayDepth6", 6, 0.7f, 100, heightField::endless},
+                                         replayCase{"endlessDisplacementDepth10", 10, 0.5f, 40,
+                                                    heightField::endless}),
                          [](const testing::TestParamInfo<replayCase>& info) { return info.param.name; });
 
 // At depth 1 both generators draw 5 integers: the midpoint generator's must
@@ -203,10 +209,58 @@ TEST(diamondSquare, generatorsAreNamedAsOnTheCommandLine)
     EXPECT_EQ(kind, heightField::diamondSquare);
     EXPECT_TRUE(heightField::generatorNamed("midpoint", kind));
     EXPECT_EQ(kind, heightField::midpoint);
-    for (const char* bad : {"", "Midpoint", "diamond", "diamond-square ", "diamondSquare"})
+    EXPECT_TRUE(heightField::generatorNamed("endless", kind));
+    EXPECT_EQ(kind, heightField::endless);
+    for (const char* bad : {"", "Midpoint", "diamond", "diamond-square ", "diamondSquare", "Endless"})
         EXPECT_FALSE(heightField::generatorNamed(bad, kind)) << bad;
     EXPECT_EQ(std::string(heightField::generatorName(heightField::diamondSquare)), "diamond-square");
     EXPECT_EQ(std::string(heightField::generatorName(heightField::midpoint)), "midpoint");
+    EXPECT_EQ(std::string(heightField::generatorName(heightField::endless)), "endless");
+}
+
+// The endless generator draws the world's seed, two integers, and holds
+// that world's square at endlessOrigin: tile (0, 0) by default, and the
+// square one tile over is the one that shares its edge at x = 50.
+TEST(endlessGenerator, holdsTheSquareOfTheWorldItsTwoIntegersSeed)
+{
+    heightField land = diamondSquare(5, countingThousands, 0.6f, 150.0f, heightField::endless);
+    EXPECT_EQ(integersTaken, 2);
+    ASSERT_TRUE(land.world());
+    EXPECT_EQ(land.world()->seed, 0u * 32768u + 1000u);
+    EXPECT_EQ(land.world()->decay, 0.6f);
+    EXPECT_EQ(land.world()->displacement, 150.0f);
+    endlessGrowth tile(*land.world(), 5, 0, 0, 32);
+    tile.growTo(5);
+    EXPECT_EQ(heightsOf(land), tile.heights());
+    EXPECT_EQ(land.vertices[32][0].x, 50.0f);
+
+    heightField east = diamondSquare(5, countingThousands, 0.6f, 150.0f, heightField::endless);
+    east.endlessOrigin = {32, 0};
+    integersTaken = 0;
+    east.generate();
+    for (int k = 0; k <= 32; k++)
+        EXPECT_EQ(east.height(0, k), land.height(32, k)) << k;
+}
+
+// Erosion needs an edge for the droplets to leave by: passes asked for
+// leave the endless world as grown, and the keys change nothing.
+TEST(endlessGenerator, erosionLeavesTheWorldAsGrown)
+{
+    heightField plain = diamondSquare(5, alwaysMax, 0.5f, 100.0f, heightField::endless);
+    heightField eroded;
+    eroded.generator = heightField::endless;
+    eroded.setDepth(5);
+    eroded.decay = 0.5f;
+    eroded.displacement = 100;
+    eroded.erosionPasses = 3;
+    eroded.nextRandom = alwaysMax;
+    eroded.generate();
+    EXPECT_FALSE(eroded.erodible());
+    EXPECT_EQ(heightsOf(eroded), heightsOf(plain));
+    EXPECT_FALSE(eroded.addErosionPass());
+    EXPECT_FALSE(eroded.removeErosionPass());
+    EXPECT_EQ(eroded.erosionPasses, 3);
+    EXPECT_EQ(heightsOf(eroded), heightsOf(plain));
 }
 
 // ---- roughness over seeds ----
@@ -287,6 +341,7 @@ struct roughnessCase {
     const char* name;
     int depth;
     float decay;
+    heightField::generatorKind generator = heightField::diamondSquare;
 };
 
 class diamondSquareRoughness : public testing::TestWithParam<roughnessCase> {};
@@ -294,7 +349,7 @@ class diamondSquareRoughness : public testing::TestWithParam<roughnessCase> {};
 TEST_P(diamondSquareRoughness, growsWithTheLagAtTheRateTheDecaySets)
 {
     const roughnessCase c = GetParam();
-    const roughness r = measureRoughness(heightField::diamondSquare, c.depth, c.decay);
+    const roughness r = measureRoughness(c.generator, c.depth, c.decay);
     ASSERT_EQ(r.log2Ratio.size(), std::size_t(c.depth - 3));
     const std::vector<std::string> faults = roughnessFaults(r, c.decay);
     EXPECT_TRUE(faults.empty()) << testing::PrintToString(faults);
@@ -303,7 +358,11 @@ TEST_P(diamondSquareRoughness, growsWithTheLagAtTheRateTheDecaySets)
 INSTANTIATE_TEST_SUITE_P(diamondSquare, diamondSquareRoughness,
                          testing::Values(roughnessCase{"depth8", 8, 0.5f},
                                          roughnessCase{"depth8decay07", 8, 0.7f},
-                                         roughnessCase{"depth10", 10, 0.5f}),
+                                         roughnessCase{"depth10", 10, 0.5f},
+                                         // A tile of the endless world, which has no fixed corners.
+                                         roughnessCase{"endlessDepth8", 8, 0.5f, heightField::endless},
+                                         roughnessCase{"endlessDepth8decay07", 8, 0.7f, heightField::endless},
+                                         roughnessCase{"endlessDepth10", 10, 0.5f, heightField::endless}),
                          [](const testing::TestParamInfo<roughnessCase>& info) {
                              return info.param.name;
                          });

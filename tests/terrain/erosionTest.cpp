@@ -1,7 +1,9 @@
 // Droplet erosion without a window: material is conserved, a droplet runs
 // down a slope and drops its load where the ground flattens, passes carve
 // channels into a noisy cone, removing a pass restores the heights bit for
-// bit, and a pass gives the same heights whichever thread runs it.
+// bit, a droplet stays within its reach of its start (what lets a batch's
+// tiles run at once), and a pass gives the same heights on any number of
+// threads and whichever thread runs it.
 #include "erosion.h"
 #include "heightField.h"
 #include "landscapeSources.h"
@@ -244,6 +246,77 @@ TEST(erosion, passGivesTheSameHeightsOnOneThreadOrTwoAtOnce)
     EXPECT_EQ(first, alone);
     EXPECT_EQ(second, alone);
 }
+
+// The scheme rests on this: whatever the ground, a droplet changes no point
+// reach or more grid steps from its start along either axis. A steep, rough
+// landscape sends droplets as far as they can go, and starts near the edges
+// and corners try the clipped brush.
+TEST(erosion, aDropletChangesNothingBeyondItsReach)
+{
+    heightField land = erodedLandscape(7, 17);
+    land.displacement = 500;
+    land.reshape();
+    const int side = land.points();
+    const std::vector<float> start = heightsOf(land);
+    std::uint32_t state = 77;
+    auto unit = [&] {
+        state = state * 1664525u + 1013904223u;
+        return float(state >> 8) / 16777216.0f;
+    };
+    int longest = 0;
+    for (int k = 0; k < 400; k++) {
+        const float x = k % 4 == 0 ? 0.25f : unit() * (side - 1.001f);
+        const float z = k % 8 == 1 ? side - 1.25f : unit() * (side - 1.001f);
+        std::vector<float> heights = start;
+        erosion droplets(heights, side, land.spacing, 1);
+        const erosion::dropletTrace trace = droplets.drop(x, z);
+        ASSERT_LE(trace.steps, erosion::lifetime);
+        for (int i = 0; i < side; i++)
+            for (int j = 0; j < side; j++)
+                if (heights[std::size_t(i) * side + j] != start[std::size_t(i) * side + j]) {
+                    ASSERT_LT(std::fabs(float(i) - x), float(erosion::reach)) << "from " << x << ", " << z;
+                    ASSERT_LT(std::fabs(float(j) - z), float(erosion::reach)) << "from " << x << ", " << z;
+                }
+        longest = std::max(longest, trace.steps);
+    }
+    EXPECT_EQ(longest, erosion::lifetime) << "no droplet went as far as one can";
+}
+
+struct threadsCase {
+    int depth;
+    unsigned seed;
+};
+
+class erosionThreads : public testing::TestWithParam<threadsCase> {};
+
+// Two passes, so the second wears what the first left, on 1, 2 and 4
+// threads: the heights and the sediment carried off agree bit for bit.
+TEST_P(erosionThreads, givesTheSameHeightsOnAnyNumberOfThreads)
+{
+    const heightField land = erodedLandscape(GetParam().depth, GetParam().seed);
+    const std::vector<float> start = heightsOf(land);
+    std::vector<std::vector<float>> results;
+    std::vector<double> carried;
+    for (int threads : {1, 2, 4}) {
+        std::vector<float> heights = start;
+        erosion droplets(heights, land.points(), land.spacing, threads);
+        double off = droplets.pass(land.erosionSeed(), 0).carriedOff;
+        off += droplets.pass(land.erosionSeed(), 1).carriedOff;
+        results.push_back(heights);
+        carried.push_back(off);
+    }
+    EXPECT_NE(results[0], start);
+    EXPECT_EQ(results[1], results[0]) << "2 threads";
+    EXPECT_EQ(results[2], results[0]) << "4 threads";
+    EXPECT_EQ(carried[1], carried[0]);
+    EXPECT_EQ(carried[2], carried[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(depths, erosionThreads,
+                         testing::Values(threadsCase{6, 31}, threadsCase{9, 32}),
+                         [](const testing::TestParamInfo<threadsCase>& info) {
+                             return "depth" + std::to_string(info.param.depth);
+                         });
 
 TEST(erosion, passesDependOnTheLandscapeSeedAndThePassNumber)
 {

@@ -1,0 +1,249 @@
+// endlessTiles: which tiles are wanted at which level, and the workers that grow them.
+#include "endlessTiles.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+endlessTiles::endlessTiles(const endlessWorld& w, int depth, int threads, tileReach r)
+    : world(w), finestLevel(depth), limits(r)
+{
+    done.grown.assign(std::size_t(depth) + 1, 0);
+    done.milliseconds.assign(std::size_t(depth) + 1, 0.0);
+    for (int t = 0; t < std::max(1, threads); t++)
+        workers.emplace_back([this] { work(); });
+}
+
+endlessTiles::~endlessTiles()
+{
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        stopping = true;
+    }
+    wake.notify_all();
+    for (std::thread& worker : workers)
+        worker.join();
+}
+
+std::int64_t endlessTiles::tileOf(float x)
+{
+    return std::int64_t(std::floor((double(x) + endlessWorld::tileSize / 2) / endlessWorld::tileSize));
+}
+
+float endlessTiles::distanceTo(tileIndex tile, float x, float z)
+{
+    const double half = endlessWorld::tileSize / 2;
+    const double dx = std::max(0.0, std::fabs(double(x) - double(tile.first) * endlessWorld::tileSize) - half);
+    const double dz = std::max(0.0, std::fabs(double(z) - double(tile.second) * endlessWorld::tileSize) - half);
+    return float(std::sqrt(dx * dx + dz * dz));
+}
+
+int endlessTiles::levelAt(float distance) const
+{
+    if (distance <= limits.fullRadius)
+        return finestLevel;
+    const int coarser = int(std::ceil(std::log2(distance / limits.fullRadius)));
+    return std::max(std::min(limits.coarsest, finestLevel), finestLevel - coarser);
+}
+
+void endlessTiles::follow(float x, float z, float vx, float vz)
+{
+    const float aheadX = x + vx * limits.lookAhead;
+    const float aheadZ = z + vz * limits.lookAhead;
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        drop(x, z, aheadX, aheadZ);
+        want(x, z, aheadX, aheadZ);
+    }
+    wake.notify_all();
+}
+
+// Drops what lies beyond dropRadius of the point; of the rest, those beyond
+// growRadius grow no further, and a tile held two or more levels finer than
+// it is now wanted keeps only the points of the level after its wanted one.
+void endlessTiles::drop(float x, float z, float aheadX, float aheadZ)
+{
+    for (auto t = tiles.begin(); t != tiles.end();) {
+        entry& e = t->second;
+        if (distanceTo(t->first, x, z) > limits.dropRadius) {
+            t = tiles.erase(t);   // a worker growing it throws its work away
+            done.dropped++;
+            continue;
+        }
+        e.distance = std::min(distanceTo(t->first, x, z), distanceTo(t->first, aheadX, aheadZ));
+        const int readyLevel = e.ready ? e.ready->level : -1;
+        e.wanted = e.distance > limits.growRadius ? readyLevel : levelAt(e.distance);
+        if (!e.busy && readyLevel > e.wanted + 1) {
+            // Level k's points are every 2^(held - k)th of the finer level's.
+            auto coarser = std::make_shared<tileHeights>();
+            coarser->tile = t->first;
+            coarser->level = e.wanted + 1;
+            const int n = coarser->points(), from = e.ready->points();
+            const int stride = 1 << (readyLevel - coarser->level);
+            coarser->heights.resize(std::size_t(n) * std::size_t(n));
+            for (int i = 0; i < n; i++)
+                for (int j = 0; j < n; j++)
+                    coarser->heights[std::size_t(i) * n + j] =
+                        e.ready->heights[std::size_t(i) * stride * from + std::size_t(j) * stride];
+            e.ready = coarser;
+            e.growth.reset();
+        }
+        ++t;
+    }
+}
+
+// Every tile within growRadius of the point or where it is going (and within
+// dropRadius of the point) is wanted at the level its distance needs.
+void endlessTiles::want(float x, float z, float aheadX, float aheadZ)
+{
+    const float r = limits.growRadius;
+    const std::int64_t a0 = tileOf(std::min(x, aheadX) - r), a1 = tileOf(std::max(x, aheadX) + r);
+    const std::int64_t b0 = tileOf(std::min(z, aheadZ) - r), b1 = tileOf(std::max(z, aheadZ) + r);
+    for (std::int64_t a = a0; a <= a1; a++)
+        for (std::int64_t b = b0; b <= b1; b++) {
+            const tileIndex tile(a, b);
+            const float d = std::min(distanceTo(tile, x, z), distanceTo(tile, aheadX, aheadZ));
+            if (d > r || distanceTo(tile, x, z) > limits.dropRadius || tiles.count(tile))
+                continue;
+            entry& e = tiles[tile];
+            e.distance = d;
+            e.wanted = levelAt(d);
+            e.ticket = ++tickets;
+        }
+}
+
+void endlessTiles::regrow(const endlessWorld& w)
+{
+    std::lock_guard<std::mutex> hold(lock);
+    world = w;
+    tiles.clear();   // the work on them is thrown away when it ends
+}
+
+std::shared_ptr<const endlessTiles::tileHeights> endlessTiles::ready(tileIndex tile) const
+{
+    std::lock_guard<std::mutex> hold(lock);
+    auto t = tiles.find(tile);
+    return t == tiles.end() ? nullptr : t->second.ready;
+}
+
+int endlessTiles::wantedLevel(tileIndex tile) const
+{
+    std::lock_guard<std::mutex> hold(lock);
+    auto t = tiles.find(tile);
+    return t == tiles.end() ? -1 : t->second.wanted;
+}
+
+std::size_t endlessTiles::held() const
+{
+    std::lock_guard<std::mutex> hold(lock);
+    return tiles.size();
+}
+
+std::size_t endlessTiles::limit() const
+{
+    const std::size_t perSide = std::size_t(2 * limits.dropRadius / endlessWorld::tileSize) + 2;
+    return perSide * perSide;
+}
+
+endlessTiles::tally endlessTiles::figures() const
+{
+    std::lock_guard<std::mutex> hold(lock);
+    return done;
+}
+
+void endlessTiles::finish()
+{
+    std::unique_lock<std::mutex> hold(lock);
+    progress.wait(hold, [this] { return running == 0 && !pending(); });
+}
+
+bool endlessTiles::pending() const
+{
+    for (const auto& t : tiles)
+        if (!t.second.busy && (t.second.ready ? t.second.ready->level : -1) < t.second.wanted)
+            return true;
+    return false;
+}
+
+// The next level to grow: the coarsest any tile still lacks, nearest first;
+// a tile with nothing yet starts at once at the coarsest level wanted.
+bool endlessTiles::takeJob(job& next)
+{
+    entry* best = nullptr;
+    tileIndex bestTile;
+    int bestLevel = 0;
+    for (auto& t : tiles) {
+        entry& e = t.second;
+        const int readyLevel = e.ready ? e.ready->level : -1;
+        if (e.busy || readyLevel >= e.wanted)
+            continue;
+        const int level = readyLevel < 0 ? std::min(e.wanted, limits.coarsest) : readyLevel + 1;
+        if (!best || level < bestLevel || (level == bestLevel && e.distance < best->distance)) {
+            best = &e;
+            bestTile = t.first;
+            bestLevel = level;
+        }
+    }
+    if (!best)
+        return false;
+    best->busy = true;
+    next.tile = bestTile;
+    next.level = bestLevel;
+    next.ticket = best->ticket;
+    next.growth = std::move(best->growth);
+    if (!next.growth) {
+        const std::int64_t cells = std::int64_t(1) << finestLevel;
+        next.growth = std::make_unique<endlessGrowth>(world, finestLevel, bestTile.first * cells,
+                                                      bestTile.second * cells, int(cells));
+    }
+    running++;
+    return true;
+}
+
+void endlessTiles::work()
+{
+    std::unique_lock<std::mutex> hold(lock);
+    while (!stopping) {
+        job next;
+        if (!takeJob(next)) {
+            wake.wait(hold);
+            continue;
+        }
+        hold.unlock();
+        grow(next);
+        hold.lock();
+    }
+}
+
+void endlessTiles::grow(job& next)
+{
+    const auto start = std::chrono::steady_clock::now();
+    next.growth->growTo(next.level);
+    auto heights = std::make_shared<tileHeights>();
+    heights->tile = next.tile;
+    heights->level = next.level;
+    heights->heights = next.growth->heights();
+    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+    publish(next, std::move(heights), took.count());
+}
+
+// The heights become the tile's, unless it was dropped (or the world
+// changed) meanwhile; at the world's depth it will not grow again.
+void endlessTiles::publish(job& next, std::shared_ptr<const tileHeights> heights, double milliseconds)
+{
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        running--;
+        auto t = tiles.find(next.tile);
+        if (t != tiles.end() && t->second.ticket == next.ticket) {
+            entry& e = t->second;
+            e.ready = std::move(heights);
+            e.busy = false;
+            if (next.level < finestLevel)
+                e.growth = std::move(next.growth);
+            done.grown[std::size_t(next.level)]++;
+            done.milliseconds[std::size_t(next.level)] += milliseconds;
+        }
+    }
+    progress.notify_all();
+}

@@ -1,0 +1,92 @@
+// workCrew: helpers that sleep between batches and share a batch's jobs
+// through one counter.
+#include "workCrew.h"
+
+#include <sched.h>
+
+#include <system_error>
+
+workCrew::workCrew(int threads)
+{
+    // Out of threads the crew is smaller: the jobs' results do not depend on it.
+    helpers.reserve(std::size_t(threads > 1 ? threads - 1 : 0));   // so that only a thread's start can fail
+    try {
+        for (int k = 1; k < threads; k++)
+            helpers.emplace_back([this] { helperLoop(); });
+    } catch (const std::system_error&) {
+    }
+}
+
+workCrew::~workCrew() { endHelpers(); }
+
+void workCrew::endHelpers()
+{
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        ending = true;
+    }
+    wake.notify_all();
+    for (std::thread& helper : helpers)
+        helper.join();
+    helpers.clear();
+}
+
+void workCrew::run(int jobs, const std::function<void(int)>& job)
+{
+    std::unique_lock<std::mutex> guard(lock);
+    current = &job;
+    jobCount = jobs;
+    done = 0;
+    next = 0;
+    batch++;
+    guard.unlock();
+    wake.notify_all();
+    const int mine = takeJobs(job, jobs);
+    guard.lock();
+    done += mine;
+    // No helper may still hold this batch once it returns: job dies with it.
+    finished.wait(guard, [&] { return done == jobCount && active == 0; });
+    current = nullptr;
+}
+
+void workCrew::helperLoop()
+{
+    std::uint64_t seen = 0;
+    std::unique_lock<std::mutex> guard(lock);
+    for (;;) {
+        wake.wait(guard, [&] { return ending || (current && batch != seen); });
+        if (ending)
+            return;
+        seen = batch;
+        const std::function<void(int)>& job = *current;
+        const int count = jobCount;
+        active++;
+        guard.unlock();
+        const int mine = takeJobs(job, count);
+        guard.lock();
+        active--;
+        done += mine;
+        if (done == jobCount && active == 0)
+            finished.notify_all();
+    }
+}
+
+int workCrew::takeJobs(const std::function<void(int)>& job, int count)
+{
+    int ran = 0;
+    for (int k = next++; k < count; k = next++) {
+        job(k);
+        ran++;
+    }
+    return ran;
+}
+
+int workCrew::availableThreads()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return CPU_COUNT(&set);
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores > 0 ? int(cores) : 1;
+}

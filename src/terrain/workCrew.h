@@ -1,0 +1,52 @@
+// workCrew: a few threads kept for a run of batches, each batch a number of
+// independent jobs that the caller and the crew's helpers share out; run()
+// returns when every job of its batch is done, so batches follow one another
+// in the caller's order. Which thread runs which job depends on timing, so a
+// job must touch nothing that another job of the same batch touches, and must
+// not throw.
+#ifndef WORKCREW_H
+#define WORKCREW_H
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class workCrew {
+public:
+    // threads counts the caller (at least 1: no helper). When the system
+    // gives no more threads the crew has the helpers it got, maybe none.
+    explicit workCrew(int threads);
+    ~workCrew();
+    workCrew(const workCrew&) = delete;
+    workCrew& operator=(const workCrew&) = delete;
+
+    // Runs job(0) .. job(jobs - 1), on the caller and the helpers.
+    void run(int jobs, const std::function<void(int)>& job);
+
+    // The threads this process may run on (its CPU affinity), at least 1.
+    static int availableThreads();
+
+private:
+    std::vector<std::thread> helpers;
+    std::mutex lock;
+    std::condition_variable wake, finished;
+    // Under lock: the batch under way (current is null between batches).
+    const std::function<void(int)>* current = nullptr;
+    int jobCount = 0;
+    int done = 0;
+    int active = 0;          // helpers working on the batch
+    std::uint64_t batch = 0;
+    bool ending = false;
+    std::atomic<int> next{0};   // the next job to take
+
+    void helperLoop();
+    void endHelpers();
+    // Takes and runs jobs until none is left; returns how many it ran.
+    int takeJobs(const std::function<void(int)>& job, int count);
+};
+
+#endif

@@ -1,0 +1,196 @@
+// The endless world's tile set without a window: the levels distance asks
+// for, tiles grown in any order on one or two workers bit for bit as grown
+// alone, coarser levels as the point moves off, and a long walk that holds
+// a bounded number of tiles and finds the same land on the way back.
+#include "endlessTiles.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+endlessWorld worldOf(std::uint32_t seed)
+{
+    endlessWorld w;
+    w.seed = seed;
+    w.decay = 0.55f;
+    w.displacement = 120;
+    return w;
+}
+
+std::vector<float> grownAlone(const endlessWorld& w, int depth, endlessTiles::tileIndex tile)
+{
+    const std::int64_t cells = std::int64_t(1) << depth;
+    endlessGrowth g(w, depth, tile.first * cells, tile.second * cells, int(cells));
+    g.growTo(depth);
+    return g.heights();
+}
+
+// The tile grown alone at the depth, read at the spacing of the level.
+std::vector<float> aloneAtLevel(const endlessWorld& w, int depth, endlessTiles::tileIndex tile, int level)
+{
+    const std::vector<float> full = grownAlone(w, depth, tile);
+    const int fullSide = (1 << depth) + 1, n = (1 << level) + 1, stride = 1 << (depth - level);
+    std::vector<float> h;
+    for (int i = 0; i < n; i++)
+        for (int j = 0; j < n; j++)
+            h.push_back(full[std::size_t(i) * stride * fullSide + std::size_t(j) * stride]);
+    return h;
+}
+
+// Small radii so that a walk stays quick: full depth within 100 units, out to 400.
+tileReach smallReach()
+{
+    tileReach r;
+    r.fullRadius = 100;
+    r.growRadius = 400;
+    r.dropRadius = 500;
+    r.lookAhead = 1;
+    return r;
+}
+
+TEST(endlessTiles, levelsFallByOneEachTimeTheDistanceDoubles)
+{
+    endlessTiles tiles(worldOf(1), 8, 1);
+    struct levelCase {
+        float distance;
+        int level;
+    };
+    for (levelCase c : {levelCase{0, 8}, levelCase{100, 8}, levelCase{101, 7}, levelCase{200, 7},
+                        levelCase{201, 6}, levelCase{800, 5}, levelCase{1600, 4}, levelCase{1e6f, 2}})
+        EXPECT_EQ(tiles.levelAt(c.distance), c.level) << "at " << c.distance;
+    EXPECT_EQ(endlessTiles::tileOf(-50.01f), -1);
+    EXPECT_EQ(endlessTiles::tileOf(-50.0f), 0);
+    EXPECT_EQ(endlessTiles::tileOf(49.99f), 0);
+    EXPECT_EQ(endlessTiles::tileOf(50.0f), 1);
+    EXPECT_EQ(endlessTiles::tileOf(-151.0f), -2);
+}
+
+// Around the point, the tiles it stands on and beside are at full depth and
+// far ones coarser; every one is the world's, at its level's spacing.
+TEST(endlessTiles, tilesNearAreFullAndFarOnesCoarse)
+{
+    const endlessWorld w = worldOf(3);
+    endlessTiles tiles(w, 6, 2, smallReach());
+    tiles.follow(0, 0, 0, 0);
+    tiles.finish();
+    auto here = tiles.ready({0, 0});
+    ASSERT_TRUE(here);
+    EXPECT_EQ(here->level, 6);
+    EXPECT_EQ(here->heights, grownAlone(w, 6, {0, 0}));
+    auto far = tiles.ready({4, 0});   // its nearest point 350 units off
+    ASSERT_TRUE(far);
+    EXPECT_EQ(far->level, tiles.levelAt(350));
+    EXPECT_LT(far->level, 6);
+    EXPECT_EQ(far->heights, aloneAtLevel(w, 6, {4, 0}, far->level));
+    EXPECT_FALSE(tiles.ready({6, 0})) << "beyond the grow radius";
+    EXPECT_LE(tiles.held(), tiles.limit());
+}
+
+// The same tiles reached from opposite sides, on one worker and on two, are
+// bit for bit the tiles grown alone: at full depth near the origin, coarser
+// further out.
+TEST(endlessTiles, tilesAreTheSameWhateverTheOrderAndThreads)
+{
+    const endlessWorld w = worldOf(11);
+    const int depth = 7;
+    const std::vector<endlessTiles::tileIndex> checked = {{0, 0}, {1, 0}, {0, 1}, {-1, -1}, {2, -1}};
+    struct run {
+        int threads;
+        float fromX, step;
+    };
+    for (run r : {run{1, -1200, 100}, run{2, 1200, -100}}) {
+        endlessTiles tiles(w, depth, r.threads, smallReach());
+        for (float x = r.fromX; x * r.step <= 0; x += r.step) {
+            tiles.follow(x, 0, r.step, 0);   // walking towards the origin
+            if (r.threads == 1)
+                tiles.finish();
+        }
+        tiles.follow(0, 0, 0, 0);
+        tiles.finish();
+        for (auto tile : checked) {
+            auto held = tiles.ready(tile);
+            ASSERT_TRUE(held);
+            const float distance = tile.first == 2 ? 158.1f : 70.8f;
+            // Passed on the way, a tile may keep one level more than it needs now.
+            ASSERT_GE(held->level, tiles.levelAt(distance));
+            ASSERT_LE(held->level, std::min(depth, tiles.levelAt(distance) + 1));
+            EXPECT_EQ(held->heights, aloneAtLevel(w, depth, tile, held->level))
+                << r.threads << " threads, tile (" << tile.first << ", " << tile.second << ")";
+        }
+    }
+}
+
+// Moving off, a full tile keeps only the level after the one now wanted,
+// and those points are the full tile's.
+TEST(endlessTiles, aTileLeftBehindKeepsACoarserLevel)
+{
+    const endlessWorld w = worldOf(5);
+    endlessTiles tiles(w, 6, 1, smallReach());
+    tiles.follow(0, 0, 0, 0);
+    tiles.finish();
+    ASSERT_EQ(tiles.ready({0, 0})->level, 6);
+    tiles.follow(400, 0, 0, 0);   // tile (0, 0) now 350 units off
+    tiles.finish();
+    auto kept = tiles.ready({0, 0});
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->level, tiles.levelAt(350) + 1);
+    EXPECT_EQ(kept->heights, aloneAtLevel(w, 6, {0, 0}, kept->level));
+}
+
+// 60 tiles' worth out along x and back: what is held stays within its limit
+// all the way, tiles behind are dropped, and the land found on the way back
+// is the land left.
+TEST(endlessTiles, aLongWalkStaysBoundedAndComesBackToTheSameLand)
+{
+    const endlessWorld w = worldOf(21);
+    const int depth = 6;
+    endlessTiles tiles(w, depth, 2, smallReach());
+    tiles.follow(0, 0, 0, 0);
+    tiles.finish();
+    const std::vector<float> start = tiles.ready({0, 0})->heights;
+    const std::vector<float> beside = tiles.ready({0, 1})->heights;
+    std::size_t most = 0;
+    const float speed = 50, frame = 0.5f;   // units a second, seconds a step
+    for (float x = 0; x <= 6000; x += speed * frame) {
+        tiles.follow(x, 0, speed, 0);
+        tiles.finish();
+        most = std::max(most, tiles.held());
+        ASSERT_LE(tiles.held(), tiles.limit()) << "at x = " << x;
+        ASSERT_TRUE(tiles.ready({endlessTiles::tileOf(x), 0})) << "nothing under the point at x = " << x;
+    }
+    EXPECT_FALSE(tiles.ready({0, 0})) << "the start is dropped far behind";
+    const endlessTiles::tally grown = tiles.figures();
+    EXPECT_GT(grown.dropped, 100u);
+    for (float x = 6000; x >= 0; x -= speed * frame) {
+        tiles.follow(x, 0, -speed, 0);
+        tiles.finish();
+        ASSERT_LE(tiles.held(), tiles.limit()) << "at x = " << x;
+    }
+    auto back = tiles.ready({0, 0});
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->level, depth);
+    EXPECT_EQ(back->heights, start);
+    EXPECT_EQ(tiles.ready({0, 1})->heights, beside);
+    EXPECT_GT(most, 0u);
+}
+
+// Another world (new parameters) replaces every tile with that world's.
+TEST(endlessTiles, regrowingGivesTheOtherWorldsTiles)
+{
+    endlessTiles tiles(worldOf(8), 5, 2, smallReach());
+    tiles.follow(30, -20, 0, 0);
+    tiles.finish();
+    endlessWorld other = worldOf(8);
+    other.displacement = 300;
+    tiles.regrow(other);
+    EXPECT_FALSE(tiles.ready({0, 0}));
+    tiles.follow(30, -20, 0, 0);
+    tiles.finish();
+    EXPECT_EQ(tiles.ready({0, 0})->heights, grownAlone(other, 5, {0, 0}));
+    EXPECT_EQ(tiles.ready({1, -1})->heights, grownAlone(other, 5, {1, -1}));
+}
+
+}
