@@ -57,7 +57,18 @@ void application::requestScreenshot(const std::string& path) { screenshots.reque
 
 void application::requestNumberedScreenshot() { screenshots.requestNumbered(); }
 
-void application::exportLandscape() { exports.save(fractal.land(), fractal.knownSeed(), fractal.relief()); }
+// An endless world's square is the one centred on the pawn, wherever it
+// walks; the square shown lies around the world centre of the one held.
+void application::exportLandscape()
+{
+    if (fractal.land().grownBy() == heightField::endless) {
+        const std::array<double, 2> centre = fractal.land().worldCentre();
+        exports.save(fractal.land().endlessSquareAt(centre[0] + player.position.x, centre[1] + player.position.z),
+                     fractal.knownSeed(), fractal.relief());
+    }
+    else
+        exports.save(fractal.land(), fractal.knownSeed(), fractal.relief());
+}
 
 void application::finishExports()
 {

@@ -98,6 +98,8 @@ private:
             return fail("--frames and --screenshot need a window, which the export options do not open");
         if (o.heights && o.heightmap.empty())
             return fail("--height-range is only used with --heightmap");
+        if (seen[atOption] && (o.generator != heightField::endless || !o.heightmap.empty()))
+            return fail("--at is only used with --generator endless");
         checkRasterCombination();
     }
 

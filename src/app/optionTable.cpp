@@ -76,6 +76,8 @@ bool endsWith(const std::string& name, const std::string& suffix)
 const std::uint64_t maxFrameRate = 1000;
 const std::uint64_t minWindowSide = 200, maxWindowSide = 16384;
 const double minMouseSensitivity = 0.01, maxMouseSensitivity = 100;
+// Ten million units out the pawn's float position still resolves a metre.
+const double maxAt = 1e7;
 const float minExaggeration = 0.1f, maxExaggeration = 100.0f;
 const double maxFrameBudget = 1000;
 // Finer than this the level of detail would keep nearly every chunk whole.
@@ -109,6 +111,29 @@ bool parseWindow(const std::string& text, options& o)
         !parseWhole(text.substr(second + 1), INT_MAX, size))
         return false;
     o.window = rasterWindow{long(x0), long(y0), long(size)};
+    return true;
+}
+
+// A decimal with an optional sign, within maxAt either way.
+bool parseSignedDecimal(const std::string& text, double& result)
+{
+    const bool negative = !text.empty() && text[0] == '-';
+    double value = 0;
+    if (!parseDecimal(negative ? text.substr(1) : text, 0, maxAt, value))
+        return false;
+    result = negative ? -value : value;
+    return true;
+}
+
+// "X,Z": two decimals, each may be negative.
+bool parseAt(const std::string& text, options& o)
+{
+    std::string::size_type comma = text.find(',');
+    double x = 0, z = 0;
+    if (comma == std::string::npos || !parseSignedDecimal(text.substr(0, comma), x) ||
+        !parseSignedDecimal(text.substr(comma + 1), z))
+        return false;
+    o.at = {x, z};
     return true;
 }
 
@@ -238,6 +263,10 @@ const optionRow optionTable[optionCount] = {
     {"--generator", nullptr, "G", valueKind::text, 0, 0, {}, nullptr, parseGenerator,
      "midpoint, diamond-square or endless",
      "grow landscapes by midpoint (the default),\ndiamond-square or endless (a world without edges)",
+     nullptr},
+    {"--at", nullptr, "X,Z", valueKind::text, 0, 0, {}, nullptr, parseAt,
+     "X,Z, two decimal numbers from -1e7 to 1e7, e.g. 100,-250",
+     "with endless: the square of side 100 centred on X,Z\n(default 0,0) is shown or exported",
      nullptr},
     {"--erosion", nullptr, "N", valueKind::whole, 0, erosion::maxPasses, &options::erosion, nullptr,
      nullptr, "a whole number from {low} to {high}",

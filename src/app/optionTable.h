@@ -33,7 +33,7 @@ struct optionRow {
 // The table's order is --help's; the ids follow it.
 enum optionId {
     seedOption, framesOption, screenshotOption, mouseSensitivityOption, depthOption, decayOption,
-    displacementOption, generatorOption, erosionOption, lookOption, exportHeightmapOption,
+    displacementOption, generatorOption, atOption, erosionOption, lookOption, exportHeightmapOption,
     exportMeshOption, heightmapOption, heightRangeOption, windowOption, verticalExaggerationOption,
     sizeOption, maxFpsOption, frameBudgetOption, pixelErrorOption, helpOption, versionOption, optionCount
 };

@@ -16,6 +16,7 @@ landscapeRecipe options::recipe() const
     r.displacement = displacement;
     r.generator = generator;
     r.erosion = erosion;
+    r.at = at;
     r.coloured = relief;
     return r;
 }

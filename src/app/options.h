@@ -2,6 +2,7 @@
 #ifndef OPTIONS_H
 #define OPTIONS_H
 
+#include <array>
 #include <optional>
 #include <string>
 
@@ -24,6 +25,7 @@ struct options {
     float decay = heightField::defaultDecay;
     float displacement = heightField::defaultDisplacement;
     heightField::generatorKind generator = heightField::midpoint;   // --generator
+    std::array<double, 2> at = {0, 0};   // --at: the endless world's square centred here
     int erosion = 0;              // droplet erosion passes on every landscape
     bool relief = false;          // --look relief: the relief look from the start
     std::string exportHeightmap;  // .png, .tif, .r16 or .raw written without a window; empty for none

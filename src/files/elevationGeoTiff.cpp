@@ -16,8 +16,9 @@ elevationPlace localPlace(const heightField& field)
 {
     const int n = field.points();
     const double s = field.spacing;
+    const std::array<double, 2> centre = field.worldCentre();
     elevationPlace place;
-    place.transform = {-50 - s / 2, s, 0, 50 + s / 2, 0, -s};
+    place.transform = {centre[0] - 50 - s / 2, s, 0, -centre[1] + 50 + s / 2, 0, -s};
     place.metres.resize(std::size_t(n) * n);
     for (int j = 0; j < n; j++)
         for (int i = 0; i < n; i++)

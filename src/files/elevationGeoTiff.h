@@ -19,7 +19,8 @@ struct elevationPlace {
 };
 
 // The metres, place and size of a generated landscape: units taken as metres,
-// north up, the grid's centre at the origin (row j at northing -z).
+// north up, the grid's centre at its world centre (the origin but for an
+// endless world's square elsewhere; row j at northing -z).
 elevationPlace localPlace(const heightField& field);
 
 // Writes place as a one-band Float32 GeoTIFF of points x points pixels, whole

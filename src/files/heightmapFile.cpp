@@ -37,6 +37,18 @@ std::string floatText(float value)
     return text;
 }
 
+// The shortest decimal that reads back as the same double.
+std::string decimalText(double value)
+{
+    char text[40];
+    for (int digits = 6; digits <= 17; digits++) {
+        std::snprintf(text, sizeof text, "%.*g", digits, value);
+        if (std::strtod(text, nullptr) == value)
+            break;
+    }
+    return text;
+}
+
 // ---- writing ----
 
 struct textChunk {
@@ -63,6 +75,11 @@ std::vector<textChunk> describe(const heightField& field, std::optional<unsigned
     // passes of a scheme (one droplet after another) that no longer runs.
     if (field.erosionPasses > 0 && field.erodible())
         chunks.push_back({"Erosion", std::to_string(field.erosionPasses) + " (" + erosion::schemeName + ")"});
+    if (generator == heightField::endless) {
+        // The axes above are the square's own; this is where its centre lies.
+        const std::array<double, 2> centre = field.worldCentre();
+        chunks.push_back({"World position", decimalText(centre[0]) + "," + decimalText(centre[1])});
+    }
     if (seed)
         chunks.push_back({"Seed", std::to_string(*seed)});
     chunks.push_back({"Software", std::string("fractal-terrain ") + FRACTAL_TERRAIN_VERSION});

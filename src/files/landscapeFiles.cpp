@@ -37,6 +37,7 @@ std::optional<unsigned> makeLandscape(const landscapeRecipe& recipe, const lands
         return std::nullopt;
     }
     land.setDepth(recipe.depth);
+    land.endlessOrigin = heightField::endlessOriginFor(recipe.depth, recipe.at[0], recipe.at[1]);
     land.generate();
     return seed;
 }

@@ -4,6 +4,7 @@
 #ifndef LANDSCAPEFILES_H
 #define LANDSCAPEFILES_H
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@ struct landscapeRecipe {
     float verticalExaggeration = 1;         // on a raster's true-scale heights
     int erosion = 0;                        // droplet erosion passes after growing or loading
     bool coloured = false;                  // meshes with the relief look's colours (--look relief)
+    std::array<double, 2> at = {0, 0};      // an endless world's square is centred here (--at)
 };
 
 // A --heightmap file read before any window opens: our own PNG heightmap

@@ -21,7 +21,12 @@ void landscapeWriter::save(const heightField& land, std::optional<unsigned> seed
 {
     // Taken here, so later changes of the landscape don't reach the files;
     // only the heights are copied, the rest is rebuilt on the writer's thread.
-    request copy{land.takeSnapshot(), seed, coloured};
+    save(land.takeSnapshot(), seed, coloured);
+}
+
+void landscapeWriter::save(heightField::snapshot taken, std::optional<unsigned> seed, bool coloured)
+{
+    request copy{std::move(taken), seed, coloured};
     std::lock_guard<std::mutex> guard(lock);
     queue.push_back(std::move(copy));
     if (!worker.joinable())

@@ -34,6 +34,8 @@ public:
     // Queues landscape-NNNN.png and .obj of the landscape as it is now; when
     // coloured, also its colour map and material (the relief look's export).
     void save(const heightField& land, std::optional<unsigned> seed, bool coloured = false);
+    // The same for a snapshot already taken (an endless world's square elsewhere).
+    void save(heightField::snapshot taken, std::optional<unsigned> seed, bool coloured = false);
     // The requests finished since the last call, in the order they were made.
     std::vector<outcome> finished();
     // True while a request is queued or being written.

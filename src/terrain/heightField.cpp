@@ -34,11 +34,38 @@ heightField::heightField(const snapshot& taken) : heightField()
     erosionPasses = taken.erosionPasses;
     grown = taken.grownBy.has_value();
     drawsFor = taken.grownBy.value_or(midpoint);
+    endlessOrigin = taken.endlessOrigin;
 }
 
 heightField::snapshot heightField::takeSnapshot() const
 {
-    return {currentDepth, currentHeights(), decay, displacement, generator, erosionPasses, grownBy()};
+    return {currentDepth, currentHeights(), decay, displacement, generator, erosionPasses, grownBy(),
+            endlessOrigin};
+}
+
+heightField::snapshot heightField::endlessSquareAt(double x, double z) const
+{
+    snapshot taken{currentDepth, {}, decay, displacement, endless, erosionPasses, endless,
+                   endlessOriginFor(currentDepth, x, z)};
+    endlessGrowth square(*world(), currentDepth, taken.endlessOrigin[0], taken.endlessOrigin[1], cells());
+    square.growTo(currentDepth);
+    taken.heights = square.heights();
+    return taken;
+}
+
+std::array<std::int64_t, 2> heightField::endlessOriginFor(int depth, double x, double z)
+{
+    // The square's first point is 50 units before its centre, which is point
+    // (x + 50) / spacing; so the first is x / spacing.
+    const double perUnit = double(std::int64_t(1) << depth) / gridSize;
+    return {std::llround(x * perUnit), std::llround(z * perUnit)};
+}
+
+std::array<double, 2> heightField::worldCentre() const
+{
+    if (!grown || drawsFor != endless)
+        return {0, 0};
+    return {double(endlessOrigin[0]) * gridSize / cells(), double(endlessOrigin[1]) * gridSize / cells()};
 }
 
 int heightField::processRandom()

@@ -97,6 +97,7 @@ public:
         generatorKind generator = midpoint;
         int erosionPasses = 0;
         std::optional<generatorKind> grownBy;
+        std::array<std::int64_t, 2> endlessOrigin = {0, 0};   // where an endless world's square lies
     };
 
     // Depth 4 with every point and normal (0, 0, 0, 0); parameters unset.
@@ -157,6 +158,15 @@ public:
     float lowest() const;
     float highest() const;
     snapshot takeSnapshot() const;
+    // The endless world held (world() has one): a snapshot of its square of
+    // side 100 centred on the lattice point nearest (x, z), grown for it.
+    snapshot endlessSquareAt(double x, double z) const;
+    // endless: the first point of the square centred on the lattice point
+    // nearest (x, z), at the depth.
+    static std::array<std::int64_t, 2> endlessOriginFor(int depth, double x, double z);
+    // Where the heights lie in the world: the square's centre, (0, 0) but
+    // for an endless world's square elsewhere.
+    std::array<double, 2> worldCentre() const;
     // A landscape from elsewhere (a heightmap file): the grid of the depth with
     // heights[i * points() + j], and its normals. Nothing is left to replay, so
     // reshape() then grows a new landscape.

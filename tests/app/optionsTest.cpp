@@ -334,6 +334,21 @@ TEST(options, generatorIsMidpointUnlessAnotherIsNamed)
     }
 }
 
+// --at: two decimals, either may be negative, the endless square's centre in the recipe.
+TEST(options, atPlacesTheEndlessSquare)
+{
+    EXPECT_EQ(parse({"--generator", "endless"}).values.recipe().at, (std::array<double, 2>{0, 0}));
+    struct Case {
+        const char* value;
+        double x, z;
+    };
+    for (Case c : {Case{"100,0", 100, 0}, Case{"-250.5,3", -250.5, 3}, Case{"0,-10000000", 0, -1e7}}) {
+        parsedOptions p = parse({"--generator", "endless", "--at", c.value});
+        ASSERT_TRUE(p.ok()) << c.value << ": " << p.error;
+        EXPECT_EQ(p.values.recipe().at, (std::array<double, 2>{c.x, c.z})) << c.value;
+    }
+}
+
 // Erosion passes: a whole number within what the keys reach, handed to the recipe.
 struct erosionCase {
     std::vector<const char*> args;
@@ -473,6 +488,22 @@ INSTANTIATE_TEST_SUITE_P(
         badCase{{"--generator", "Midpoint"}, "bad value 'Midpoint' for --generator: expected " + generatorNames},
         badCase{{"--generator="}, "bad value '' for --generator: expected " + generatorNames},
         badCase{{"--generator", "midpoint", "--generator", "midpoint"}, "--generator given more than once"}));
+
+const std::string atExpected = "expected X,Z, two decimal numbers from -1e7 to 1e7, e.g. 100,-250";
+
+INSTANTIATE_TEST_SUITE_P(
+    at, badOptions,
+    testing::Values(
+        badCase{{"--at", "0,0"}, "--at is only used with --generator endless"},
+        badCase{{"--generator", "diamond-square", "--at", "0,0"}, "--at is only used with --generator endless"},
+        badCase{{"--generator", "endless", "--heightmap", "a.png", "--at", "0,0"},
+                "--at is only used with --generator endless"},
+        badCase{{"--generator", "endless", "--at", "100"}, "bad value '100' for --at: " + atExpected},
+        badCase{{"--generator", "endless", "--at", "1,2,3"}, "bad value '1,2,3' for --at: " + atExpected},
+        badCase{{"--generator", "endless", "--at", "+1,2"}, "bad value '+1,2' for --at: " + atExpected},
+        badCase{{"--generator", "endless", "--at", "1,--2"}, "bad value '1,--2' for --at: " + atExpected},
+        badCase{{"--generator", "endless", "--at", "10000001,0"}, "bad value '10000001,0' for --at: " + atExpected},
+        badCase{{"--generator", "endless", "--at", ","}, "bad value ',' for --at: " + atExpected}));
 }
 
 // The window's size and the frame cap: defaults, limits and bad values.

@@ -333,6 +333,29 @@ class WithWindow(TempDirTestCase):
         self.assertNotIn("Generator", second)
         self.assertEqual(viewer.stderr(), "")
 
+    def test_e_on_an_endless_world_writes_the_square_centred_on_the_pawn(self):
+        # The pawn starts at x = z = -80: at depth 4 (spacing 6.25) the nearest
+        # lattice point is -81.25, the square's centre.
+        viewer = self.start("--seed", "5", "--generator", "endless")
+        count = harness.settledOutputLineCount(viewer)
+        viewer.key("e")
+        self.assertTrue(viewer.waitForOutputLines(count + 1), viewer.stdout())
+        self.assertEqual(viewer.outLines[count], "Saved landscape-0001.png and landscape-0001.obj\n")
+        text = textChunks(self.read("landscape-0001.png"))
+        self.assertEqual(text["World position"], "-81.25,-81.25")
+        self.assertEqual(text["Generator"], "endless")
+        result = runViewer(["--seed", "5", "--generator", "endless", "--at", "-80,-80",
+                            "--export-heightmap", "same.png", "--export-mesh", "same.obj"],
+                           envWithoutDisplay(), cwd=self.dir)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(self.read("same.png"), self.read("landscape-0001.png"))
+        self.assertEqual(self.read("same.obj"), self.read("landscape-0001.obj"))
+        result = runViewer(["--seed", "5", "--generator", "endless", "--export-heightmap", "origin.png"],
+                           envWithoutDisplay(), cwd=self.dir)
+        self.assertEqual(textChunks(self.read("origin.png"))["World position"], "0,0")
+        self.assertNotEqual(self.read("origin.png"), self.read("landscape-0001.png"))
+        self.assertEqual(viewer.stderr(), "")
+
     def test_a_pair_being_written_is_finished_when_the_viewer_ends(self):
         """E at depth 10 writes beside the view; Escape or SIGTERM right after it
         still leave one whole pair and no temporary file."""

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -490,5 +491,38 @@ TEST(elevationRaster, ourOwnPngHeightmapsKeepTheirReaderAndTheirRange)
     EXPECT_TRUE(file.contents.grid.rangeFromFile);
     EXPECT_EQ(file.contents.grid.heights, direct.heights);
     EXPECT_EQ(file.contents.grid.range.high, land.highest());
+}
+
+// Neighbouring squares of the endless world, exported as the export option
+// does, hold the same Float32 bits on the edge x = 50 they share, and each
+// lies at its own place.
+TEST(elevationRaster, neighbouringEndlessSquaresShareTheirEdgeBitForBit)
+{
+    tempFolder folder("elevation");
+    std::array<geoTiff, 2> back;
+    for (int k = 0; k < 2; k++) {
+        landscapeRecipe recipe = grownRecipe(17, 6);
+        recipe.generator = heightField::endless;
+        recipe.at = {100.0 * k, 0};
+        heightField land;
+        makeLandscape(recipe, landscapeFile(), land);
+        std::string error;
+        const std::string name = "at" + std::to_string(k) + ".tif";
+        ASSERT_TRUE(saveElevationGeoTiff(localPlace(land), land.points(), folder / name, error)) << error;
+        back[k] = readBack(folder / name);
+        ASSERT_EQ(back[k].width, 65);
+        EXPECT_EQ(back[k].transform[0], 100.0 * k - 50 - 100.0 / 64 / 2);
+        EXPECT_EQ(back[k].transform[3], 50 + 100.0 / 64 / 2);
+    }
+    int compared = 0;
+    for (int row = 0; row < 65; row++) {
+        ASSERT_EQ(std::memcmp(&back[0].values[std::size_t(row) * 65 + 64], &back[1].values[std::size_t(row) * 65],
+                              sizeof(float)),
+                  0)
+            << "row " << row;
+        compared++;
+    }
+    EXPECT_EQ(compared, 65);
+    EXPECT_NE(back[0].values, back[1].values);
 }
 }

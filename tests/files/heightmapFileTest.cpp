@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "endlessWorld.h"
 #include "heightmapFile.h"
 #include "landscapeFiles.h"
 #include "grownLandscape.h"
@@ -168,6 +169,37 @@ TEST_F(heightmapFile, anUnknownSeedIsLeftOut)
     std::map<std::string, std::string> text = textChunks(contents(path("land.png")));
     EXPECT_EQ(text.count("Seed"), 0u);
     EXPECT_EQ(text.count("Height range"), 1u);
+}
+
+// An endless world's square away from the origin: its file says where its
+// centre lies (the lattice point nearest the one asked for), and loaded back
+// it is that square of the world, within a 16-bit step.
+TEST_F(heightmapFile, anEndlessSquareRecordsItsWorldPositionAndLoadsBackAsThatSquare)
+{
+    landscapeRecipe recipe = grownRecipe(23, 6);
+    recipe.generator = heightField::endless;
+    recipe.at = {250, -130};   // -130 is lattice point -83.2 at spacing 1.5625: -83 is nearest
+    heightField land;
+    makeLandscape(recipe, landscapeFile(), land);
+    save(land, "square.png", 23u);
+    std::map<std::string, std::string> text = textChunks(contents(path("square.png")));
+    EXPECT_EQ(text["Generator"], "endless");
+    EXPECT_EQ(text["World position"], "250,-129.6875");
+    EXPECT_EQ(text["Seed"], "23");
+
+    endlessGrowth square(*land.world(), 6, 160, -83, 64);
+    square.growTo(6);
+    const std::vector<float> expected = square.heights();
+    const heightmap back = load("square.png");
+    ASSERT_EQ(back.heights.size(), expected.size());
+    const float step = (land.highest() - land.lowest()) / 65535;
+    for (std::size_t k = 0; k < expected.size(); k++)
+        ASSERT_NEAR(back.heights[k], expected[k], step) << k;
+
+    heightField atOrigin;
+    makeLandscape(grownRecipe(23, 6), landscapeFile(), atOrigin);
+    save(atOrigin, "midpoint.png", 23u);
+    EXPECT_EQ(textChunks(contents(path("midpoint.png"))).count("World position"), 0u);
 }
 
 // A diamond-square landscape's file names its generator, and its chunks are
