@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "erosionProgress.h"
 #include "landscapeReport.h"
 #include "meshFile.h"
+#include "progressBar.h"
 
 namespace {
 bool isGeoTiff(const std::string& path)
@@ -39,15 +41,27 @@ bool writeMeshFiles(const landscapeRecipe& recipe, const heightField& land, cons
     }
     return true;
 }
+
+// The recipe's landscape, its erosion shown on a bar when asked.
+std::optional<unsigned> makeWithProgress(const landscapeRecipe& recipe, const landscapeFile& file,
+                                         heightField& land, bool showProgress)
+{
+    erosionProgress progress;
+    progressBar bar(progress, stderr, showProgress && progressBar::terminal(stderr));
+    land.progress = &progress;
+    const std::optional<unsigned> seed = makeLandscape(recipe, file, land);
+    land.progress = nullptr;
+    return seed;
+}
 }
 
-int runExport(const landscapeRecipe& recipe, const exportTargets& targets)
+int runExport(const landscapeRecipe& recipe, const exportTargets& targets, bool showProgress)
 {
     landscapeFile file;
     if (!readLandscapeFile(recipe, file))
         return 2;
     heightField land;
-    const std::optional<unsigned> seed = makeLandscape(recipe, file, land);
+    const std::optional<unsigned> seed = makeWithProgress(recipe, file, land, showProgress);
     if (recipe.erosion > 0 && !land.erodible())
         printNotErodible();
     std::string written, error;

@@ -17,7 +17,9 @@ struct exportTargets {
 // files, prints one line naming them and returns the exit status (0; 2 for a
 // bad heightmap; 1 when a file cannot be written, with one line on stderr).
 // A GeoTIFF holds metres: an imported raster's at its own place, a generated
-// landscape's units as metres around a local origin.
-int runExport(const landscapeRecipe& recipe, const exportTargets& targets);
+// landscape's units as metres around a local origin. With showProgress, and
+// standard error a terminal, the erosion passes draw a bar there, cleared
+// before the files are written.
+int runExport(const landscapeRecipe& recipe, const exportTargets& targets, bool showProgress);
 
 #endif

@@ -26,7 +26,7 @@ int run(int argc, char** argv)
         return 0;
     }
     if (parsed.values.exporting())
-        return runExport(parsed.values.recipe(), parsed.values.targets());   // no window, no display needed
+        return runExport(parsed.values.recipe(), parsed.values.targets(), !parsed.values.quiet);   // no window, no display needed
     application app;
     app.main(parsed.values);   // ends the process itself: Escape, or the end of a finite run
 }

@@ -285,6 +285,9 @@ const optionRow optionTable[optionCount] = {
     {"--export-mesh", nullptr, "FILE.obj", valueKind::text, 0, 0, {}, nullptr, parseMeshExport,
      "a file name ending in .obj", "write the landscape as an OBJ mesh and end, with no window",
      nullptr},
+    {"--quiet", nullptr, nullptr, valueKind::none, 0, 0, &options::quiet, nullptr, nullptr, "",
+     "with an export option, no progress bar on standard error\n(shown only when it is a terminal)",
+     nullptr},
     {"--heightmap", nullptr, "FILE.png", valueKind::text, 0, 0, {}, nullptr, parseHeightmap,
      "a heightmap file name",
      "show (or export) a greyscale PNG heightmap of 2^N + 1\npixels per side instead of a "

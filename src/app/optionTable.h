@@ -34,7 +34,7 @@ struct optionRow {
 enum optionId {
     seedOption, framesOption, screenshotOption, mouseSensitivityOption, depthOption, decayOption,
     displacementOption, generatorOption, atOption, erosionOption, lookOption, exportHeightmapOption,
-    exportMeshOption, heightmapOption, heightRangeOption, windowOption, verticalExaggerationOption,
+    exportMeshOption, quietOption, heightmapOption, heightRangeOption, windowOption, verticalExaggerationOption,
     sizeOption, maxFpsOption, frameBudgetOption, pixelErrorOption, helpOption, versionOption, optionCount
 };
 

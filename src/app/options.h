@@ -30,6 +30,7 @@ struct options {
     bool relief = false;          // --look relief: the relief look from the start
     std::string exportHeightmap;  // .png, .tif, .r16 or .raw written without a window; empty for none
     std::string exportMesh;       // .obj written without a window; empty for none
+    bool quiet = false;           // --quiet: no progress bar in a run with no window
     std::string heightmap;        // heightmap PNG or elevation raster shown (or exported) instead of a generated landscape
     std::optional<heightRange> heights;   // --height-range, for the heightmap
     std::optional<rasterWindow> window;   // --window, for a raster read through GDAL

@@ -202,7 +202,7 @@ TEST(options, usageNamesEveryOptionAndEndsInANewline)
                              "--height-range LOW:HIGH", "E the landscape", "--generator G", "M switches",
                              "--size WxH", "--max-fps N", "-h, --help", "--window X0,Y0,SIZE",
                              "--vertical-exaggeration X", "GeoTIFF", "--frame-budget MS",
-                             "--pixel-error PX"})
+                             "--pixel-error PX", "--quiet"})
         EXPECT_NE(usage.find(name), std::string::npos) << name;
     EXPECT_EQ(usage.rfind("Usage: fractal-terrain", 0), 0u);
     EXPECT_EQ(usage.back(), '\n');

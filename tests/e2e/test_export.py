@@ -5,6 +5,7 @@ Usage: test_export.py --binary PATH [unittest arguments]
 """
 
 import os
+import re
 import resource
 import signal
 import shutil
@@ -211,6 +212,68 @@ class NoWindow(TempDirTestCase):
         self.assertEqual(len(vertices), 81)
         # Point (i=1, j=0) is pixel column 1, row 0: value 37 of 255 over -1..1.
         self.assertAlmostEqual(float(vertices[9][2]), -1 + 2 * 37 / 255, places=5)
+
+
+class ProgressBar(TempDirTestCase):
+    """A run with no window shows its erosion on one line of a terminal, and
+    leaves pipes and --quiet runs exactly as they were."""
+
+    BAR = re.compile(r"^Eroding (\d+)/(\d+) \[[#.]{30}\] +(\d+) %$")
+
+    def underTerminal(self, *args):
+        """The run with standard error on a pseudo-terminal: (status, stdout, what the terminal got)."""
+        master, slave = os.openpty()
+        try:
+            process = subprocess.Popen([harness.BINARY, *args], cwd=self.dir, env=envWithoutDisplay(),
+                                       stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=slave)
+        finally:
+            os.close(slave)
+        terminal = b""
+        while True:
+            try:
+                data = os.read(master, 4096)   # ends in EIO once the run has closed the terminal
+            except OSError:
+                break
+            if not data:
+                break
+            terminal += data
+        os.close(master)
+        out = process.stdout.read().decode()
+        process.stdout.close()
+        return process.wait(timeout=harness.START_TIMEOUT), out, terminal.decode()
+
+    def runs(self):
+        """An export and a conversion of its file, both with erosion passes."""
+        return [("grown", ["--seed", "42", "--depth", "8", "--erosion", "3"]),
+                ("converted", ["--heightmap", "grown-pipe.png", "--erosion", "2"])]
+
+    def test_the_bar_is_drawn_in_place_and_wiped_and_pipes_see_todays_lines(self):
+        for name, args in self.runs():
+            with self.subTest(name):
+                piped = runViewer([*args, "--export-heightmap", name + "-pipe.png"], envWithoutDisplay(),
+                                  cwd=self.dir)
+                self.assertEqual((piped.returncode, piped.stdout, piped.stderr),
+                                 (0, "Wrote %s-pipe.png\n" % name, ""))
+                status, out, terminal = self.underTerminal(*args, "--export-heightmap", name + ".png")
+                self.assertEqual((status, out), (0, "Wrote %s.png\n" % name))
+                self.assertNotIn("\n", terminal, "the bar keeps to one line")
+                parts = terminal.split("\r")
+                self.assertEqual((parts[0], parts[-1]), ("", ""), repr(terminal))
+                bars, wipe = parts[1:-2], parts[-2]
+                self.assertGreater(len(bars), 0, repr(terminal))
+                for bar in bars:
+                    self.assertRegex(bar, self.BAR)
+                last = self.BAR.match(bars[-1])
+                self.assertEqual((last.group(1), last.group(2), last.group(3)), (args[-1], args[-1], "100"))
+                self.assertEqual(wipe, " " * len(bars[-1]), "the line is wiped at the end")
+                self.assertEqual(self.read(name + ".png"), self.read(name + "-pipe.png"))
+
+    def test_quiet_and_runs_without_erosion_print_nothing_on_the_terminal(self):
+        for name, args in (("quiet", ["--seed", "42", "--depth", "8", "--erosion", "3", "--quiet"]),
+                           ("plain", ["--seed", "42", "--depth", "8"])):
+            with self.subTest(name):
+                self.assertEqual(self.underTerminal(*args, "--export-heightmap", name + ".png"),
+                                 (0, "Wrote %s.png\n" % name, ""))
 
 
 class BadInputs(TempDirTestCase):
