@@ -34,6 +34,8 @@ void application::start(const options& chosen)
     budget = frameBudget(0, chosen.pixelError);
     if (!settings.heightmap.empty())
         loadTerrainFile();
+    if (!settings.frameLog.empty())
+        openFrameLog();
     openWindow();
     glClearColor(0, 0, 0, 0);
     reshape(window.width(), window.height());
@@ -57,6 +59,17 @@ void application::loadTerrainFile()
 {
     if (!readLandscapeFile(settings.recipe(), terrainFile))
         std::exit(2);
+}
+
+// A frame log that cannot be written ends the run before any window, as an
+// unwritable screenshot ends it after: status 1 and the reason.
+void application::openFrameLog()
+{
+    std::string error;
+    if (!frames.open(settings.frameLog, error)) {
+        std::cerr << "fractal-terrain: " << error << "\n";
+        std::exit(1);
+    }
 }
 
 void application::myInit()

@@ -15,6 +15,7 @@
 #include "landscapeWork.h"
 #include "landscapeWriter.h"
 #include "frameBudget.h"
+#include "frameLog.h"
 #include "frameMeter.h"
 #include "framePacer.h"
 #include "light.h"
@@ -130,9 +131,11 @@ private:
     // chooses it), and whether the last takeEvents turned the view.
     frameBudget budget{0, terrainLod::defaultPixelError};
     bool motionTaken = false;
+    frameLog frames;                   // --frame-log
     viewerWindow window;
 
     void loadTerrainFile();
+    void openFrameLog();
     void toggleFullScreen();
     void toggleGrab();
     void chooseFramePeriod();

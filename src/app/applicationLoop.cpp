@@ -186,8 +186,11 @@ void application::runPass()
     const framePacer::clock::time_point finished = framePacer::clock::now();
     using seconds = std::chrono::duration<double>;
     meter.frameDrawn(seconds(started.time_since_epoch()).count(), seconds(finished.time_since_epoch()).count());
+    const double millis = std::chrono::duration<double, std::milli>(finished - started).count();
     if (moving)
-        budget.frameDrawn(std::chrono::duration<double, std::milli>(finished - started).count());
+        budget.frameDrawn(millis);
+    frames.frameDrawn({seconds(started.time_since_epoch()).count(), millis, fractal.drawing.pixelError,
+                       fractal.drawing.renderer.trianglesDrawn(), moving});
 }
 
 // All of them, not one per pass: a mouse sending more events than there are

@@ -146,12 +146,24 @@ class XTestInput:
 
     def key(self, name):
         """A press and release of the key with this keysym name (e.g. "Return")."""
-        from Xlib import X, XK
+        self.press(name)
+        self.release(name)
+
+    def press(self, name):
+        """The key with this keysym name goes down, and stays down until release."""
+        from Xlib import X
+        self._xtest.fake_input(self.connection, X.KeyPress, self._code(name))
+
+    def release(self, name):
+        from Xlib import X
+        self._xtest.fake_input(self.connection, X.KeyRelease, self._code(name))
+
+    def _code(self, name):
+        from Xlib import XK
         code = self.connection.keysym_to_keycode(XK.string_to_keysym(name))
         if not code:
             raise ValueError("no key for %r" % name)
-        self._xtest.fake_input(self.connection, X.KeyPress, code)
-        self._xtest.fake_input(self.connection, X.KeyRelease, code)
+        return code
 
     def send(self):
         """Sends what is buffered, without waiting for the server."""
