@@ -1,18 +1,13 @@
 // How near the level of detail comes to the fewest triangles a quadtree of
-// the grid could draw within the same bound: for each generator at depth 10,
-// from the start-up and the low viewpoint, the land's triangles the choice
-// gives (merged, and each chunk alone; before nearer land hides any, skirts
-// left out) beside those of the best quadtree, in which every square is two
-// triangles where no point of it is more than the bound away on screen from
-// where they put it, and is split into its four quarters elsewhere. That
-// quadtree measures each point where it projects, not by its box's worst
-// case, needs no skirts and costs nothing per draw: no choice of whole grid
-// squares draws fewer triangles.
-// Usage: lod-ideal [pixels]   (default 1)
+// the grid could draw within the same bound (idealQuadtree.h): for each
+// generator at depth 10, from the start-up and the low viewpoint, the land's
+// triangles the choices give before nearer land hides any: the uniform
+// levels (merged, and each chunk alone; skirts left out) and the adaptive
+// triangulation the viewer draws (which needs no skirts), beside those of the
+// best quadtree, with their ratios to it.
+// Usage: lod-ideal [pixels] [depth]   (defaults 1 and 10)
 #include <GL/gl.h>
 
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <sstream>
@@ -20,76 +15,17 @@
 #include <vector>
 
 #include "application.h"
+#include "idealQuadtree.h"
 
 namespace {
 
-// Grid heights and their positions: point (i, j) at byteStride bytes times
-// (i * side + j) from xyz.
-struct grid {
+struct lattice {
     const float* xyz;
     std::size_t byteStride;
     int side;
-
-    const float* at(int i, int j) const
-    {
-        const std::size_t offset = (std::size_t(i) * std::size_t(side) + std::size_t(j)) * byteStride;
-        return reinterpret_cast<const float*>(reinterpret_cast<const char*>(xyz) + offset);
-    }
 };
 
-// A point in window coordinates; false when it is not in front of the near plane.
-bool project(const lodCamera& c, double x, double y, double z, double& wx, double& wy)
-{
-    const auto e = c.toEye(x, y, z);
-    if (-e[2] < c.nearPlane())
-        return false;
-    const double* p = c.projection;
-    wx = (p[0] * e[0] / -e[2] + 1) * 0.5 * c.viewport[2];
-    wy = (p[5] * e[1] / -e[2] + 1) * 0.5 * c.viewport[3];
-    return true;
-}
-
-// The largest distance on screen between a point of the square (i0, j0, span)
-// and the same point on the two triangles through its corners, split along
-// the diagonal the mesh uses; huge when one such point is behind the eye.
-double screenError(const grid& g, const lodCamera& c, int i0, int j0, int span)
-{
-    const float h00 = g.at(i0, j0)[1], h10 = g.at(i0 + span, j0)[1], h01 = g.at(i0, j0 + span)[1],
-                h11 = g.at(i0 + span, j0 + span)[1];
-    double worst = 0;
-    for (int di = 0; di <= span; di++)
-        for (int dj = 0; dj <= span; dj++) {
-            const float fi = float(di) / float(span), fj = float(dj) / float(span);
-            const float flat = di + dj <= span ? h00 + fi * (h10 - h00) + fj * (h01 - h00)
-                                               : h11 + (1 - fi) * (h01 - h11) + (1 - fj) * (h10 - h11);
-            const float* p = g.at(i0 + di, j0 + dj);
-            double ax, ay, bx, by;
-            if (!project(c, p[0], p[1], p[2], ax, ay) || !project(c, p[0], flat, p[2], bx, by)) {
-                if (p[1] != flat)
-                    return 1e30;
-                continue;
-            }
-            worst = std::max(worst, std::hypot(ax - bx, ay - by));
-        }
-    return worst;
-}
-
-std::size_t idealTriangles(const grid& g, const lodCamera& c, double bound, int i0, int j0, int span)
-{
-    lodBox box = emptyBox();
-    for (int i = i0; i <= i0 + span; i++)
-        for (int j = j0; j <= j0 + span; j++)
-            box.include(g.at(i, j));
-    if (!terrainLod::inFrustum(c, box))
-        return 0;
-    if (span == 1 || screenError(g, c, i0, j0, span) <= bound)
-        return 2;
-    const int half = span / 2;
-    return idealTriangles(g, c, bound, i0, j0, half) + idealTriangles(g, c, bound, i0 + half, j0, half) +
-           idealTriangles(g, c, bound, i0, j0 + half, half) + idealTriangles(g, c, bound, i0 + half, j0 + half, half);
-}
-
-std::size_t chosenTriangles(const terrainLod& lod, const std::vector<terrainLod::choice>& chosen)
+std::size_t uniformTriangles(const terrainLod& lod, const std::vector<terrainLod::choice>& chosen)
 {
     std::size_t triangles = 0;
     for (const terrainLod::choice& c : chosen) {
@@ -113,21 +49,25 @@ lodCamera viewFrom(application& viewer, const vertexVector& at, float yaw, float
     return c;
 }
 
-void report(const char* what, const grid& g, const lodCamera& c, double bound)
+void report(const std::string& what, const lattice& g, const lodCamera& c, double bound)
 {
     terrainLod lod;
     lod.build(g.xyz, g.byteStride, g.side);
-    const std::size_t merged = chosenTriangles(lod, lod.select(c, float(bound)));
-    const std::size_t alone = chosenTriangles(lod, lod.select(c, float(bound), false));
-    const std::size_t ideal = idealTriangles(g, c, bound, 0, 0, g.side - 1);
-    std::printf("%-44s %9zu %9zu %9zu %7.2f %7.2f\n", what, merged, alone, ideal, double(merged) / double(ideal),
-                double(alone) / double(ideal));
+    const std::size_t merged = uniformTriangles(lod, lod.select(c, float(bound)));
+    const std::size_t alone = uniformTriangles(lod, lod.select(c, float(bound), false));
+    chunkLevels levels;
+    const std::size_t adaptive = lod.adaptiveTriangles(lod.selectAdaptive(c, float(bound), levels), levels);
+    const std::size_t ideal = idealTriangles(idealSquares(g.xyz, g.byteStride, g.side, c, bound));
+    auto ratio = [&](std::size_t n) { return double(n) / double(ideal); };
+    std::printf("%-44s %9zu %9zu %9zu %9zu %7.2f %7.2f %7.2f\n", what.c_str(), merged, alone, adaptive, ideal,
+                ratio(merged), ratio(alone), ratio(adaptive));
 }
 }
 
 int main(int argc, char** argv)
 {
     const double bound = argc > 1 ? std::stod(argv[1]) : terrainLod::defaultPixelError;
+    const int depth = argc > 2 ? std::stoi(argv[2]) : 10;
     static application viewer;   // large: not on the stack
     options settings;
     settings.seeded = true;
@@ -135,20 +75,23 @@ int main(int argc, char** argv)
     std::ostringstream sink;
     std::streambuf* console = std::cout.rdbuf(sink.rdbuf());
     viewer.start(settings);
-    std::printf("bound %.2f px; triangles of the choice (merged, chunks alone) and of the best quadtree\n", bound);
-    std::printf("%-44s %9s %9s %9s %7s %7s\n", "", "merged", "alone", "quadtree", "x", "x alone");
+    std::printf("bound %.2f px; land triangles of the uniform levels (merged, chunks alone), the adaptive "
+                "triangulation and the best quadtree\n",
+                bound);
+    std::printf("%-44s %9s %9s %9s %9s %7s %7s %7s\n", "", "merged", "alone", "adaptive", "quadtree", "x",
+                "x alone", "x adapt");
     for (heightField::generatorKind kind : {heightField::midpoint, heightField::diamondSquare}) {
         landscapeRecipe recipe;
         recipe.seed = 1;
-        recipe.depth = 10;
+        recipe.depth = depth;
         recipe.generator = kind;
         viewer.fractal.initFractal(recipe);
         const heightField& field = viewer.fractal.land();
-        std::vector<patchSample> lattice;
+        std::vector<patchSample> samples;
         int side = 0;
-        surfaceSamples::evaluate(field, lattice, side);
-        const grid flat{&field.vertices[0][0].x, sizeof(vertexVector), field.points()};
-        const grid smooth{lattice[0].position, sizeof(patchSample), side};
+        surfaceSamples::evaluate(field, samples, side);
+        const lattice flat{&field.vertices[0][0].x, sizeof(vertexVector), field.points()};
+        const lattice smooth{samples[0].position, sizeof(patchSample), side};
         struct view {
             const char* name;
             vertexVector at;
@@ -158,9 +101,9 @@ int main(int argc, char** argv)
         for (const view& v : {view{"start", vertexVector(-80, 100, -80, 0), -0.785f, -0.785f},
                               view{"low", vertexVector(-62, 20, -62, 0), -0.785f, -0.12f}}) {
             const lodCamera c = viewFrom(viewer, v.at, v.yaw, v.pitch);
-            const std::string name = std::string("10/") + heightField::generatorName(kind) + "/" + v.name;
-            report((name + "/triangles, outlines").c_str(), flat, c, bound);
-            report((name + "/bezier").c_str(), smooth, c, bound);
+            const std::string name = std::to_string(depth) + "/" + heightField::generatorName(kind) + "/" + v.name;
+            report(name + "/triangles, outlines", flat, c, bound);
+            report(name + "/bezier", smooth, c, bound);
         }
     }
     std::cout.rdbuf(console);

@@ -182,7 +182,8 @@ void terrainRenderer::drawPieces(const scene& s, pieceKind kind)
     const bool outline = kind == pieceKind::outline;
     const terrainLod& lod = kind == pieceKind::smooth ? s.smoothLod : s.flatLod;
     const lodCamera camera = currentCamera();
-    std::vector<terrainLod::choice> chosen = lod.select(camera, s.pixelError);
+    std::vector<terrainLod::choice> chosen = settings.uniformLevels ? lod.select(camera, s.pixelError)
+                                                                    : lod.selectAdaptive(camera, s.pixelError, levels);
     if (settings.skipHidden) {
         const std::size_t all = chosen.size();
         chosen = lod.withoutHidden(camera, chosen, {!outline, s.sea});
@@ -237,7 +238,7 @@ std::vector<int> terrainRenderer::skirtsOf(const scene& s, const terrainLod& lod
                                            const std::vector<terrainLod::choice>& chosen,
                                            pieceKind kind) const
 {
-    if (kind == pieceKind::outline || !s.skirts)
+    if (kind == pieceKind::outline || !s.skirts || !settings.uniformLevels)
         return std::vector<int>(lod.squares().size(), 0);
     if (settings.skirtsOnlyWhereLevelsMeet)
         return lod.skirtsNeeded(chosen);
@@ -319,15 +320,34 @@ double terrainRenderer::fogFreeDistance()
 void terrainRenderer::drawChosen(const scene& s, const terrainLod& lod, const terrainLod::choice& c,
                                  pieceKind kind)
 {
-    const terrainLod::square& square = lod.squares()[std::size_t(c.square)];
-    meshPiece& piece =
-        s.mesh.lodPiece(s.field, {kind, square.i0, square.j0, square.span, 1 << c.level});
+    meshPiece& piece = pieceOf(s, lod, c, kind);
     stats.pieces++;
     stats.perLevel[std::size_t(c.level)]++;
     const bool levelColoured = s.showLevels && kind != pieceKind::outline;
     drawListOrArrays(s.mesh, piece, kind, levelColoured ? levelColour(c.level) : nullptr);
     stats.arrays += piece.bytes();
     flushEvery();
+}
+
+// The mesh's piece for a choice: uniform, or adaptive under the frame's
+// levels (or, without joins, under its own chunks' levels only).
+meshPiece& terrainRenderer::pieceOf(const scene& s, const terrainLod& lod, const terrainLod::choice& c,
+                                    pieceKind kind)
+{
+    const terrainLod::square& square = lod.squares()[std::size_t(c.square)];
+    if (settings.uniformLevels)
+        return s.mesh.lodPiece(s.field, {kind, square.i0, square.j0, square.span, 1 << c.level});
+    std::uint64_t layout = c.layout;
+    if (!s.skirts) {
+        levels.clipI0 = square.i0;
+        levels.clipJ0 = square.j0;
+        levels.clipSpan = square.span;
+        layout = lod.adaptive().layout(square.i0, square.j0, square.span, levels);
+    }
+    meshPiece& piece =
+        s.mesh.lodPiece(s.field, {kind, square.i0, square.j0, square.span, 0, layout}, lod.adaptive(), levels);
+    levels.clipSpan = 0;
+    return piece;
 }
 
 // GL keeps the compiled copy; a piece's arrays are not needed again.
@@ -362,6 +382,8 @@ void terrainRenderer::drawArrays(const meshPiece& piece, pieceKind kind, const f
             glColor3fv(colour);
         if (!piece.lines.empty())
             glDrawElements(GL_LINES, GLsizei(piece.lines.size()), GL_UNSIGNED_INT, piece.lines.data());
+        else if (piece.triangles.empty())
+            glDrawArrays(GL_TRIANGLES, 0, GLsizei(piece.vertices.size()));
         else
             glDrawElements(GL_TRIANGLES, GLsizei(piece.triangles.size()), GL_UNSIGNED_INT,
                            piece.triangles.data());

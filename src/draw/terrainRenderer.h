@@ -33,7 +33,9 @@ public:
         pieceKind mode;   // what is drawn: the mode's pieces
         bool showLevels;               // each piece in its level's colour
         float pixelError;
-        bool skirts;                   // off only to show what they hide
+        // Off only to show what they prevent: skirts (uniform levels), or
+        // adaptive pieces each triangulated as if its neighbours asked for nothing.
+        bool skirts;
         bool sea = true;               // off only to look through cracks
     };
 
@@ -45,6 +47,9 @@ public:
 
     // Switches for comparing pictures and costs; the defaults are the viewer's.
     struct switches {
+        // On, chunks take uniform levels (every 1st, 2nd ... point) with
+        // skirts where levels meet, as before the adaptive triangulation.
+        bool uniformLevels = false;
         // Off, every piece is drawn in the fog.
         bool skipFogWhereNone = true;
         // Off, pieces hidden behind nearer land are drawn too.
@@ -115,6 +120,7 @@ private:
     };
     std::unordered_map<std::uint64_t, pieceLists> kept;
     meshPiece skirts;   // the frame's skirts, kept for its arrays' room
+    chunkLevels levels; // the frame's adaptive levels, kept for their room
 
     void freeDropped(terrainMesh& mesh);
     void drawSea();
@@ -124,6 +130,7 @@ private:
     void drawWhole(terrainMesh& mesh, pieceKind kind);
     void drawPieces(const scene& s, pieceKind kind);
     void drawChosen(const scene& s, const terrainLod& lod, const terrainLod::choice& c, pieceKind kind);
+    meshPiece& pieceOf(const scene& s, const terrainLod& lod, const terrainLod::choice& c, pieceKind kind);
     void flushEvery();
     void drawSkirtBatches();
     void returnReleasedMemory();

@@ -176,6 +176,12 @@ void heightField::generate()
     endDrawing();
 }
 
+void heightField::skipGeneration()
+{
+    for (std::size_t k = integersPerGeneration(); k > 0; k--)
+        nextRandom();
+}
+
 void heightField::endDrawing()
 {
     replaying = false;

@@ -120,6 +120,9 @@ public:
     // A new landscape: grid reset, displacement with fresh integers, normals.
     // Out of memory or threads it throws, with nothing left to replay.
     void generate();
+    // Draws the integers generate() would and keeps none of them: the
+    // landscapes grown next are those that would follow that generation.
+    void skipGeneration();
     // The same landscape again under the current decay and displacement: the
     // integers the last generate() drew are replayed in the same order.
     void reshape();

@@ -132,6 +132,8 @@ void terrainLod::build(const float* positions, std::size_t byteStride, int side)
             hangSkirts(squareList[std::size_t(ci * perSide + cj)], ci, cj, 1);
     nodes.clear();
     buildNode(0, 0, perSide);
+    tree.build(positions, byteStride, side);
+    measureBlocks(positions, byteStride, side);
 }
 
 // The skirtSides of the square of count x count chunks from chunk (ci0, cj0)
@@ -309,10 +311,10 @@ std::vector<terrainLod::choice> terrainLod::withoutHidden(const lodCamera& camer
     const float bottom = solidAt(whole.floor, solid) - (whole.box.high[1] - whole.box.low[1]) - 1;
     horizon seen(camera);
     excludeBeyondEdges(seen, eye, bottom, solid);
-    const std::vector<int> levelOf = chosenLevels(chosen);
-    const std::vector<char> holds = nodesHolding(levelOf);
+    const std::vector<int> choiceOf = chosenIndices(chosen);
+    const std::vector<char> holds = nodesHolding(choiceOf);
     std::vector<choice> kept;
-    hideFrom(0, {seen, eye, levelOf, holds, bottom, solid}, kept);
+    hideFrom(0, {seen, eye, chosen, choiceOf, holds, bottom, solid}, kept);
     return kept;
 }
 
@@ -337,22 +339,22 @@ void terrainLod::excludeBeyondEdges(horizon& seen, const double eye[3], float bo
     }
 }
 
-// Per square: the level it is chosen at, or -1.
-std::vector<int> terrainLod::chosenLevels(const std::vector<choice>& chosen) const
+// Per square: the index of its choice, or -1.
+std::vector<int> terrainLod::chosenIndices(const std::vector<choice>& chosen) const
 {
-    std::vector<int> levelOf(squareList.size(), -1);
-    for (const choice& c : chosen)
-        levelOf[std::size_t(c.square)] = c.level;
-    return levelOf;
+    std::vector<int> choiceOf(squareList.size(), -1);
+    for (std::size_t k = 0; k < chosen.size(); k++)
+        choiceOf[std::size_t(chosen[k].square)] = int(k);
+    return choiceOf;
 }
 
 // Which nodes hold a choice, themselves or below: the rest lie outside
 // the view, yet the sea over them may be in it.
-std::vector<char> terrainLod::nodesHolding(const std::vector<int>& levelOf) const
+std::vector<char> terrainLod::nodesHolding(const std::vector<int>& choiceOf) const
 {
     std::vector<char> holds(nodes.size(), 0);
     for (std::size_t n = nodes.size(); n-- > 0;) {   // children come after their parent
-        holds[n] = levelOf[std::size_t(nodes[n].square)] >= 0;
+        holds[n] = choiceOf[std::size_t(nodes[n].square)] >= 0;
         if (nodes[n].child[0] >= 0)
             for (int child : nodes[n].child)
                 holds[n] |= holds[std::size_t(child)];
@@ -367,16 +369,16 @@ void terrainLod::hideFrom(int index, const hiding& h, std::vector<choice>& kept)
 {
     const node& n = nodes[std::size_t(index)];
     const square& c = squareList[std::size_t(n.square)];
-    const int level = h.levelOf[std::size_t(n.square)];
-    if (h.holds[std::size_t(index)] && level < 0) {
+    const int chosen = h.choiceOf[std::size_t(n.square)];
+    if (h.holds[std::size_t(index)] && chosen < 0) {
         for (int q : nearestFirst(n, h.eye))
             hideFrom(n.child[q], h, kept);
         return;
     }
-    if (level >= 0) {
+    if (chosen >= 0) {
         if (h.seen.hides(c.box))
             return;
-        kept.push_back({n.square, level});
+        kept.push_back(h.chosen[std::size_t(chosen)]);
     }
     const lodBox beneath = {{c.box.low[0], h.bottom, c.box.low[2]},
                             {c.box.high[0], solidAt(c.floor, h.solid), c.box.high[2]}};
@@ -479,4 +481,100 @@ std::vector<int> terrainLod::skirtsNeeded(const std::vector<choice>& chosen) con
         needed[std::size_t(c.square)] = sides;
     }
     return needed;
+}
+
+int terrainLod::levelBand(int ladderLevel)
+{
+    // Three doublings of the error per colour after the exact level.
+    const int perBand = 3 * int(chunkLevels::stepsPerDoubling);
+    return ladderLevel == 0 ? 0 : std::min(levelCount - 1, 1 + (ladderLevel - 1) / perBand);
+}
+
+std::vector<terrainLod::choice> terrainLod::selectAdaptive(const lodCamera& camera, float pixelError,
+                                                           chunkLevels& levels, bool merge) const
+{
+    std::vector<choice> chosen;
+    levelsFor(camera, pixelError, levels);
+    if (nodes.empty())
+        return chosen;
+    const lodFrustum frustum(camera);
+    double eye[3];
+    eyeOf(camera.modelview, eye);
+    choosePieces(0, {frustum, levels, merge, eye}, false, chosen);
+    return chosen;
+}
+
+// Each chunk in view at the coarsest ladder level within the bound where it
+// stands; the rest ask for nothing, so that they make no chunk in view finer.
+void terrainLod::levelsFor(const lodCamera& camera, float pixelError, chunkLevels& levels) const
+{
+    const lodFrustum frustum(camera);
+    levels.perSide = blocksPerSide;
+    levels.chunkCells = blockCells;
+    levels.clipSpan = 0;
+    levels.level.assign(blockBoxes.size(), chunkLevels::unbound);
+    for (std::size_t k = 0; k < blockBoxes.size(); k++) {
+        const lodBox& box = blockBoxes[k];
+        if (frustum.place(box) != lodFrustum::outside)
+            levels.level[k] = std::uint8_t(chunkLevels::coarsestWithin(verticalPixels(camera, box), pixelError));
+    }
+}
+
+// The boxes of the blocks the adaptive levels are chosen for.
+void terrainLod::measureBlocks(const float* positions, std::size_t byteStride, int side)
+{
+    const gridPoints grid{positions, byteStride / sizeof(float), side};
+    const int cells = side - 1;
+    blockCells = std::min(cells, levelBlockCells);
+    blocksPerSide = std::max(1, cells / blockCells);
+    blockBoxes.assign(std::size_t(blocksPerSide) * std::size_t(blocksPerSide), emptyBox());
+    for (int i = 0; i <= cells; i++)
+        for (int j = 0; j <= cells; j++) {
+            const int bi0 = std::max(0, (i - 1) / blockCells), bi1 = std::min(blocksPerSide - 1, i / blockCells);
+            const int bj0 = std::max(0, (j - 1) / blockCells), bj1 = std::min(blocksPerSide - 1, j / blockCells);
+            for (int bi = bi0; bi <= bi1; bi++)
+                for (int bj = bj0; bj <= bj1; bj++)
+                    blockBoxes[std::size_t(bi * blocksPerSide + bj)].include(grid.at(i, j));
+        }
+}
+
+// A square is one piece when it is drawn whole, when it is a chunk, or when
+// it lies wholly in view and is small enough to merge; else its quarters
+// choose, nearest first.
+void terrainLod::choosePieces(int index, const adaptiveView& v, bool wholeInView, std::vector<choice>& chosen) const
+{
+    const node& n = nodes[std::size_t(index)];
+    if (!wholeInView) {
+        const lodFrustum::side placed = v.frustum.place(n.box);
+        if (placed == lodFrustum::outside)
+            return;
+        wholeInView = placed == lodFrustum::inside;
+    }
+    const square& c = squareList[std::size_t(n.square)];
+    if (n.child[0] < 0 || !tree.splits(c.i0, c.j0, c.span, v.levels) ||
+        (v.merge && wholeInView && c.span <= mergedCells)) {
+        const int leafSpan = v.levels.chunkCells;
+        int finest = chunkLevels::unbound;
+        for (int ci = c.i0 / leafSpan; ci < (c.i0 + c.span) / leafSpan; ci++)
+            for (int cj = c.j0 / leafSpan; cj < (c.j0 + c.span) / leafSpan; cj++)
+                finest = std::min(finest, int(v.levels.at(ci, cj)));
+        chosen.push_back({n.square, levelBand(finest), tree.layout(c.i0, c.j0, c.span, v.levels)});
+        return;
+    }
+    for (int q : nearestFirst(n, v.eye))
+        choosePieces(n.child[q], v, wholeInView, chosen);
+}
+
+std::size_t terrainLod::adaptiveTriangles(const std::vector<choice>& chosen, const chunkLevels& levels) const
+{
+    std::size_t triangles = 0;
+    std::vector<restrictedQuadtree::leaf> leaves;
+    for (const choice& c : chosen) {
+        const square& s = squareList[std::size_t(c.square)];
+        leaves.clear();
+        tree.leaves(s.i0, s.j0, s.span, levels, leaves);
+        for (const auto& l : leaves)
+            triangles += std::size_t(restrictedQuadtree::trianglesOf(l));
+    }
+    return triangles;
 }

@@ -13,9 +13,11 @@
 #include <cstddef>
 #include <vector>
 
+#include "chunkLevels.h"
 #include "lodBox.h"
 #include "lodCamera.h"
 #include "lodFrustum.h"
+#include "restrictedQuadtree.h"
 
 class horizon;
 
@@ -28,6 +30,9 @@ public:
     static constexpr int mergedCells = 64;
     // What one draw costs, in triangles, when weighing a merge.
     static constexpr int drawCost = 32;
+    // Cells per side of the blocks the adaptive choice gives each a level:
+    // finer than chunks, as the bound is kept by each block's nearest point.
+    static const int levelBlockCells = 4;
 
     // A square of the grid the quadtree holds: a chunk, or a larger square of
     // chunks.
@@ -44,6 +49,9 @@ public:
     struct choice {
         int square;   // index into squares()
         int level;
+        // Adaptive choices (selectAdaptive): the name of the piece's leaves
+        // (restrictedQuadtree::layout); 0 for uniform levels.
+        std::uint64_t layout = 0;
     };
 
     // Builds chunks and quadtree over a square lattice of side points, its
@@ -66,6 +74,23 @@ public:
     // The choices come nearest first, in an order every line of sight from
     // the eye keeps: a piece it passes through first is listed first.
     std::vector<choice> select(const lodCamera& camera, float pixelError, bool merge = true) const;
+
+    // The adaptive choice: each chunk at the coarsest level of the error
+    // ladder (chunkLevels) whose error, seen from where it stands, is within
+    // pixelError, chunks out of view asking for nothing; the grid's
+    // restricted quadtree under those levels, cut into pieces: squares drawn
+    // whole, squares wholly in view up to mergedCells (with merge), else
+    // chunks. Each choice's level is the colour band of its finest chunk's
+    // level (levelBand). levels receives the chunks' levels, which the
+    // pieces' leaves are found by. Same order as select.
+    std::vector<choice> selectAdaptive(const lodCamera& camera, float pixelError, chunkLevels& levels,
+                                       bool merge = true) const;
+    // The land triangles adaptive choices draw under the levels they were chosen with.
+    std::size_t adaptiveTriangles(const std::vector<choice>& chosen, const chunkLevels& levels) const;
+    // The triangulation the adaptive choice cuts.
+    const restrictedQuadtree& adaptive() const { return tree; }
+    // The band of levels a chunk's ladder level is shown in: 0 when exact.
+    static int levelBand(int ladderLevel);
 
     // What is drawn solid: the land's surface (not its outlines), and a sea
     // at height 0 over the whole landscape.
@@ -113,6 +138,10 @@ private:
     };
     std::vector<square> squareList;
     std::vector<node> nodes;
+    restrictedQuadtree tree;
+    std::vector<lodBox> blockBoxes;   // rows of constant i
+    int blockCells = 1, blocksPerSide = 0;
+    void measureBlocks(const float* positions, std::size_t byteStride, int side);
     int perSide = 0;
 
     int sidesWithNeighbour(int ci0, int cj0, int count) const;
@@ -130,13 +159,14 @@ private:
     struct hiding {
         horizon& seen;
         const double* eye;
-        const std::vector<int>& levelOf;   // per square: its chosen level, or -1
+        const std::vector<choice>& chosen;
+        const std::vector<int>& choiceOf;  // per square: the index of its choice, or -1
         const std::vector<char>& holds;    // per node: a choice at or below it
         float bottom;                      // the lowest floor
         solids solid;
     };
-    std::vector<int> chosenLevels(const std::vector<choice>& chosen) const;
-    std::vector<char> nodesHolding(const std::vector<int>& levelOf) const;
+    std::vector<int> chosenIndices(const std::vector<choice>& chosen) const;
+    std::vector<char> nodesHolding(const std::vector<int>& choiceOf) const;
     void excludeBeyondEdges(horizon& seen, const double eye[3], float bottom, solids solid) const;
     void hideFrom(int index, const hiding& h, std::vector<choice>& kept) const;
     bool eyeClearOfLand(const lodCamera& camera, const double eye[3], solids solid) const;
@@ -148,6 +178,14 @@ private:
     };
     std::array<int, 4> nearestFirst(const node& n, const double eye[3]) const;
     visitTally visit(int index, const view& v, bool wholeInView, std::vector<choice>& chosen) const;
+    void levelsFor(const lodCamera& camera, float pixelError, chunkLevels& levels) const;
+    struct adaptiveView {
+        const lodFrustum& frustum;
+        const chunkLevels& levels;
+        bool merge;
+        const double* eye;
+    };
+    void choosePieces(int index, const adaptiveView& v, bool wholeInView, std::vector<choice>& chosen) const;
 };
 
 #endif

@@ -2,6 +2,9 @@
 // and the pieces the level of detail asks for, on first use.
 #include "terrainMesh.h"
 
+#include <atomic>
+
+#include "adaptivePieces.h"
 #include "pieceBuilders.h"
 #include "piecePainting.h"
 #include "reliefLook.h"
@@ -13,7 +16,19 @@ void terrainMesh::drop(meshPiece& piece)
     piece.id = 0;
 }
 
+void terrainMesh::name(meshPiece& piece)
+{
+    static std::atomic<std::uint64_t> lastId{0};
+    piece.id = ++lastId;
+}
+
 void terrainMesh::reset(const heightField& field)
+{
+    forget();
+    lod = field.depth() >= lodStartDepth;
+}
+
+void terrainMesh::forget()
 {
     drop(flat);
     drop(smooth);
@@ -22,7 +37,6 @@ void terrainMesh::reset(const heightField& field)
     smooth = meshPiece();
     surface.clear();
     flatDone = smoothDone = false;
-    lod = field.depth() >= lodStartDepth;
 }
 
 void terrainMesh::prepareFlat(const heightField& field)
@@ -99,6 +113,41 @@ meshPiece terrainMesh::buildPiece(const heightField& field, const pieceRegion& r
             buildSmoothPiece(surface.lattice, surface.side, region, piece);
         else
             buildSmoothPieceFromTiles(field, surface, region, piece);
+        break;
+    }
+    if (look)
+        paintPiece(*look, piece, true, region.kind == pieceKind::smooth);
+    return piece;
+}
+
+meshPiece& terrainMesh::lodPiece(const heightField& field, const pieceRegion& region, const restrictedQuadtree& tree,
+                                 const chunkLevels& levels)
+{
+    if (meshPiece* kept = cache.find(region))
+        return *kept;
+    meshPiece piece = buildAdaptivePiece(field, region, tree, levels);
+    name(piece);
+    return cache.keep(region, std::move(piece));
+}
+
+meshPiece terrainMesh::buildAdaptivePiece(const heightField& field, const pieceRegion& region,
+                                          const restrictedQuadtree& tree, const chunkLevels& levels) const
+{
+    quadtreeLeaves leaves;
+    tree.leaves(region.i0, region.j0, region.span, levels, leaves);
+    meshPiece piece;
+    switch (region.kind) {
+    case pieceKind::flat:
+        if (look)
+            buildAdaptivePainted(field, tree, leaves, piece);
+        else
+            buildAdaptiveFlat(field, tree, leaves, piece);
+        break;
+    case pieceKind::outline:
+        buildAdaptiveOutline(field, tree, leaves, piece);
+        return piece;
+    case pieceKind::smooth:
+        buildAdaptiveSmooth(field, surface, tree, leaves, piece);
         break;
     }
     if (look)

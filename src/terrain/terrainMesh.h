@@ -24,6 +24,13 @@
 //    carrying the colour, every edge once: per cell A(m+1,k)-A(m,k+1),
 //    A(m,k+1)-B(m+1,k+1), A(m+1,k)-B(m+1,k+1), then A(m+1,k)-A(m,k) in the
 //    first column (k = 0) and A(m,k+1)-A(m,k) in the first row (m = 0).
+//  - adaptive level-of-detail pieces (adaptivePieces.h): a restricted
+//    quadtree's leaves, each square two triangles split as the grid's cells
+//    are, or three to six where a neighbour's side midpoint joins it. Flat
+//    ones have three vertices per triangle carrying its normal and colour,
+//    drawn as arrays; painted, smooth and outline ones one vertex per
+//    point, outlines every edge of the piece once. Pieces meet without
+//    cracks and need no skirts.
 //  - skirts (pieceSkirts.h, for level-of-detail pieces): two triangles per
 //    coarse edge segment on the sides asked for, hanging skirtDepth below the
 //    edge, so pieces of different resolution leave no gap between them.
@@ -36,11 +43,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "chunkLevels.h"
 #include "heightField.h"
 #include "meshPiece.h"
 #include "pieceCache.h"
 #include "pieceRegion.h"
 #include "pieceSkirts.h"
+#include "restrictedQuadtree.h"
 #include "surfaceSamples.h"
 
 class reliefLook;
@@ -60,6 +69,8 @@ public:
     // Forgets the last landscape's pieces (their ids go to dropped());
     // nothing is ready until prepared again.
     void reset(const heightField& field);
+    // The same, for a mesh about to be replaced by one prepared elsewhere.
+    void forget();
     // The flat pieces (whole below lodStartDepth) and the Bezier samples with
     // their whole piece, each built once per landscape.
     void prepareFlat(const heightField& field);
@@ -92,6 +103,10 @@ public:
     // of them, at one level), built on first use and kept while the cache
     // stays within its budget.
     meshPiece& lodPiece(const heightField& field, const pieceRegion& region);
+    // The adaptive piece of that region (step 0, its layout named): the
+    // tree's leaves over it under the chunks' levels, built on first use.
+    meshPiece& lodPiece(const heightField& field, const pieceRegion& region, const restrictedQuadtree& tree,
+                        const chunkLevels& levels);
     // Drops the pieces used longest ago until the cache is within budget;
     // pieces used in the current frame stay. Then starts a new frame.
     void endFrame() { cache.endFrame(cacheBudget, droppedIds); }
@@ -113,12 +128,15 @@ private:
     bool flatDone = false, smoothDone = false;
     std::vector<std::uint32_t> outlines;
     pieceCache cache;
-    std::uint64_t lastId = 0;
     std::vector<std::uint64_t> droppedIds;
 
     meshPiece buildPiece(const heightField& field, const pieceRegion& region) const;
+    meshPiece buildAdaptivePiece(const heightField& field, const pieceRegion& region,
+                                 const restrictedQuadtree& tree, const chunkLevels& levels) const;
     void drop(meshPiece& piece);
-    void name(meshPiece& piece) { piece.id = ++lastId; }
+    // Ids are unique over every mesh of the process: a mesh prepared beside
+    // the view takes the place of the one a renderer holds lists for.
+    static void name(meshPiece& piece);
 };
 
 #endif

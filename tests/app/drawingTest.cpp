@@ -328,7 +328,7 @@ void expectWithinBound(const picture& lod, const picture& full, float bound, boo
 // checked as well, where many are coarse.
 TEST_F(levelOfDetail, depth10FrameIsWithinTheBoundOfFullResolution)
 {
-    for (mode m : {mode::triangles, mode::bezier})
+    for (mode m : {mode::triangles, mode::wire, mode::bezier})
         for (float bound : {1.0f, 4.0f}) {
             SCOPED_TRACE(::testing::Message() << modeName(m) << " within " << bound << " px");
             setMode(m);
@@ -341,7 +341,7 @@ TEST_F(levelOfDetail, depth10FrameIsWithinTheBoundOfFullResolution)
             if (bound > 1) {
                 EXPECT_GT(coarse, app->fractal.drawing.renderer.piecesDrawn() / 10) << "too few coarse chunks to check";
             }
-            expectWithinBound(lod, full, bound, true);
+            expectWithinBound(lod, full, bound, m != mode::wire);
         }
 }
 
@@ -621,13 +621,15 @@ void expectOnlyEdgeTiesDiffer(const picture& fewer, const picture& every)
     EXPECT_LE(differing, 16);
 }
 
-// Pieces that meet at one level share their edge points, so no crack opens
-// between them and their skirts there are left out: from every view above
-// the land, in both surface modes, with the sea and without, the picture is
-// the one with every skirt but for ties along edges, for fewer triangles.
+// With uniform levels, pieces that meet at one level share their edge
+// points, so no crack opens between them and their skirts there are left
+// out: from every view above the land, in both surface modes, with the sea
+// and without, the picture is the one with every skirt but for ties along
+// edges, for fewer triangles.
 TEST_F(levelOfDetailDiamondSquare, skirtsLeftOutWhereLevelsMeetOpenNoCrackAboveTheLand)
 {
     terrainRenderer& r = app->fractal.drawing.renderer;
+    r.settings.uniformLevels = true;
     auto framed = [&](const std::function<void()>& l) { return frame(l); };
     for (mode m : {mode::triangles, mode::bezier}) {
         std::size_t everySkirt = 0, fewerSkirts = 0;
@@ -646,6 +648,7 @@ TEST_F(levelOfDetailDiamondSquare, skirtsLeftOutWhereLevelsMeetOpenNoCrackAboveT
         EXPECT_LT(fewerSkirts, everySkirt) << modeName(m);
     }
     app->usePlanCam = false;
+    r.settings.uniformLevels = false;
 }
 
 // A new landscape's pieces are drawn from their arrays first and compiled a

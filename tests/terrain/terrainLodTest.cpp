@@ -3,6 +3,8 @@
 #include "terrainLod.h"
 
 #include "horizon.h"
+#include "idealQuadtree.h"
+#include "surfaceSamples.h"
 
 #include <gtest/gtest.h>
 
@@ -528,4 +530,62 @@ TEST(horizon, coversFromTheBottomUpInItsOwnColumnsOnly)
     EXPECT_FALSE(unsure.hides(behind));
 }
 
+}
+
+namespace {
+// 15-bit integers from one engine, seeded afresh for each landscape.
+std::mt19937 integers;
+int nextInteger() { return int(integers() & 0x7fff); }
+
+heightField grownAt(int depth, heightField::generatorKind generator)
+{
+    heightField land;
+    land.generator = generator;
+    land.setDepth(depth);
+    land.decay = 0.5f;
+    land.displacement = 100.0f;
+    integers.seed(1);
+    land.nextRandom = nextInteger;
+    land.generate();
+    return land;
+}
+}
+
+// The adaptive choice draws at most twice the land triangles the best
+// quadtree of the grid could (idealQuadtree.h), for both generators at depth
+// 8, from above and from a low viewpoint, over the grid heights and the
+// Bezier samples, at 1 and 4 pixels. (The aim is 1.25 times; these cases
+// come to 1.10-1.82, the joins between blocks of different levels and each
+// block's bound held at its nearest point taking the rest.)
+TEST(terrainLod, adaptiveChoiceComesNearTheBestQuadtreesTriangles)
+{
+    const double high[3] = {-80, 110, -80}, low[3] = {-62, 30, -62}, centre[3] = {0, 0, 0}, ahead[3] = {0, 15, 0};
+    for (heightField::generatorKind g : {heightField::midpoint, heightField::diamondSquare}) {
+        const heightField land = grownAt(8, g);
+        std::vector<patchSample> samples;
+        int side = 0;
+        surfaceSamples::evaluate(land, samples, side);
+        struct surface {
+            const char* name;
+            const float* xyz;
+            std::size_t stride;
+        };
+        for (const surface& s : {surface{"grid", &land.vertices[0][0].x, sizeof(vertexVector)},
+                                 surface{"bezier", samples[0].position, sizeof(patchSample)}}) {
+            terrainLod lod;
+            lod.build(s.xyz, s.stride, land.points());
+            for (bool above : {true, false})
+                for (float bound : {1.0f, 4.0f}) {
+                    SCOPED_TRACE(testing::Message() << heightField::generatorName(g) << " " << s.name
+                                                    << (above ? " from above" : " low") << " within " << bound
+                                                    << " px");
+                    const lodCamera c = above ? camera(high, centre) : camera(low, ahead);
+                    chunkLevels levels;
+                    const std::size_t adaptive =
+                        lod.adaptiveTriangles(lod.selectAdaptive(c, bound, levels), levels);
+                    const std::size_t ideal = idealTriangles(idealSquares(s.xyz, s.stride, land.points(), c, bound));
+                    EXPECT_LE(double(adaptive), 2.0 * double(ideal)) << adaptive << " against " << ideal;
+                }
+        }
+    }
 }

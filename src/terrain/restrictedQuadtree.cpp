@@ -1,0 +1,150 @@
+// restrictedQuadtree: each square's error over every triangulation it can be
+// drawn with, measured level by level, then raised so that splits stay balanced.
+#include "restrictedQuadtree.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+#include "parallelRows.h"
+
+namespace {
+// A plane over a square's local coordinates (u along i, w along j).
+struct plane {
+    float a, b, c;
+    float at(int u, int w) const { return a * float(u) + b * float(w) + c; }
+};
+
+struct localPoint {
+    int u, w;
+    float h;
+};
+
+plane through(const localPoint& p, const localPoint& q, const localPoint& r)
+{
+    const float u1 = float(q.u - p.u), w1 = float(q.w - p.w), h1 = q.h - p.h;
+    const float u2 = float(r.u - p.u), w2 = float(r.w - p.w), h2 = r.h - p.h;
+    const float det = u1 * w2 - u2 * w1;
+    const float a = (h1 * w2 - h2 * w1) / det, b = (u1 * h2 - u2 * h1) / det;
+    return {a, b, p.h - a * float(p.u) - b * float(p.w)};
+}
+
+// The right triangle r, p = r + s along u, q = r + s along w, in its own
+// coordinates, and the planes of every way it can be drawn (see fan()).
+struct rightTriangle {
+    int s;
+    plane whole, nearP, farP, nearQ, farQ, corner, middle;
+
+    rightTriangle(int size, float hr, float hp, float hq, float hmp, float hmq) : s(size)
+    {
+        const int h = s / 2;
+        const localPoint r{0, 0, hr}, p{s, 0, hp}, q{0, s, hq}, mp{h, 0, hmp}, mq{0, h, hmq};
+        whole = through(r, p, q);
+        nearP = through(r, mp, q);
+        farP = through(mp, p, q);
+        nearQ = through(r, p, mq);
+        farQ = through(mq, p, q);
+        corner = through(r, mp, mq);
+        middle = through(mq, mp, q);
+    }
+    // The largest height difference at (u, w), u + w <= s, over the four drawings.
+    float worst(int u, int w, float y) const
+    {
+        const int h = s / 2;
+        const float withP = 2 * u + w <= s ? nearP.at(u, w) : farP.at(u, w);
+        const float withQ = u + 2 * w <= s ? nearQ.at(u, w) : farQ.at(u, w);
+        const float both = u + w <= h ? corner.at(u, w) : 2 * u + w >= s ? farP.at(u, w) : middle.at(u, w);
+        return std::max({std::fabs(y - whole.at(u, w)), std::fabs(y - withP), std::fabs(y - withQ),
+                         std::fabs(y - both)});
+    }
+};
+}
+
+void restrictedQuadtree::build(const float* positions, std::size_t byteStride, int side)
+{
+    assert(byteStride % sizeof(float) == 0);
+    cellCount = side - 1;
+    levels.clear();
+    for (int size = 2; size <= cellCount; size *= 2) {
+        const int perSide = cellCount / size;
+        levels.emplace_back(std::size_t(perSide) * std::size_t(perSide), 0.0f);
+        measureLevel(positions, byteStride / sizeof(float), int(levels.size()) - 1);
+        raiseLevel(int(levels.size()) - 1);
+    }
+}
+
+float restrictedQuadtree::error(int i0, int j0, int size) const
+{
+    if (size < 2)
+        return 0;
+    int level = 0;
+    while ((2 << level) < size)
+        level++;
+    const int perSide = cellCount / size;
+    return levels[std::size_t(level)][std::size_t(i0 / size) * std::size_t(perSide) + std::size_t(j0 / size)];
+}
+
+// Every square of the level against each of its drawings: its two triangles
+// with or without each side's midpoint.
+void restrictedQuadtree::measureLevel(const float* positions, std::size_t stride, int level)
+{
+    const int s = 2 << level, h = s / 2, perSide = cellCount / s, side = cellCount + 1;
+    auto y = [&](int i, int j) { return positions[(std::size_t(i) * std::size_t(side) + std::size_t(j)) * stride + 1]; };
+    std::vector<float>& errors = levels[std::size_t(level)];
+    parallelRows(perSide, cellCount >= 256, [&](int si) {
+        for (int sj = 0; sj < perSide; sj++) {
+            const int i0 = si * s, j0 = sj * s;
+            // Triangle 0 from (i0, j0) along +i and +j, triangle 1 from the far corner back.
+            const rightTriangle low(s, y(i0, j0), y(i0 + s, j0), y(i0, j0 + s), y(i0 + h, j0), y(i0, j0 + h));
+            const rightTriangle high(s, y(i0 + s, j0 + s), y(i0, j0 + s), y(i0 + s, j0), y(i0 + h, j0 + s),
+                                     y(i0 + s, j0 + h));
+            float worst = 0;
+            for (int di = 0; di <= s; di++)
+                for (int dj = 0; dj <= s; dj++) {
+                    const float height = y(i0 + di, j0 + dj);
+                    if (di + dj <= s)
+                        worst = std::max(worst, low.worst(di, dj, height));
+                    if (di + dj >= s)
+                        worst = std::max(worst, high.worst(s - di, s - dj, height));
+                }
+            errors[std::size_t(si) * std::size_t(perSide) + std::size_t(sj)] = worst;
+        }
+    });
+}
+
+// A square is at least as far off as its quarters and as the quarters of its
+// neighbours that touch it: whenever one of those splits, so does it.
+void restrictedQuadtree::raiseLevel(int level)
+{
+    const int s = 2 << level, h = s / 2, perSide = cellCount / s;
+    std::vector<float>& errors = levels[std::size_t(level)];
+    auto finer = [&](int i, int j) {
+        return i < 0 || j < 0 || i >= cellCount || j >= cellCount ? 0.0f : error(i, j, h);
+    };
+    for (int si = 0; si < perSide; si++)
+        for (int sj = 0; sj < perSide; sj++) {
+            const int i0 = si * s, j0 = sj * s;
+            float& e = errors[std::size_t(si) * std::size_t(perSide) + std::size_t(sj)];
+            for (int q = 0; q < 4; q++)
+                e = std::max(e, finer(i0 + (q & 1) * h, j0 + (q >> 1) * h));
+            for (int t = 0; t < 2; t++)
+                e = std::max({e, finer(i0 - h, j0 + t * h), finer(i0 + s, j0 + t * h), finer(i0 + t * h, j0 - h),
+                              finer(i0 + t * h, j0 + s)});
+        }
+}
+
+int restrictedQuadtree::trianglesOf(const leaf& l)
+{
+    int n = 2;
+    for (int bit = 1; bit <= 8; bit <<= 1)
+        n += l.midpoints & bit ? 1 : 0;
+    return n;
+}
+
+std::size_t restrictedQuadtree::bytes() const
+{
+    std::size_t b = 0;
+    for (const auto& level : levels)
+        b += level.capacity() * sizeof(float);
+    return b;
+}

@@ -1,0 +1,166 @@
+// restrictedQuadtree without GL: under levels that differ from block to block
+// its leaves tile the grid without a T-junction, and every triangle stays
+// within the threshold of each block it touches.
+#include "restrictedQuadtree.h"
+
+#include "chunkLevels.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <random>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// A lattice of side points, (x, y, z) = (i, height, j).
+struct lattice {
+    int side;
+    std::vector<float> xyz;
+    template <class F>
+    lattice(int side, F height) : side(side), xyz(std::size_t(side * side * 3))
+    {
+        for (int i = 0; i < side; i++)
+            for (int j = 0; j < side; j++) {
+                float* p = &xyz[std::size_t((i * side + j) * 3)];
+                p[0] = float(i);
+                p[1] = height(i, j);
+                p[2] = float(j);
+            }
+    }
+    float y(int i, int j) const { return xyz[std::size_t((i * side + j) * 3 + 1)]; }
+};
+
+struct point {
+    int i, j;
+};
+
+double cross(point a, point b, point c)
+{
+    return double(b.i - a.i) * double(c.j - a.j) - double(b.j - a.j) * double(c.i - a.i);
+}
+
+struct triangleCase {
+    const char* name;
+    int seed;
+    bool spikes;   // isolated spikes on a flat grid, else rough everywhere
+};
+
+class restrictedQuadtreeCases : public testing::TestWithParam<triangleCase> {};
+
+// Random levels per 8-cell block, some blocks asking for nothing.
+chunkLevels randomLevels(std::mt19937& random, int cells)
+{
+    chunkLevels levels;
+    levels.chunkCells = 8;
+    levels.perSide = cells / 8;
+    std::uniform_int_distribution<int> pick(0, 60);
+    for (int k = 0; k < levels.perSide * levels.perSide; k++) {
+        const int l = pick(random);
+        levels.level.push_back(l > 55 ? chunkLevels::unbound : std::uint8_t(l));
+    }
+    return levels;
+}
+
+// Every edge inside the grid is met once from each side, and edges on the
+// grid's rim once: no T-junction, no overlap, no hole. Each triangle turns
+// as the grid's do, and every grid point in it lies within the threshold of
+// every block the triangle touches.
+TEST_P(restrictedQuadtreeCases, leavesTileTheGridWithoutTJunctionsAndStayWithinEachBlocksThreshold)
+{
+    const triangleCase c = GetParam();
+    std::mt19937 random(unsigned(c.seed));
+    std::uniform_real_distribution<float> rough(-0.2f, 0.2f);
+    std::uniform_int_distribution<int> where(1, 63);
+    std::vector<std::pair<int, int>> spikes;
+    for (int k = 0; k < 6; k++)
+        spikes.emplace_back(where(random), where(random));
+    const lattice grid(65, [&](int i, int j) {
+        if (!c.spikes)
+            return rough(random) + 0.05f * float(i);
+        return std::find(spikes.begin(), spikes.end(), std::make_pair(i, j)) != spikes.end() ? 2.0f : 0.0f;
+    });
+    restrictedQuadtree tree;
+    tree.build(grid.xyz.data(), 3 * sizeof(float), grid.side);
+    for (int round = 0; round < 5; round++) {
+        const chunkLevels levels = randomLevels(random, 64);
+        std::vector<restrictedQuadtree::leaf> leaves;
+        tree.leaves(0, 0, 64, levels, leaves);
+        std::map<std::pair<int, int>, int> edges;   // directed, by grid index
+        std::size_t triangles = 0;
+        for (const auto& l : leaves) {
+            int made = 0;
+            tree.triangulate(l, [&](std::uint32_t a, std::uint32_t b, std::uint32_t d) {
+                made++;
+                const point p[3] = {{int(a) / 65, int(a) % 65}, {int(b) / 65, int(b) % 65}, {int(d) / 65, int(d) % 65}};
+                ASSERT_GT(cross(p[0], p[1], p[2]), 0) << "turned the other way";
+                for (int e = 0; e < 3; e++)
+                    edges[{int(std::array<std::uint32_t, 3>{a, b, d}[std::size_t(e)]),
+                           int(std::array<std::uint32_t, 3>{a, b, d}[std::size_t((e + 1) % 3)])}]++;
+                // The plane through the corners, at every grid point inside or on it.
+                float limit = 1e30f;
+                for (int bi = l.i0 / 8; bi <= std::min(7, (l.i0 + l.size - 1) / 8); bi++)
+                    for (int bj = l.j0 / 8; bj <= std::min(7, (l.j0 + l.size - 1) / 8); bj++)
+                        limit = std::min(limit, chunkLevels::threshold(levels.at(bi, bj)));
+                const double area = cross(p[0], p[1], p[2]);
+                for (int i = l.i0; i <= l.i0 + l.size; i++)
+                    for (int j = l.j0; j <= l.j0 + l.size; j++) {
+                        const point q{i, j};
+                        const double w0 = cross(p[1], p[2], q) / area, w1 = cross(p[2], p[0], q) / area,
+                                     w2 = cross(p[0], p[1], q) / area;
+                        if (w0 < 0 || w1 < 0 || w2 < 0)
+                            continue;
+                        const double flat = w0 * grid.y(p[0].i, p[0].j) + w1 * grid.y(p[1].i, p[1].j) +
+                                            w2 * grid.y(p[2].i, p[2].j);
+                        EXPECT_LE(std::fabs(flat - grid.y(i, j)), double(limit) + 1e-5)
+                            << "at " << i << ", " << j << " in the leaf at " << l.i0 << ", " << l.j0 << " size "
+                            << l.size;
+                    }
+            });
+            EXPECT_EQ(made, restrictedQuadtree::trianglesOf(l));
+            triangles += std::size_t(made);
+        }
+        for (const auto& [edge, count] : edges) {
+            EXPECT_EQ(count, 1) << "edge drawn twice the same way";
+            const int a = edge.first, b = edge.second;
+            const bool rim = (a / 65 == b / 65 && (a / 65 == 0 || a / 65 == 64)) ||
+                             (a % 65 == b % 65 && (a % 65 == 0 || a % 65 == 64));
+            EXPECT_EQ(edges.count({b, a}), rim ? 0u : 1u)
+                << "edge " << a / 65 << "," << a % 65 << " - " << b / 65 << "," << b % 65 << " unmatched";
+        }
+        EXPECT_GT(triangles, 2u);
+        EXPECT_LT(triangles, 2u * 64 * 64);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(grids, restrictedQuadtreeCases,
+                         testing::Values(triangleCase{"rough", 1, false}, triangleCase{"spikes", 2, true},
+                                         triangleCase{"rough2", 3, false}),
+                         [](const testing::TestParamInfo<triangleCase>& i) { return std::string(i.param.name); });
+
+// An isolated spike costs its own neighbourhood's triangles only: at an
+// exact threshold everywhere the flat grid around it is drawn in large
+// squares, fewer than 256 triangles where the full grid has 8,192.
+TEST(restrictedQuadtree, anIsolatedSpikeCostsOnlyTheTrianglesAroundIt)
+{
+    const lattice grid(65, [](int i, int j) { return i == 21 && j == 42 ? 3.0f : 0.0f; });
+    restrictedQuadtree tree;
+    tree.build(grid.xyz.data(), 3 * sizeof(float), grid.side);
+    chunkLevels exact;
+    exact.chunkCells = 8;
+    exact.perSide = 8;
+    exact.level.assign(64, 0);
+    std::vector<restrictedQuadtree::leaf> leaves;
+    tree.leaves(0, 0, 64, exact, leaves);
+    std::size_t triangles = 0;
+    for (const auto& l : leaves)
+        triangles += std::size_t(restrictedQuadtree::trianglesOf(l));
+    EXPECT_LT(triangles, 256u);
+    EXPECT_GT(tree.error(16, 40, 8), 2.9f);
+    EXPECT_EQ(tree.error(48, 0, 16), 0.0f);
+}
+
+}
