@@ -34,6 +34,8 @@ void application::start(const options& chosen)
     budget = frameBudget(0, chosen.pixelError);
     if (!settings.heightmap.empty())
         loadTerrainFile();
+    if (!settings.frameLog.empty())
+        openFrameLog();
     openWindow();
     glClearColor(0, 0, 0, 0);
     reshape(window.width(), window.height());
@@ -59,6 +61,17 @@ void application::loadTerrainFile()
         std::exit(2);
 }
 
+// A frame log that cannot be written ends the run before any window, as an
+// unwritable screenshot ends it after: status 1 and the reason.
+void application::openFrameLog()
+{
+    std::string error;
+    if (!frames.open(settings.frameLog, error)) {
+        std::cerr << "fractal-terrain: " << error << "\n";
+        std::exit(1);
+    }
+}
+
 void application::myInit()
 {
     usePlanCam = false;
@@ -77,10 +90,14 @@ void application::myInit()
     cube.initCube();
     ground.initGround();
     triangle.initTriangle();
+    besideView = !settings.finite();
     const landscapeRecipe recipe = settings.recipe();
-    fractal.initFractal(recipe, terrainFile);
-    printFirstLandscape(recipe, terrainFile, fractal);
-    terrainFile = landscapeFile();   // the landscape holds the heights now
+    const int depth = recipe.heightmap.empty() ? recipe.depth : terrainFile.contents.grid.depth;
+    const bool longStart = besideView && isLongStart(depth, recipe.erosion);
+    if (longStart)
+        fractal.initSea();   // sea and sky until the first landscape is made beside them
+    else
+        fractal.initFractal(recipe, terrainFile);
     grid.visible = false;
     fractal.wireframe = false;
     fractal.bezierMode = true;
@@ -97,6 +114,39 @@ void application::myInit()
     glEnable(GL_COLOR_MATERIAL);
     glEnable(GL_MAP2_VERTEX_3);
 
+    if (longStart)
+        makeFirstLandscape();
+    else
+        announceFirstLandscape();
+}
+
+// The recipe's landscape beside the view, drawn with the view's switches
+// (initFractal's own are both off); the file read before the window stays
+// until the landscape is shown.
+void application::makeFirstLandscape()
+{
+    const landscapeRecipe recipe = settings.recipe();
+    const landscapeFile* file = &terrainFile;
+    working = keyPress();
+    makingFirstLandscape = true;
+    work.start(fractal, [recipe, file](cFractal& copy) {
+        const bool smooth = copy.bezierMode, outlines = copy.wireframe;
+        copy.initFractal(recipe, *file);
+        copy.bezierMode = smooth;
+        copy.wireframe = outlines;
+        copy.prepareDrawing();
+        return landscapeChange::made(landscapeChange::depth);
+    }, firstLandscapeText(recipe.heightmap.empty() ? recipe.depth : file->contents.grid.depth,
+                          recipe.erosion, !recipe.heightmap.empty()));
+    showProgress();
+}
+
+// The start-up lines, once the first landscape is shown.
+void application::announceFirstLandscape()
+{
+    printFirstLandscape(settings.recipe(), terrainFile, fractal);
+    terrainFile = landscapeFile();   // the landscape holds the heights now
+    makingFirstLandscape = false;
     instructions();
 }
 

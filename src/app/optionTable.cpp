@@ -180,6 +180,14 @@ bool parseHeightmap(const std::string& text, options& o)
     return true;
 }
 
+bool parseFrameLog(const std::string& text, options& o)
+{
+    if (text.empty())
+        return false;
+    o.frameLog = text;
+    return true;
+}
+
 bool parseGenerator(const std::string& text, options& o)
 {
     return heightField::generatorNamed(text, o.generator);
@@ -328,6 +336,11 @@ const optionRow optionTable[optionCount] = {
      &options::pixelError, nullptr, nullptr, "a decimal number from {low} to {high}",
      "from depth 7 on, draw each chunk at the coarsest level\nwhose height error on screen is at most PX "
      "pixels at\nrest ({low} to {high}, default {default})",
+     nullptr},
+    {"--frame-log", nullptr, "FILE", valueKind::text, 0, 0, {}, nullptr, parseFrameLog,
+     "a file name",
+     "write a line per frame drawn to FILE: its start in\nseconds on the monotonic clock, its "
+     "milliseconds,\nthe bound, the triangles and 1 while the view moved",
      nullptr},
     {"--help", "-h", nullptr, valueKind::none, 0, 0, &options::help, nullptr, nullptr, "",
      "show this help and end", nullptr},

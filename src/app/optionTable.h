@@ -34,8 +34,9 @@ struct optionRow {
 enum optionId {
     seedOption, framesOption, screenshotOption, mouseSensitivityOption, depthOption, decayOption,
     displacementOption, generatorOption, atOption, erosionOption, lookOption, exportHeightmapOption,
-    exportMeshOption, quietOption, heightmapOption, heightRangeOption, windowOption, verticalExaggerationOption,
-    sizeOption, maxFpsOption, frameBudgetOption, pixelErrorOption, helpOption, versionOption, optionCount
+    exportMeshOption, quietOption, heightmapOption, heightRangeOption, windowOption,
+    verticalExaggerationOption, sizeOption, maxFpsOption, frameBudgetOption, pixelErrorOption,
+    frameLogOption, helpOption, versionOption, optionCount
 };
 
 extern const optionRow optionTable[optionCount];

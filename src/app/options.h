@@ -42,6 +42,7 @@ struct options {
     // in a finite run).
     double frameBudget = -1;
     float pixelError = terrainLod::defaultPixelError;   // the bound at rest, --pixel-error
+    std::string frameLog;         // --frame-log: a line per frame drawn written there; empty for none
     int width = 400;              // the window's size in pixels, --size
     int height = 400;
 

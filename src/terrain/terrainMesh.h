@@ -69,6 +69,8 @@ public:
     // Forgets the last landscape's pieces (their ids go to dropped());
     // nothing is ready until prepared again.
     void reset(const heightField& field);
+    // The same, for a mesh about to be replaced by one prepared elsewhere.
+    void forget();
     // The flat pieces (whole below lodStartDepth) and the Bezier samples with
     // their whole piece, each built once per landscape.
     void prepareFlat(const heightField& field);
@@ -126,14 +128,15 @@ private:
     bool flatDone = false, smoothDone = false;
     std::vector<std::uint32_t> outlines;
     pieceCache cache;
-    std::uint64_t lastId = 0;
     std::vector<std::uint64_t> droppedIds;
 
     meshPiece buildPiece(const heightField& field, const pieceRegion& region) const;
     meshPiece buildAdaptivePiece(const heightField& field, const pieceRegion& region,
                                  const restrictedQuadtree& tree, const blockLevels& levels) const;
     void drop(meshPiece& piece);
-    void name(meshPiece& piece) { piece.id = ++lastId; }
+    // Ids are unique over every mesh of the process: a mesh prepared beside
+    // the view takes the place of the one a renderer holds lists for.
+    static void name(meshPiece& piece);
 };
 
 #endif

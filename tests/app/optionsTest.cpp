@@ -202,7 +202,7 @@ TEST(options, usageNamesEveryOptionAndEndsInANewline)
                              "--height-range LOW:HIGH", "E the landscape", "--generator G", "M switches",
                              "--size WxH", "--max-fps N", "-h, --help", "--window X0,Y0,SIZE",
                              "--vertical-exaggeration X", "GeoTIFF", "--frame-budget MS",
-                             "--pixel-error PX", "--quiet"})
+                             "--pixel-error PX", "--frame-log FILE", "--quiet"})
         EXPECT_NE(usage.find(name), std::string::npos) << name;
     EXPECT_EQ(usage.rfind("Usage: fractal-terrain", 0), 0u);
     EXPECT_EQ(usage.back(), '\n');
@@ -615,6 +615,14 @@ INSTANTIATE_TEST_SUITE_P(
         boundCase{{"--pixel-error", "0"}, badPixelError("0"), 0, 0},
         boundCase{{"--pixel-error", "33"}, badPixelError("33"), 0, 0},
         boundCase{{"--pixel-error", "1", "--pixel-error", "2"}, "--pixel-error given more than once", 0, 0}));
+
+TEST(options, frameLogTakesAFileName)
+{
+    EXPECT_EQ(parse({}).values.frameLog, "");
+    EXPECT_EQ(parse({"--frame-log", "frames.txt"}).values.frameLog, "frames.txt");
+    EXPECT_EQ(parse({"--frame-log="}).error, "bad value '' for --frame-log: expected a file name");
+    EXPECT_EQ(parse({"--frame-log"}).error, "--frame-log needs a value");
+}
 
 // The limits an option accepts, names in its message and shows in --help are
 // those of the code that uses the value, so they cannot drift apart.

@@ -146,12 +146,24 @@ class XTestInput:
 
     def key(self, name):
         """A press and release of the key with this keysym name (e.g. "Return")."""
-        from Xlib import X, XK
+        self.press(name)
+        self.release(name)
+
+    def press(self, name):
+        """The key with this keysym name goes down, and stays down until release."""
+        from Xlib import X
+        self._xtest.fake_input(self.connection, X.KeyPress, self._code(name))
+
+    def release(self, name):
+        from Xlib import X
+        self._xtest.fake_input(self.connection, X.KeyRelease, self._code(name))
+
+    def _code(self, name):
+        from Xlib import XK
         code = self.connection.keysym_to_keycode(XK.string_to_keysym(name))
         if not code:
             raise ValueError("no key for %r" % name)
-        self._xtest.fake_input(self.connection, X.KeyPress, code)
-        self._xtest.fake_input(self.connection, X.KeyRelease, code)
+        return code
 
     def send(self):
         """Sends what is buffered, without waiting for the server."""
@@ -350,6 +362,22 @@ class Viewer:
         picture, ok = self.waitForPicture(lambda p: p.fraction(notBlack) > 0.05, START_TIMEOUT)
         if not ok:
             raise AssertionError("the window stayed black")
+        return picture
+
+    def waitForLandscape(self, timeout=4 * START_TIMEOUT):
+        """The first landscape's picture, once steady. From depth 9 (or with erosion from
+        depth 7) it is made beside the view, which shows sea and sky meanwhile; its start-up
+        lines print in the pass that shows it, so the steady pictures after them show it."""
+        self.findWindow()
+
+        def shown():
+            self.assertRunning()
+            return any(line.startswith(("N: ", "Loaded ")) for line in self.outLines)
+        if not pollUntil(shown, timeout):
+            raise AssertionError("the first landscape was never shown: %r" % self.stdout())
+        picture = self.waitForSteadyPicture(timeout)
+        if picture is None or picture.fraction(notBlack) <= 0.05:
+            raise AssertionError("the window stayed black or never settled")
         return picture
 
     def waitForChange(self, before, minPixels=500, timeout=CHANGE_TIMEOUT):

@@ -111,7 +111,7 @@ class LargestLandscapeTest(harness.ViewerTestCase):
         self.addCleanup(self.viewer.kill)
 
     def test_depth_ten_opens_and_escape_ends_it(self):
-        self.viewer.waitForFirstFrames()
+        self.viewer.waitForLandscape()
         self.assertEqual(self.viewer.caption(),
                          "fractal-terrain - N 10, decay 0.5, displacement 100, seed " + SEED)
         self.viewer.key("Escape")
@@ -158,7 +158,7 @@ class LargestDiamondSquareTest(harness.ViewerTestCase):
         self.addCleanup(self.viewer.kill)
 
     def test_depth_ten_diamond_square_shows_land_and_names_its_generator(self):
-        first = self.viewer.waitForFirstFrames()
+        first = self.viewer.waitForLandscape()
         self.assertEqual(self.viewer.caption(), "fractal-terrain - N 10, decay 0.5, displacement 100, "
                          "generator diamond-square, seed " + SEED)
         self.assertGreater(first.count(harness.isGreenish), 2000, "no land in sight")

@@ -1,0 +1,38 @@
+// frameLog: one line per frame drawn, for measuring the viewer from outside
+// (--frame-log): when it started, in seconds on the steady clock (Linux's
+// monotonic clock, as other programs read it), the milliseconds it took, the
+// pixel bound it was drawn at, the triangles drawn, and 1 while the view moved
+// (0 otherwise), separated by spaces. Each line is written out at once.
+#ifndef FRAMELOG_H
+#define FRAMELOG_H
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+class frameLog {
+public:
+    struct frame {
+        double start;        // seconds
+        double millis;
+        float bound;         // pixels
+        std::size_t triangles;
+        bool moving;
+    };
+
+    frameLog() = default;
+    ~frameLog();
+    frameLog(const frameLog&) = delete;
+    frameLog& operator=(const frameLog&) = delete;
+
+    // Creates or empties path; false with the reason in error when it cannot.
+    bool open(const std::string& path, std::string& error);
+    bool isOpen() const { return file != nullptr; }
+    // Nothing when not open.
+    void frameDrawn(const frame& f);
+
+private:
+    std::FILE* file = nullptr;
+};
+
+#endif
