@@ -325,7 +325,7 @@ void heightField::erodeFromBare()
 
 int heightField::applyPasses(std::vector<float>& heights, int from, int to)
 {
-    erosion droplets(heights, points(), spacing);
+    erosion droplets(heights, points(), spacing, erosionThreads);
     const std::uint64_t seed = erosionSeed();
     if (progress)
         progress->beginRun(to - from);
