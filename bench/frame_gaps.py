@@ -1,7 +1,10 @@
 """Frame gaps while long work runs: the real viewer at depth 10 on a private
 Xvfb turns its view with a held Left arrow (real X input through XTEST); every
 frame it swaps reaches the window as one X DAMAGE report, whose arrival is
-timed here. Printed, per generator:
+timed here, and where the viewer has --frame-log, the frames' starts as it
+logs them are timed too (the viewer's own clock: no X server or client in
+between, so less noise on a loaded machine). Printed, per generator, the
+median over --runs runs:
 
 - the longest gap between two frames over a few seconds of turning alone (the
   baseline), then from the press of R, E and Return until their line is
@@ -14,13 +17,15 @@ timed here. Printed, per generator:
   --erosion 20 and without.
 
     frame_gaps.py --binary build-bench/fractal-terrain [--generators midpoint diamond-square]
-                  [--seconds 3]
+                  [--seconds 3] [--runs 3]
 
 A figure, not a test: nothing here passes or fails.
 """
 
 import argparse
 import os
+import statistics
+import subprocess
 import sys
 import threading
 import time
@@ -94,20 +99,43 @@ def deepArgs(generator):
     return ["--seed", SEED, "--depth", "10", "--generator", generator]
 
 
+def logsFrames(binary):
+    usage = subprocess.run([binary, "--help"], capture_output=True, text=True).stdout
+    return "--frame-log" in usage
+
+
+class FrameLog:
+    """The frames' starts as the viewer's --frame-log gives them."""
+
+    def __init__(self, path):
+        self.path = path
+
+    def longestGap(self, start, end):
+        with open(self.path) as log:
+            starts = [float(line.split()[0]) for line in log if line.strip()]
+        marks = [start] + [t for t in starts if start <= t <= end] + [end]
+        return max(b - a for a, b in zip(marks, marks[1:]))
+
+
 def gaps(server, binary, generator, seconds, folder):
-    """Baseline and per-key longest gaps with the view turning; key to new picture."""
-    viewer = TimedViewer(server, deepArgs(generator), cwd=folder)
+    """Baseline and per-key longest gaps with the view turning, by the window's
+    damage and, where there is one, by the frame log; key to new picture."""
+    log = os.path.join(folder, "frames.log")
+    args = deepArgs(generator) + (["--frame-log", log] if logsFrames(binary) else [])
+    viewer = TimedViewer(server, args, cwd=folder)
     xtest = server.xtest()
     try:
         viewer.waitForLandscape()
         harness.settledOutputLineCount(viewer)
         watch = SwapWatch(server, viewer.window)
+        frames = FrameLog(log) if "--frame-log" in args else None
         xtest.connection.flush()
         viewer.keyDown("Left")
         time.sleep(1.0)   # the first turned frames compile what comes into view
+        spans = {}
         start = time.monotonic()
         time.sleep(seconds)
-        figures = {"turning": watch.longestGap(start, time.monotonic())}
+        spans["turning"] = (start, time.monotonic())
         for key, name in (("r", "R"), ("e", "E"), ("Return", "Return")):
             count = len(viewer.outLines)
             start = time.monotonic()
@@ -115,7 +143,10 @@ def gaps(server, binary, generator, seconds, folder):
             xtest.flush()
             viewer.waitForLine(count + 1)
             time.sleep(AFTER)
-            figures[name] = watch.longestGap(start, time.monotonic())
+            spans[name] = (start, time.monotonic())
+        figures = {name: watch.longestGap(*span) for name, span in spans.items()}
+        if frames:
+            figures.update({"logged " + name: frames.longestGap(*span) for name, span in spans.items()})
         viewer.keyUp("Left")
         time.sleep(1.0)
         count = len(viewer.outLines)
@@ -150,11 +181,25 @@ def startup(server, binary, args, folder):
         viewer.kill()
 
 
+def medians(runs):
+    """Per figure, the median of the runs that have it."""
+    return {name: statistics.median(run[name] for run in runs if run.get(name) is not None)
+            for name in runs[0] if any(run.get(name) is not None for run in runs)}
+
+
+def gapRow(figures, prefix=""):
+    base = figures[prefix + "turning"]
+    row = ", ".join("%s %.0f (%.2fx)" % (name, figures[prefix + name] * 1000, figures[prefix + name] / base)
+                    for name in ("R", "E", "Return"))
+    return "turning %.0f; %s" % (base * 1000, row)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--binary", required=True)
     parser.add_argument("--generators", nargs="+", default=["midpoint", "diamond-square"])
     parser.add_argument("--seconds", type=float, default=3.0, help="turning alone, for the baseline")
+    parser.add_argument("--runs", type=int, default=3)
     args = parser.parse_args()
     harness.BINARY = os.path.abspath(args.binary)
     import tempfile
@@ -163,19 +208,20 @@ def main():
         with tempfile.TemporaryDirectory(prefix="frame-gaps-") as folder:
             print("depth 10, seed %s, the view turning (held Left): longest frame gap, ms (x baseline)" % SEED)
             for generator in args.generators:
-                figures = gaps(server, harness.BINARY, generator, args.seconds, folder)
-                base = figures["turning"]
-                row = ", ".join("%s %.0f (%.2fx)" % (name, figures[name] * 1000, figures[name] / base)
-                                for name in ("R", "E", "Return"))
-                latency = figures["key to new picture"]
-                print("%-15s turning %.0f; %s; Return to new picture %s"
-                      % (generator, base * 1000, row, "-" if latency is None else "%.0f ms" % (latency * 1000)),
+                figures = medians([gaps(server, harness.BINARY, generator, args.seconds, folder)
+                                   for _ in range(args.runs)])
+                latency = figures.get("key to new picture")
+                print("%-15s by damage: %s; Return to new picture %s"
+                      % (generator, gapRow(figures), "-" if latency is None else "%.0f ms" % (latency * 1000)),
                       flush=True)
+                if "logged turning" in figures:
+                    print("%-15s by frame log: %s" % ("", gapRow(figures, "logged ")), flush=True)
             print("start-up, held Left: first frame after (s), longest gap until the landscape (ms), "
                   "landscape shown after (s)")
             for extra in ([], ["--erosion", "20"]):
                 args_ = deepArgs("diamond-square") + extra
-                first, gap, shown = startup(server, harness.BINARY, args_, folder)
+                runs = [startup(server, harness.BINARY, args_, folder) for _ in range(args.runs)]
+                first, gap, shown = (statistics.median(run[k] for run in runs) for k in range(3))
                 print("%-45s %.2f s, %.0f ms, %.1f s" % (" ".join(args_), first, gap * 1000, shown), flush=True)
     finally:
         server.stop()

@@ -93,7 +93,10 @@ void application::myInit()
     besideView = !settings.finite();
     const landscapeRecipe recipe = settings.recipe();
     const int depth = recipe.heightmap.empty() ? recipe.depth : terrainFile.contents.grid.depth;
-    const bool longStart = besideView && isLongStart(depth, recipe.erosion);
+    // An endless world is never eroded: its passes are no work.
+    const bool endless = recipe.heightmap.empty() && recipe.generator == heightField::endless;
+    const int passes = endless ? 0 : recipe.erosion;
+    const bool longStart = besideView && isLongStart(depth, passes);
     if (longStart)
         fractal.initSea();   // sea and sky until the first landscape is made beside them
     else

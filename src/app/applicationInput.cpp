@@ -78,8 +78,14 @@ void application::changeLandscape(keyPress key)
         }
     working = key;
     const bool onePassMore = key.sym == SDLK_r && !key.shift;
-    work.start(fractal, [key](cFractal& copy) { return applyLandscapeKey(copy, key); },
-               longWorkText(fractal, key), onePassMore ? fractal.land().erosionPasses : 0);
+    // The pieces in view are built there too, for the view as it is now.
+    const std::optional<lodCamera> camera = fractal.drawing.renderer.lastCamera();
+    const float bound = fractal.drawing.pixelError;
+    work.start(fractal, [key, camera, bound](cFractal& copy) {
+        const landscapeChange change = applyLandscapeKey(copy, key);
+        copy.buildInView(camera, bound);
+        return change;
+    }, longWorkText(fractal, key), onePassMore ? fractal.land().erosionPasses : 0);
     showProgress();
 }
 

@@ -3,6 +3,8 @@
 
 #include <sstream>
 
+#include "backgroundPriority.h"
+
 landscapeWork::~landscapeWork()
 {
     passes.requestStop();
@@ -29,6 +31,7 @@ void landscapeWork::start(const cFractal& shown, task job, const std::string& wh
 // caller's thread would spend a frame on. shown is only read meanwhile.
 void landscapeWork::run(const cFractal& shown, const task& job)
 {
+    runInBackground();
     try {
         copy->copyLandscape(shown);
         copy->progress = &passes;

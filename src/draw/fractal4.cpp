@@ -60,6 +60,14 @@ void cFractal::copyLandscape(const cFractal& shown)
     firstOfSeed = shown.firstOfSeed;
 }
 
+void cFractal::buildInView(const std::optional<lodCamera>& camera, float pixelError)
+{
+    if (!camera)
+        return;
+    drawing.pixelError = pixelError;
+    drawing.buildInView(*this, mode(), *camera);
+}
+
 void cFractal::adopt(cFractal& prepared)
 {
     std::swap(static_cast<heightField&>(*this), static_cast<heightField&>(prepared));

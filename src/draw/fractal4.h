@@ -77,6 +77,9 @@ public:
     // The landscape of shown, its parameters, source and drawing switches,
     // without what shown has drawn: a copy to change beside the view.
     void copyLandscape(const cFractal& shown);
+    // Builds (without GL) the pieces a frame from camera at pixelError would
+    // draw, on a copy being prepared beside the view; nothing without a camera.
+    void buildInView(const std::optional<lodCamera>& camera, float pixelError);
     // Takes prepared's landscape and what it has prepared for drawing in
     // place of its own, in one step; prepared gets the old ones.
     void adopt(cFractal& prepared);

@@ -22,6 +22,12 @@ void terrainDrawing::prepare(const heightField& field, pieceKind mode)
         prepareMode(field, false);
 }
 
+void terrainDrawing::buildInView(const heightField& field, pieceKind mode, const lodCamera& camera)
+{
+    prepareMode(field, mode == pieceKind::smooth);
+    renderer.buildPieces({field, mesh, flatLod, smoothLod, mode, showLod, pixelError, true}, camera);
+}
+
 void terrainDrawing::adopt(terrainDrawing& prepared)
 {
     mesh.forget();

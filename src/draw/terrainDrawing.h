@@ -38,6 +38,9 @@ public:
     // drawing, maybe on another thread. The lists kept for the pieces
     // replaced are freed by the next draw.
     void adopt(terrainDrawing& prepared);
+    // Builds, with no GL, the pieces a frame of mode from camera would draw
+    // (after prepare, for a drawing no frame draws meanwhile).
+    void buildInView(const heightField& field, pieceKind mode, const lodCamera& camera);
     // The sea and the landscape in `mode`, from the prepared data; the chunk
     // skirts are left out when skirts is false.
     void draw(const heightField& field, pieceKind mode, bool skirts = true);

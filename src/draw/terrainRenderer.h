@@ -8,6 +8,7 @@
 #define TERRAINRENDERER_H
 
 #include <array>
+#include <optional>
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
@@ -44,6 +45,12 @@ public:
     // the relief look (a painted mesh) pieces are smooth shaded and the sea
     // takes the sea's colour.
     void draw(const scene& s);
+    // The level-of-detail pieces a frame from camera would draw, built in the
+    // mesh's cache without GL (so on any thread, for a mesh no frame draws
+    // meanwhile): the first frame that draws them then only hands them to GL.
+    void buildPieces(const scene& s, const lodCamera& camera);
+    // The camera of the last frame drawn by pieces; none before one.
+    const std::optional<lodCamera>& lastCamera() const { return seenFrom; }
 
     // Switches for comparing pictures and costs; the defaults are the viewer's.
     struct switches {
@@ -152,6 +159,8 @@ private:
     static std::size_t trianglesOf(const meshPiece& piece, pieceKind kind);
     void release(meshPiece& piece);
     static lodCamera currentCamera();
+    std::vector<terrainLod::choice> choose(const scene& s, const terrainLod& lod, const lodCamera& camera);
+    std::optional<lodCamera> seenFrom;
 };
 
 #endif

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <cstring>
 #include <new>
 #include <string>
@@ -136,6 +137,38 @@ TEST_F(longWork, aChangeMadeBesideTheViewIsTheSameChangeMadeInPlace)
         EXPECT_GT(inPlace.drawing.renderer.listsHeld(), 0u);
         EXPECT_EQ(shown.drawing.renderer.listsHeld(), inPlace.drawing.renderer.listsHeld());
     }
+}
+
+// The pieces the view needs are built beside it, for the camera of the last
+// frame: the first frame of the new landscape from there builds none.
+TEST_F(longWork, thePiecesInViewAreBuiltBesideTheView)
+{
+    cFractal shown, inPlace;
+    grow(shown, 9);
+    picture(shown);
+    ASSERT_TRUE(shown.drawing.renderer.lastCamera().has_value());
+    const std::optional<lodCamera> camera = shown.drawing.renderer.lastCamera();
+    landscapeWork work;
+    work.start(shown, [camera](cFractal& copy) {
+        copy.generateTerrain();
+        copy.buildInView(camera, terrainLod::defaultPixelError);
+        return landscapeChange::made(landscapeChange::depth);
+    }, "working");
+    waitUntilReady(work);
+    landscapeChange change;
+    ASSERT_TRUE(work.takeInto(shown, change));
+    const std::size_t built = shown.drawing.mesh.cachedBytes();
+    EXPECT_GT(built, 0u);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glLoadIdentity();
+    gluLookAt(-70, 60, -70, 0, 0, 0, 0, 1, 0);
+    shown.render();
+    EXPECT_EQ(shown.drawing.mesh.cachedBytes(), built) << "the first frame built pieces of its own";
+
+    grow(inPlace, 9);
+    picture(inPlace);
+    inPlace.generateTerrain();
+    EXPECT_TRUE(picture(shown) == picture(inPlace)) << "another picture";
 }
 
 TEST_F(longWork, aFailureReachesTheCallerAndLeavesTheLandscapeShown)

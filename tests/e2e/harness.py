@@ -375,8 +375,9 @@ class Viewer:
             return any(line.startswith(("N: ", "Loaded ")) for line in self.outLines)
         if not pollUntil(shown, timeout):
             raise AssertionError("the first landscape was never shown: %r" % self.stdout())
+        _, drawn = self.waitForPicture(lambda p: p.fraction(notBlack) > 0.05, timeout)
         picture = self.waitForSteadyPicture(timeout)
-        if picture is None or picture.fraction(notBlack) <= 0.05:
+        if not drawn or picture is None:
             raise AssertionError("the window stayed black or never settled")
         return picture
 
