@@ -6,10 +6,12 @@
 #include <SDL.h>
 
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "camera.h"
+#include "endlessView.h"
 #include "fractal4.h"
 #include "landscapeKeys.h"
 #include "landscapeWork.h"
@@ -41,6 +43,9 @@ public:
     cGrid grid;
     cTriangle triangle;
     cFractal fractal;
+    // While the landscape is an endless world's square: that world's tiles
+    // around the pawn, drawn in its place.
+    std::unique_ptr<endlessView> endless;
     planMarker marker;                 // the pawn in the plan view
     bool showFigures = false;          // the on-screen figures (F4)
     frameMeter meter;
@@ -171,6 +176,12 @@ private:
     void steerLights(float moveAmount);
     void drawFigures();
     void toggleLevelColours();
+    // The endless world's view made, kept or dropped to match the landscape,
+    // and told where the pawn is and how fast it goes; true when one is drawn.
+    bool followEndless();
+    void renderEndless();
+    vertexVector lastPawnPosition;     // where the pawn was at the last frame's followEndless
+    Uint32 lastPawnTick = 0;
     void lookWithMouse();
 };
 

@@ -4,6 +4,8 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <functional>
+
 #include "reliefSky.h"
 
 void application::reshape(int width, int height)
@@ -22,6 +24,7 @@ void application::renderScene()
     else
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
+    followEndless();
     renderCamera();
     lightScene();
     renderWorld();
@@ -39,6 +42,14 @@ void application::drawFigures()
 
 void application::renderCamera()
 {
+    if (usePlanCam && endless) {
+        // Over an endless world the overhead view follows the pawn.
+        planCam.eye.set(player.position.x, 250, player.position.z);
+        planCam.target.set(player.position.x, 0, player.position.z);
+    } else if (usePlanCam) {
+        planCam.eye.set(0, 250, 0);
+        planCam.target.set(0, 0, 0);
+    }
     if (usePlanCam) {
         planCam.render();
         return;
@@ -57,10 +68,11 @@ void application::renderWorld()
 {
     grid.render();
     glColor3f(0, 1, 0);
+    const std::function<void()> land = [this] { endless ? renderEndless() : fractal.render(); };
     if (fractal.relief())
-        reliefSky::draw([this] { fractal.render(); });
+        reliefSky::draw(land);
     else
-        fractal.render();
+        land();
     if (usePlanCam)
         marker.render(player.position, player.facing);
 }

@@ -102,7 +102,7 @@ bool application::somethingMoves() const
 {
     // A pair of files being written has its line printed by a pass once done.
     return inputTaken || normalChanged || fractal.drawing.renderer.piecesCompiled() > 0 || !exports.quiet() ||
-           workToShow() || heldKeyActs();
+           workToShow() || heldKeyActs() || (endless && endless->catchingUp());
 }
 
 bool application::heldKeyActs() const

@@ -12,7 +12,7 @@ std::vector<std::string> application::figureLines() const
     figureFacts facts;
     facts.framesPerSecond = meter.framesPerSecond();
     facts.millisPerFrame = meter.millisPerFrame();
-    facts.triangles = fractal.drawing.renderer.trianglesDrawn();
+    facts.triangles = endless ? endless->trianglesDrawn() : fractal.drawing.renderer.trianglesDrawn();
     if (fractal.drawing.mesh.usesLod())
         facts.bound = fractal.drawing.pixelError;
     facts.depth = fractal.depth();
@@ -22,6 +22,13 @@ std::vector<std::string> application::figureLines() const
     facts.y = player.position.y;
     facts.z = player.position.z;
     facts.working = work.progress();
+    if (endless) {
+        const std::array<double, 2> centre = fractal.land().worldCentre();
+        const endlessView::tileIndex under{endlessTiles::tileOf(float(centre[0] + player.position.x)),
+                                           endlessTiles::tileOf(float(centre[1] + player.position.z))};
+        facts.tile = std::array<long long, 2>{under.first, under.second};
+        facts.tileLevel = endless->levelShown(under);
+    }
     return figureText(facts);
 }
 

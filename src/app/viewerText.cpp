@@ -64,6 +64,15 @@ std::vector<std::string> figureText(const figureFacts& facts)
     place << std::fixed << std::setprecision(1) << "X " << facts.x << "  Y " << facts.y << "  Z "
           << facts.z;
     std::vector<std::string> lines = {rate.str(), count.str(), state.str(), place.str()};
+    if (facts.tile) {
+        std::ostringstream tile;
+        tile << "TILE " << (*facts.tile)[0] << ", " << (*facts.tile)[1] << "  LEVEL ";
+        if (facts.tileLevel < 0)
+            tile << "NONE YET";
+        else
+            tile << facts.tileLevel;
+        lines.push_back(tile.str());
+    }
     if (!facts.working.empty()) {
         std::string working = facts.working;
         for (char& c : working)

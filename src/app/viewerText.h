@@ -4,6 +4,8 @@
 #define VIEWERTEXT_H
 
 #include <cstddef>
+#include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,11 +45,15 @@ struct figureFacts {
     bool planView = false;
     float x = 0, y = 0, z = 0;         // the pawn's position
     std::string working;               // what runs beside the view; empty when nothing does
+    // In an endless world, the tile under the pawn and the level it is drawn at (-1: not yet).
+    std::optional<std::array<long long, 2>> tile;
+    int tileLevel = -1;
 };
 
 // Four lines: frame rate and time, triangles (and the bound they were chosen
-// by, where there is one), depth with mode and view, position; a fifth, in
-// capitals, says what runs beside the view.
+// by, where there is one), depth with mode and view, position; in an endless
+// world one more, the tile under the pawn and its level drawn; then, in
+// capitals, what runs beside the view.
 std::vector<std::string> figureText(const figureFacts& facts);
 
 #endif

@@ -9,7 +9,9 @@ static_assert(terrainLod::chunkCells % surfaceSamples::tileCells == 0, "chunks a
 void terrainDrawing::prepare(const heightField& field, pieceKind mode)
 {
     const bool smooth = mode == pieceKind::smooth;
-    if (relief)
+    if (relief && reliefRange)
+        look.build(field, reliefRange->first, reliefRange->second);
+    else if (relief)
         look.build(field);
     else
         look = reliefLook();   // its grids are not needed while plain
@@ -57,11 +59,11 @@ void terrainDrawing::prepareMode(const heightField& field, bool smooth)
     }
 }
 
-void terrainDrawing::draw(const heightField& field, pieceKind mode, bool skirts)
+void terrainDrawing::draw(const heightField& field, pieceKind mode, bool skirts, bool sea)
 {
     const bool smooth = mode == pieceKind::smooth;
     prepareMode(field, smooth);
-    renderer.draw({field, mesh, flatLod, smoothLod, mode, showLod, pixelError, skirts});
+    renderer.draw({field, mesh, flatLod, smoothLod, mode, showLod, pixelError, skirts, sea});
     // The first frame has built the pieces in view from the whole lattice,
     // faster than from their tiles; later ones, a few a frame, need only the edges.
     if (smooth)

@@ -7,6 +7,9 @@
 #ifndef TERRAINDRAWING_H
 #define TERRAINDRAWING_H
 
+#include <optional>
+#include <utility>
+
 #include "heightField.h"
 #include "reliefLook.h"
 #include "terrainLod.h"
@@ -19,6 +22,9 @@ public:
     float pixelError = terrainLod::defaultPixelError;
     // Surfaces in the relief look's colours and normals, from the next prepare on.
     bool relief = false;
+    // The relief look's ramp over this range (low, high) instead of the
+    // field's own, when set.
+    std::optional<std::pair<float, float>> reliefRange;
 
     terrainMesh mesh;
     terrainLod flatLod;     // chunks over the grid heights
@@ -42,8 +48,8 @@ public:
     // (after prepare, for a drawing no frame draws meanwhile).
     void buildInView(const heightField& field, pieceKind mode, const lodCamera& camera);
     // The sea and the landscape in `mode`, from the prepared data; the chunk
-    // skirts are left out when skirts is false.
-    void draw(const heightField& field, pieceKind mode, bool skirts = true);
+    // skirts are left out when skirts is false, the sea when sea is.
+    void draw(const heightField& field, pieceKind mode, bool skirts = true, bool sea = true);
 
 private:
     void prepareMode(const heightField& field, bool smooth);

@@ -108,31 +108,55 @@ std::size_t terrainRenderer::listsHeld() const
     return held;
 }
 
-void terrainRenderer::drawSea()
+std::vector<GLuint> terrainRenderer::listNames() const
+{
+    std::vector<GLuint> names;
+    for (const auto& entry : kept)
+        for (GLuint list : entry.second.list)
+            if (list)
+                names.push_back(list);
+    return names;
+}
+
+void terrainRenderer::freeLists()
+{
+    for (const auto& entry : kept)
+        for (GLuint list : entry.second.list)
+            if (list)
+                glDeleteLists(list, 1);
+    kept.clear();
+}
+
+void terrainRenderer::drawSeaSquare(bool relief, float x, float z, float half)
+{
+    relief ? drawReliefSea(x, z, half) : drawSea(x, z, half);
+}
+
+void terrainRenderer::drawSea(float x, float z, float half)
 {
     glColor3f(0, 0, 1);
-    seaQuad();
+    seaQuad(x, z, half);
 }
 
 // The relief look's sea: the same quad in the sea's colour, facing up. Opaque:
 // blended over the land, it cost half as much again as a plain frame.
-void terrainRenderer::drawReliefSea()
+void terrainRenderer::drawReliefSea(float x, float z, float half)
 {
     glPushAttrib(GL_CURRENT_BIT);
         glColor3fv(reliefLook::sea);
         glNormal3f(0, 1, 0);
-        seaQuad();
+        seaQuad(x, z, half);
     glPopAttrib();
 }
 
-// The sea's square at height 0, over the whole landscape.
-void terrainRenderer::seaQuad()
+// The sea's square at height 0, by default over the whole landscape.
+void terrainRenderer::seaQuad(float x, float z, float half)
 {
     glBegin(GL_QUADS);
-    glVertex3f(-50, 0, -50);
-    glVertex3f(-50, 0, 50);
-    glVertex3f(50, 0, 50);
-    glVertex3f(50, 0, -50);
+    glVertex3f(x - half, 0, z - half);
+    glVertex3f(x - half, 0, z + half);
+    glVertex3f(x + half, 0, z + half);
+    glVertex3f(x + half, 0, z - half);
     glEnd();
 }
 
@@ -424,7 +448,7 @@ void terrainRenderer::drawListOrArrays(terrainMesh& mesh, meshPiece& piece, piec
     pieceLists& lists = kept[piece.id];
     GLuint& list = lists.list[colour ? 1 : 0];
     if (!list) {
-        const bool wait = lists.draws == 0 || stats.compiled >= std::size_t(compilesPerFrame);
+        const bool wait = lists.draws == 0 || stats.compiled >= settings.compileLimit;
         if (!lists.refused && !wait) {
             list = compile(mesh, piece, kind, colour);
             lists.refused = list == 0;

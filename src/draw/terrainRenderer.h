@@ -82,6 +82,9 @@ public:
         // Where display list names come from; GL may answer 0 (no names
         // left), and a test stands in for that through this.
         GLuint (*newLists)(GLsizei range) = glGenLists;
+        // Pieces this renderer may compile in one frame: less where several
+        // renderers (an endless world's tiles) share a frame's compiling.
+        std::size_t compileLimit = compilesPerFrame;
     };
     switches settings;
 
@@ -111,6 +114,15 @@ public:
     std::size_t flushesDone() const { return stats.flushes; }
     // Display lists held now, over every piece and colouring.
     std::size_t listsHeld() const;
+    // Their names.
+    std::vector<GLuint> listNames() const;
+    // Deletes every display list held (its owner is going away while GL is
+    // current); pieces drawn later are compiled again.
+    void freeLists();
+    // The sea's square at height 0 centred on (x, z), half wide, in the
+    // relief look's colour or the plain one; the current colour is left as
+    // the plain sea leaves it.
+    static void drawSeaSquare(bool relief, float x, float z, float half);
     // Times freed memory went back to the system since this renderer began.
     std::size_t memoryReturns() const { return returns; }
 
@@ -136,9 +148,9 @@ private:
     blockLevels levels;   // the frame's adaptive levels, kept for their room
 
     void freeDropped(terrainMesh& mesh);
-    void drawSea();
-    void drawReliefSea();
-    static void seaQuad();
+    static void drawSea(float x = 0, float z = 0, float half = 50);
+    static void drawReliefSea(float x = 0, float z = 0, float half = 50);
+    static void seaQuad(float x = 0, float z = 0, float half = 50);
     void drawLand(const scene& s, pieceKind kind);
     void drawWhole(terrainMesh& mesh, pieceKind kind);
     void drawPieces(const scene& s, pieceKind kind);

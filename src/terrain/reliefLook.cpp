@@ -76,14 +76,16 @@ reliefLook::colour reliefLook::colourAt(float height, float up, float low, float
     return {byte(c.r), byte(c.g), byte(c.b), 255};
 }
 
-void reliefLook::build(const heightField& field)
+void reliefLook::build(const heightField& field) { build(field, field.lowest(), field.highest()); }
+
+void reliefLook::build(const heightField& field, float rampLow, float rampHigh)
 {
     const int n = field.points();
     colours.resize(n);
     normals.resize(n);
     spacing = field.spacing;
-    low = field.lowest();
-    high = field.highest();
+    low = rampLow;
+    high = rampHigh;
     parallelRows(n, n >= 129, [&](int i) {
         for (int j = 0; j < n; j++) {
             normals[i][j] = field.pointNormal(i, j);

@@ -37,6 +37,10 @@ public:
 
     // Every point's colour and smooth normal for the field as it is now.
     void build(const heightField& field);
+    // The same with the ramp over low..high instead of the field's own
+    // range: one range for every tile of an endless world, so that colours
+    // meet at tile borders.
+    void build(const heightField& field, float low, float high);
 
     const colour& pointColour(int i, int j) const { return colours[i][j]; }
     // The normal kept for a grid point, from heightField::pointNormal.

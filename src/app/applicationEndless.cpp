@@ -1,0 +1,57 @@
+// application: the endless world's tiles drawn around the pawn in place of
+// the one square the landscape holds.
+#include "application.h"
+
+#include <algorithm>
+#include <thread>
+
+namespace {
+// The tile set's workers: all but one core, at most four.
+int tileThreads()
+{
+    const unsigned cores = std::thread::hardware_concurrency();
+    return int(std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 4u));
+}
+}
+
+bool application::followEndless()
+{
+    const heightField& land = fractal.land();
+    const std::optional<endlessWorld> world = land.world();
+    if (land.generator != heightField::endless || land.grownBy() != heightField::endless || !world) {
+        if (endless)
+            endless->freeLists();
+        endless.reset();
+        return false;
+    }
+    const std::array<double, 2> centre = land.worldCentre();
+    if (!endless || !endless->shows(*world, land.depth(), centre)) {
+        if (endless)
+            endless->freeLists();
+        endless.reset();   // its threads stop before the next one's start
+        endless = std::make_unique<endlessView>(*world, land.depth(), centre, tileThreads());
+        lastPawnPosition = player.position;
+        lastPawnTick = SDL_GetTicks();
+    }
+    const Uint32 now = SDL_GetTicks();
+    const float seconds = float(elapsedMillis(lastPawnTick, now)) / 1000;
+    float vx = 0, vz = 0;
+    if (seconds > 0) {
+        vx = (player.position.x - lastPawnPosition.x) / seconds;
+        vz = (player.position.z - lastPawnPosition.z) / seconds;
+        lastPawnPosition = player.position;
+        lastPawnTick = now;
+    }
+    endless->follow(centre[0] + player.position.x, centre[1] + player.position.z, vx, vz);
+    return true;
+}
+
+void application::renderEndless()
+{
+    endlessView::style s;
+    s.mode = fractal.mode();
+    s.relief = fractal.relief();
+    s.showLod = fractal.drawing.showLod;
+    s.pixelError = fractal.drawing.pixelError;
+    endless->draw(s);
+}

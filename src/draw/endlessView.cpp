@@ -1,0 +1,305 @@
+// endlessView: which tiles a frame draws, the thread that builds them, and
+// drawing them side by side.
+#include "endlessView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "lodFrustum.h"
+
+endlessView::endlessView(const endlessWorld& w, int d, std::array<double, 2> c, int threads)
+    : world(w), depth(d), centre(c), grown(w, d, threads), pawnX(c[0]), pawnZ(c[1])
+{
+    builder = std::thread([this] { build(); });
+}
+
+endlessView::~endlessView()
+{
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        stopping = true;
+    }
+    wake.notify_all();
+    builder.join();
+}
+
+bool endlessView::shows(const endlessWorld& w, int d, std::array<double, 2> c) const
+{
+    return w.seed == world.seed && w.decay == world.decay && w.displacement == world.displacement && d == depth &&
+           c == centre;
+}
+
+void endlessView::follow(double x, double z, float vx, float vz)
+{
+    pawnX = x;
+    pawnZ = z;
+    grown.follow(float(x), float(z), vx, vz);
+}
+
+std::array<float, 2> endlessView::offsetOf(tileIndex tile) const
+{
+    return {float(double(tile.first) * endlessWorld::tileSize - centre[0]),
+            float(double(tile.second) * endlessWorld::tileSize - centre[1])};
+}
+
+// From the pawn to the tile's nearest point.
+float endlessView::distanceTo(tileIndex tile) const
+{
+    const double half = endlessWorld::tileSize / 2;
+    const double dx = std::max(0.0, std::fabs(pawnX - double(tile.first) * endlessWorld::tileSize) - half);
+    const double dz = std::max(0.0, std::fabs(pawnZ - double(tile.second) * endlessWorld::tileSize) - half);
+    return float(std::sqrt(dx * dx + dz * dz));
+}
+
+int endlessView::levelShown(tileIndex tile) const
+{
+    const auto found = shown.find(tile);
+    return found == shown.end() ? -1 : found->second->level;
+}
+
+std::vector<GLuint> endlessView::listNames(tileIndex tile) const
+{
+    const auto found = shown.find(tile);
+    return found == shown.end() ? std::vector<GLuint>() : found->second->drawing.renderer.listNames();
+}
+
+void endlessView::freeLists()
+{
+    for (auto& entry : shown)
+        entry.second->drawing.renderer.freeLists();
+}
+
+void endlessView::draw(const style& s)
+{
+    noteStyle(s);
+    adoptReady();
+    dropFarTiles();
+    lodCamera camera;
+    glGetDoublev(GL_MODELVIEW_MATRIX, camera.modelview);
+    glGetDoublev(GL_PROJECTION_MATRIX, camera.projection);
+    glGetIntegerv(GL_VIEWPORT, camera.viewport);
+    lastCamera = camera;
+    ask();
+    terrainRenderer::drawSeaSquare(s.relief, float(pawnX - centre[0]), float(pawnZ - centre[1]), drawRadius);
+    // Nearest first: they take the frame's compiling first.
+    std::vector<std::pair<float, tileIndex>> order;
+    for (const auto& entry : shown)
+        order.push_back({distanceTo(entry.first), entry.first});
+    std::sort(order.begin(), order.end());
+    triangles = 0;
+    std::size_t compiles = compilesPerFrame;
+    for (const auto& near : order)
+        drawTile(*shown[near.second], near.second, s, compiles);
+    behind = behind || compiles < std::size_t(compilesPerFrame);
+}
+
+// Another mode or look: every tile is built again in it, drawn meanwhile as it was.
+void endlessView::noteStyle(const style& s)
+{
+    if (s.mode != lastStyle.mode || s.relief != lastStyle.relief)
+        styleNumber++;
+    lastStyle = s;
+}
+
+// The tiles the set no longer holds, or beyond the far plane, go with their lists.
+void endlessView::dropFarTiles()
+{
+    for (auto t = shown.begin(); t != shown.end();) {
+        if (grown.ready(t->first) && distanceTo(t->first) <= drawRadius) {
+            ++t;
+            continue;
+        }
+        t->second->drawing.renderer.freeLists();
+        t = shown.erase(t);
+    }
+}
+
+// Asks the builder for each tile near enough whose level held differs from
+// the one drawn (or drawn in another style), nearest first; those already
+// under way are not asked for again. Notes whether the picture is behind.
+void endlessView::ask()
+{
+    behind = false;
+    std::vector<std::pair<float, request>> wanted;
+    const std::int64_t a0 = endlessTiles::tileOf(float(pawnX - drawRadius)), a1 = endlessTiles::tileOf(float(pawnX + drawRadius));
+    const std::int64_t b0 = endlessTiles::tileOf(float(pawnZ - drawRadius)), b1 = endlessTiles::tileOf(float(pawnZ + drawRadius));
+    std::lock_guard<std::mutex> hold(lock);
+    for (std::int64_t a = a0; a <= a1; a++)
+        for (std::int64_t b = b0; b <= b1; b++) {
+            const tileIndex tile{a, b};
+            const float distance = distanceTo(tile);
+            if (distance > drawRadius)
+                continue;
+            const std::shared_ptr<const endlessTiles::tileHeights> heights = grown.ready(tile);
+            const int wantedLevel = grown.wantedLevel(tile);
+            if (!heights) {
+                behind = behind || wantedLevel >= 0;
+                continue;
+            }
+            behind = behind || wantedLevel > heights->level;
+            const auto drawn = shown.find(tile);
+            if (drawn != shown.end() && drawn->second->level == heights->level &&
+                drawn->second->styleNumber == styleNumber)
+                continue;
+            behind = true;
+            const auto underWay = building.find(tile);
+            if (underWay != building.end() && underWay->second == heights->level)
+                continue;
+            request r{tile, heights, lastStyle, styleNumber, {}, lastCamera.has_value()};
+            if (lastCamera) {
+                const std::array<float, 2> offset = offsetOf(tile);
+                r.camera = moved(*lastCamera, offset[0], offset[1]);
+            }
+            wanted.push_back({distance, std::move(r)});
+        }
+    std::sort(wanted.begin(), wanted.end(), [](const auto& p, const auto& q) { return p.first < q.first; });
+    requests.clear();
+    for (auto& w : wanted)
+        requests.push_back(std::move(w.second));
+    wake.notify_all();
+}
+
+// Takes the tiles built since the last frame: a tile drawn before hands
+// its old meshes to the new ones' drawing, whose renderer frees their lists
+// at its next draw.
+void endlessView::adoptReady()
+{
+    std::vector<std::pair<tileIndex, std::unique_ptr<tileDrawing>>> taken;
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        taken.swap(ready);
+    }
+    for (auto& entry : taken) {
+        auto drawn = shown.find(entry.first);
+        if (drawn == shown.end()) {
+            shown.emplace(entry.first, std::move(entry.second));
+            continue;
+        }
+        tileDrawing& now = *drawn->second;
+        tileDrawing& next = *entry.second;
+        now.drawing.adopt(next.drawing);
+        std::swap(now.field, next.field);
+        std::swap(now.skirt, next.skirt);
+        now.mode = next.mode;
+        now.level = next.level;
+        now.styleNumber = next.styleNumber;
+        now.low = next.low;
+        now.high = next.high;
+    }
+}
+
+void endlessView::drawTile(tileDrawing& t, tileIndex tile, const style& s, std::size_t& compiles)
+{
+    const std::array<float, 2> offset = offsetOf(tile);
+    const float half = endlessWorld::tileSize / 2;
+    const lodBox box{{-half, t.low, -half}, {half, t.high, half}};
+    if (lastCamera && lodFrustum(moved(*lastCamera, offset[0], offset[1])).place(box) == lodFrustum::outside)
+        return;
+    glPushMatrix();
+        glTranslatef(offset[0], 0, offset[1]);
+        t.drawing.showLod = s.showLod;
+        t.drawing.pixelError = s.pixelError;
+        t.drawing.renderer.settings.compileLimit = compiles;
+        t.drawing.draw(t.field, t.mode, true, false);
+        compiles -= std::min(compiles, t.drawing.renderer.piecesCompiled());
+        triangles += t.drawing.renderer.trianglesDrawn();
+        drawSkirt(t);
+    glPopMatrix();
+}
+
+// The skirt in its own colours and normals; the current colour is put back.
+void endlessView::drawSkirt(const tileDrawing& t)
+{
+    if (t.skirt.quads.empty())
+        return;
+    const meshVertex& first = t.skirt.quads[0];
+    glPushAttrib(GL_CURRENT_BIT);
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glVertexPointer(3, GL_FLOAT, sizeof(meshVertex), first.position);
+        glEnableClientState(GL_NORMAL_ARRAY);
+        glNormalPointer(GL_FLOAT, sizeof(meshVertex), first.normal);
+        glEnableClientState(GL_COLOR_ARRAY);
+        glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(meshVertex), first.colour);
+        glDrawArrays(GL_QUADS, 0, GLsizei(t.skirt.quads.size()));
+    glPopClientAttrib();
+    glPopAttrib();
+    triangles += t.skirt.quads.size() / 2;
+}
+
+// The camera with the tile's origin moved to (x, 0, z): modelview times a translation.
+lodCamera endlessView::moved(const lodCamera& camera, float x, float z)
+{
+    lodCamera m = camera;
+    for (int k = 0; k < 3; k++)
+        m.modelview[12 + k] = camera.modelview[k] * x + camera.modelview[8 + k] * z + camera.modelview[12 + k];
+    return m;
+}
+
+void endlessView::finish()
+{
+    for (;;) {
+        grown.finish();
+        adoptReady();
+        dropFarTiles();
+        ask();
+        std::unique_lock<std::mutex> hold(lock);
+        if (requests.empty() && building.empty() && ready.empty())
+            return;
+        built.wait(hold, [this] { return !ready.empty(); });
+    }
+}
+
+// The builder thread: the nearest request first, until stopped.
+void endlessView::build()
+{
+    for (;;) {
+        request r;
+        {
+            std::unique_lock<std::mutex> hold(lock);
+            wake.wait(hold, [this] { return stopping || !requests.empty(); });
+            if (stopping)
+                return;
+            r = std::move(requests.front());
+            requests.erase(requests.begin());
+            building[r.tile] = r.heights->level;
+        }
+        std::unique_ptr<tileDrawing> made = make(r);
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            building.erase(r.tile);
+            ready.emplace_back(r.tile, std::move(made));
+        }
+        built.notify_all();
+    }
+}
+
+// Everything a tile's frame needs but GL: the field, its meshes and levels
+// of detail, the pieces the last frame's camera would draw, the skirt. The
+// relief look's ramp spans the first level's range, one for every tile.
+std::unique_ptr<endlessView::tileDrawing> endlessView::make(const request& r) const
+{
+    auto t = std::make_unique<tileDrawing>();
+    t->field.decay = world.decay;
+    t->field.displacement = world.displacement;
+    t->field.setHeights(r.heights->level, r.heights->heights);
+    t->drawing.relief = r.look.relief;
+    t->drawing.reliefRange = std::make_pair(-world.displacement / 2, world.displacement / 2);
+    t->drawing.showLod = r.look.showLod;
+    t->drawing.pixelError = r.look.pixelError;
+    t->drawing.prepare(t->field, r.look.mode);
+    if (r.hasCamera)
+        t->drawing.buildInView(t->field, r.look.mode, r.camera);
+    const reliefLook* look = r.look.relief ? &t->drawing.look : nullptr;
+    const float skirtDepth = tileSkirt::depthFor(t->field);
+    if (r.look.mode == pieceKind::smooth)
+        t->skirt = tileSkirt::underSurface(t->drawing.mesh.surface, skirtDepth, look);
+    else if (r.look.mode == pieceKind::flat)
+        t->skirt = tileSkirt::underGrid(t->field, skirtDepth, look);
+    t->low = t->field.lowest() - skirtDepth;
+    t->high = t->field.highest();
+    t->mode = r.look.mode;
+    t->level = r.heights->level;
+    t->styleNumber = r.styleNumber;
+    return t;
+}

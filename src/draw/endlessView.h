@@ -1,0 +1,132 @@
+// endlessView: draws an endless world around the pawn: the tiles endlessTiles
+// grows, each at the finest level it has ready, each with its own drawing
+// (mesh, levels of detail, renderer) and a skirt under its border, over one
+// sea reaching the far plane. What needs no GL for a tile (its heights as a
+// field, its meshes, its pieces in view, its skirt) is built on a thread of
+// the view's own; a frame only takes what is ready, so it never waits for a
+// tile: until a finer level is built the coarser one is drawn. Tiles the set
+// drops have their display lists freed. Positions are the world's less the
+// centre given (where the landscape shown lies), so GL's numbers stay small.
+#ifndef ENDLESSVIEW_H
+#define ENDLESSVIEW_H
+
+#include <array>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include <GL/gl.h>
+
+#include "endlessTiles.h"
+#include "heightField.h"
+#include "lodCamera.h"
+#include "terrainDrawing.h"
+#include "tileSkirt.h"
+
+class endlessView {
+public:
+    typedef endlessTiles::tileIndex tileIndex;
+
+    // How a frame is drawn.
+    struct style {
+        pieceKind mode = pieceKind::flat;
+        bool relief = false;
+        bool showLod = false;
+        float pixelError = terrainLod::defaultPixelError;
+    };
+    // Tiles drawn are those held within this distance (the far plane's).
+    static constexpr float drawRadius = 1000;
+    // Pieces compiled into display lists per frame, over all tiles.
+    static const int compilesPerFrame = terrainRenderer::compilesPerFrame;
+
+    // The world's tiles at the depth, centre the world position that GL's
+    // origin stands for; tiles grown on `threads` worker threads.
+    endlessView(const endlessWorld& world, int depth, std::array<double, 2> centre, int threads);
+    // Stops the threads; display lists are freed by freeLists, while GL is current.
+    ~endlessView();
+    endlessView(const endlessView&) = delete;
+    endlessView& operator=(const endlessView&) = delete;
+
+    // Whether this view draws that world at that depth around that centre.
+    bool shows(const endlessWorld& world, int depth, std::array<double, 2> centre) const;
+    // The pawn at world position (x, z), moving at (vx, vz) units a second.
+    void follow(double x, double z, float vx, float vz);
+    // The sea and every tile held near the pawn, under the current camera.
+    void draw(const style& s);
+    // Deletes every tile's display lists (GL current).
+    void freeLists();
+
+    // The level drawn of the tile; -1 when it is not drawn.
+    int levelShown(tileIndex tile) const;
+    // The display lists the tile's drawing holds.
+    std::vector<GLuint> listNames(tileIndex tile) const;
+    std::size_t tilesShown() const { return shown.size(); }
+    std::size_t trianglesDrawn() const { return triangles; }
+    // True while something drawn will change with no input: a finer level
+    // or another style is on its way, or pieces were compiled last frame.
+    bool catchingUp() const { return behind; }
+    // Returns once every tile wanted is grown and built (tests, pictures).
+    void finish();
+    endlessTiles& tiles() { return grown; }
+
+private:
+    // One tile as drawn.
+    struct tileDrawing {
+        heightField field;
+        terrainDrawing drawing;
+        tileSkirt skirt;
+        pieceKind mode = pieceKind::flat;
+        int level = -1;
+        unsigned styleNumber = 0;
+        float low = 0, high = 0;   // what the tile and its skirt span in height
+    };
+    // What the builder is asked for: a tile's heights in a style.
+    struct request {
+        tileIndex tile;
+        std::shared_ptr<const endlessTiles::tileHeights> heights;
+        style look;
+        unsigned styleNumber;
+        lodCamera camera;   // the last frame's, moved to the tile
+        bool hasCamera;
+    };
+
+    endlessWorld world;
+    int depth;
+    std::array<double, 2> centre;
+    endlessTiles grown;
+    double pawnX = 0, pawnZ = 0;
+    std::map<tileIndex, std::unique_ptr<tileDrawing>> shown;
+    style lastStyle;
+    unsigned styleNumber = 0;
+    std::size_t triangles = 0;
+    bool behind = false;
+    std::optional<lodCamera> lastCamera;
+
+    std::mutex lock;
+    std::condition_variable wake;       // requests, or stop
+    std::condition_variable built;      // a request is done
+    std::vector<request> requests;      // nearest first
+    std::map<tileIndex, int> building;  // the level under way per tile
+    std::vector<std::pair<tileIndex, std::unique_ptr<tileDrawing>>> ready;
+    bool stopping = false;
+    std::thread builder;
+
+    void noteStyle(const style& s);
+    void dropFarTiles();
+    void ask();
+    void adoptReady();
+    void drawTile(tileDrawing& t, tileIndex tile, const style& s, std::size_t& compiles);
+    void drawSkirt(const tileDrawing& t);
+    std::array<float, 2> offsetOf(tileIndex tile) const;
+    float distanceTo(tileIndex tile) const;
+    void build();
+    std::unique_ptr<tileDrawing> make(const request& r) const;
+    static lodCamera moved(const lodCamera& camera, float x, float z);
+};
+
+#endif
