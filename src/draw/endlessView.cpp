@@ -80,7 +80,8 @@ void endlessView::draw(const style& s)
     glGetIntegerv(GL_VIEWPORT, camera.viewport);
     lastCamera = camera;
     ask();
-    terrainRenderer::drawSeaSquare(s.relief, float(pawnX - centre[0]), float(pawnZ - centre[1]), drawRadius);
+    if (s.sea)
+        terrainRenderer::drawSeaSquare(s.relief, float(pawnX - centre[0]), float(pawnZ - centre[1]), drawRadius);
     // Nearest first: they take the frame's compiling first.
     std::vector<std::pair<float, tileIndex>> order;
     for (const auto& entry : shown)
@@ -200,10 +201,11 @@ void endlessView::drawTile(tileDrawing& t, tileIndex tile, const style& s, std::
         t.drawing.showLod = s.showLod;
         t.drawing.pixelError = s.pixelError;
         t.drawing.renderer.settings.compileLimit = compiles;
-        t.drawing.draw(t.field, t.mode, true, false);
+        t.drawing.draw(t.field, t.mode, s.skirts, false);
         compiles -= std::min(compiles, t.drawing.renderer.piecesCompiled());
         triangles += t.drawing.renderer.trianglesDrawn();
-        drawSkirt(t);
+        if (s.skirts)
+            drawSkirt(t);
     glPopMatrix();
 }
 

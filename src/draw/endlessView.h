@@ -38,6 +38,10 @@ public:
         bool relief = false;
         bool showLod = false;
         float pixelError = terrainLod::defaultPixelError;
+        // Off only to look through cracks: the sea, and the skirts (the
+        // tiles' and their pieces').
+        bool sea = true;
+        bool skirts = true;
     };
     // Tiles drawn are those held within this distance (the far plane's).
     static constexpr float drawRadius = 1000;
