@@ -1,0 +1,53 @@
+"""The endless world on the real binary: walking straight ahead for ten
+seconds at depth 8 keeps land (and sea) under the pawn all the way, as the
+tiles ahead are grown and drawn; the plain look's black clear colour never
+shows below the horizon. The console and the caption name the generator.
+"""
+
+import time
+
+import harness
+
+ARGS = ("--seed", "42", "--depth", "8", "--generator", "endless")
+WALK_SECONDS = 10.0
+# The start-up view looks down on the land: the whole window is below the
+# horizon, so no pixel of it may keep the clear colour. A few pixels of
+# shade so dark they read as black are allowed for.
+MOST_BLACK = 0.002
+
+
+class Walk(harness.ViewerTestCase):
+    def setUp(self):
+        self.server = harness.XServer()
+        self.addCleanup(self.server.stop)
+        self.viewer = harness.Viewer(self.server, ARGS)
+        self.addCleanup(self.viewer.kill)
+        self.viewer.waitForLandscape()
+
+    def test_walking_straight_keeps_land_under_the_pawn(self):
+        self.assertIn("Generator: endless\n", self.viewer.stdout())
+        self.assertIn("endless", self.viewer.caption())
+        start = self.viewer.capture()
+        self.assertLessEqual(start.fraction(harness.isBlack), MOST_BLACK)
+        pictures = []
+        self.viewer.keyDown("Up")
+        try:
+            begun = time.monotonic()
+            while time.monotonic() - begun < WALK_SECONDS:
+                time.sleep(0.5)
+                pictures.append((time.monotonic() - begun, self.viewer.capture()))
+        finally:
+            self.viewer.keyUp("Up")
+        self.viewer.assertRunning()
+        self.assertGreaterEqual(len(pictures), 10)
+        for seconds, picture in pictures:
+            with self.subTest(seconds=round(seconds, 1)):
+                self.assertLessEqual(picture.fraction(harness.isBlack), MOST_BLACK,
+                                     "the clear colour shows %.1f s into the walk" % seconds)
+                self.assertGreater(picture.fraction(harness.isGreenish) + picture.fraction(harness.isBluish), 0.9)
+        # The walk went somewhere: the last picture is of other land than the first.
+        self.assertGreater(pictures[-1][1].differingPixels(start), 20000)
+
+
+if __name__ == "__main__":
+    harness.main()
