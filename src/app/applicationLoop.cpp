@@ -190,7 +190,7 @@ void application::runPass()
     if (moving)
         budget.frameDrawn(millis);
     frames.frameDrawn({seconds(started.time_since_epoch()).count(), millis, fractal.drawing.pixelError,
-                       fractal.drawing.renderer.trianglesDrawn(), moving});
+                       endless ? endless->trianglesDrawn() : fractal.drawing.renderer.trianglesDrawn(), moving});
 }
 
 // All of them, not one per pass: a mouse sending more events than there are

@@ -123,6 +123,21 @@ TEST(figureText, aFifthLineInCapitalsSaysWhatRuns)
               figureText(figures(pieceKind::smooth, false)));
 }
 
+// Over an endless world: the tile under the pawn and its level drawn, before
+// what runs beside the view.
+TEST(figureText, anEndlessWorldAddsTheTileUnderThePawn)
+{
+    figureFacts facts = figures(pieceKind::flat, false);
+    facts.tile = std::array<long long, 2>{-49, 3};
+    EXPECT_EQ(figureText(facts)[4], "TILE -49, 3  LEVEL NONE YET");
+    facts.tileLevel = 8;
+    facts.working = "Growing depth 10";
+    const std::vector<std::string> lines = figureText(facts);
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[4], "TILE -49, 3  LEVEL 8");
+    EXPECT_EQ(lines[5], "GROWING DEPTH 10");
+}
+
 TEST(figureText, noFramesYetShowZeros)
 {
     figureFacts facts;
