@@ -182,6 +182,7 @@ private:
     void renderEndless();
     vertexVector lastPawnPosition;     // where the pawn was at the last frame's followEndless
     Uint32 lastPawnTick = 0;
+    bool planFollowsPawn = false;      // the overhead view was moved over the pawn
     void lookWithMouse();
 };
 

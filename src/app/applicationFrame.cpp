@@ -43,12 +43,15 @@ void application::drawFigures()
 void application::renderCamera()
 {
     if (usePlanCam && endless) {
-        // Over an endless world the overhead view follows the pawn.
+        // Over an endless world the overhead view follows the pawn; back
+        // over a bounded landscape, it looks on it as before.
         planCam.eye.set(player.position.x, 250, player.position.z);
         planCam.target.set(player.position.x, 0, player.position.z);
-    } else if (usePlanCam) {
+        planFollowsPawn = true;
+    } else if (planFollowsPawn) {
         planCam.eye.set(0, 250, 0);
         planCam.target.set(0, 0, 0);
+        planFollowsPawn = false;
     }
     if (usePlanCam) {
         planCam.render();

@@ -7,6 +7,43 @@
 
 #include "lodFrustum.h"
 
+namespace {
+// The up-facing unit normal of the triangle a, b, c.
+vertexVector triangleNormal(const vertexVector& a, const vertexVector& b, const vertexVector& c)
+{
+    vertexVector ab = b, ac = c, n;
+    ab -= a;
+    ac -= a;
+    n.cross(ab, ac);
+    if (n.y < 0)
+        n *= -1.0f;
+    n.normalise();
+    return n;
+}
+
+// A tile's border point's smooth normal, from the six triangles around it
+// as heightField::pointNormal takes them, its neighbour tile's included:
+// the tiles on both sides of an edge work out the same normal for it.
+vertexVector borderNormal(const endlessGrowth& grown, std::int64_t i, std::int64_t j, float spacing)
+{
+    auto at = [&](std::int64_t a, std::int64_t b) {
+        return vertexVector(float(a - i) * spacing, grown.height(a, b), float(b - j) * spacing, 0);
+    };
+    auto cell = [&](std::int64_t ci, std::int64_t cj, int t) {
+        return t == 0 ? triangleNormal(at(ci, cj), at(ci + 1, cj), at(ci, cj + 1))
+                      : triangleNormal(at(ci + 1, cj + 1), at(ci, cj + 1), at(ci + 1, cj));
+    };
+    vertexVector sum = cell(i, j, 0);
+    sum += cell(i - 1, j, 0);
+    sum += cell(i, j - 1, 0);
+    sum += cell(i - 1, j - 1, 1);
+    sum += cell(i, j - 1, 1);
+    sum += cell(i - 1, j, 1);
+    sum.normalise();
+    return sum;
+}
+}
+
 endlessView::endlessView(const endlessWorld& w, int d, std::array<double, 2> c, int threads)
     : world(w), depth(d), centre(c), grown(w, d, threads), pawnX(c[0]), pawnZ(c[1])
 {
@@ -55,6 +92,18 @@ int endlessView::levelShown(tileIndex tile) const
 {
     const auto found = shown.find(tile);
     return found == shown.end() ? -1 : found->second->level;
+}
+
+const heightField* endlessView::fieldOf(tileIndex tile) const
+{
+    const auto found = shown.find(tile);
+    return found == shown.end() ? nullptr : &found->second->field;
+}
+
+const terrainDrawing* endlessView::drawingOf(tileIndex tile) const
+{
+    const auto found = shown.find(tile);
+    return found == shown.end() ? nullptr : &found->second->drawing;
 }
 
 std::vector<GLuint> endlessView::listNames(tileIndex tile) const
@@ -229,6 +278,20 @@ void endlessView::drawSkirt(const tileDrawing& t)
     triangles += t.skirt.quads.size() / 2;
 }
 
+// The border points' normals and colours taken with the land beyond: the
+// tile's square grown again at its level, whose margin holds its neighbours' points.
+void endlessView::smoothBorder(tileIndex tile, int level, const heightField& field, reliefLook& look) const
+{
+    const int cells = 1 << level;
+    const std::int64_t i0 = tile.first * cells, j0 = tile.second * cells;
+    endlessGrowth grown(world, level, i0, j0, cells);
+    grown.growTo(level);
+    for (int k = 0; k <= cells; k++)
+        for (const std::array<int, 2>& p : {std::array<int, 2>{0, k}, {cells, k}, {k, 0}, {k, cells}})
+            look.setPointNormal(p[0], p[1], borderNormal(grown, i0 + p[0], j0 + p[1], field.spacing),
+                                field.height(p[0], p[1]));
+}
+
 // The camera with the tile's origin moved to (x, 0, z): modelview times a translation.
 lodCamera endlessView::moved(const lodCamera& camera, float x, float z)
 {
@@ -289,7 +352,10 @@ std::unique_ptr<endlessView::tileDrawing> endlessView::make(const request& r) co
     t->drawing.reliefRange = std::make_pair(-world.displacement / 2, world.displacement / 2);
     t->drawing.showLod = r.look.showLod;
     t->drawing.pixelError = r.look.pixelError;
+    if (r.look.relief)
+        t->drawing.adjustLook = [&](reliefLook& look) { smoothBorder(r.heights->tile, r.heights->level, t->field, look); };
     t->drawing.prepare(t->field, r.look.mode);
+    t->drawing.adjustLook = nullptr;
     if (r.hasCamera)
         t->drawing.buildInView(t->field, r.look.mode, r.camera);
     const reliefLook* look = r.look.relief ? &t->drawing.look : nullptr;

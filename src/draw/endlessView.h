@@ -70,6 +70,9 @@ public:
     // The display lists the tile's drawing holds.
     std::vector<GLuint> listNames(tileIndex tile) const;
     std::size_t tilesShown() const { return shown.size(); }
+    // The tile's field and drawing as drawn; null when it is not drawn.
+    const heightField* fieldOf(tileIndex tile) const;
+    const terrainDrawing* drawingOf(tileIndex tile) const;
     std::size_t trianglesDrawn() const { return triangles; }
     // True while something drawn will change with no input: a finer level
     // or another style is on its way, or pieces were compiled last frame.
@@ -130,6 +133,7 @@ private:
     float distanceTo(tileIndex tile) const;
     void build();
     std::unique_ptr<tileDrawing> make(const request& r) const;
+    void smoothBorder(tileIndex tile, int level, const heightField& field, reliefLook& look) const;
     static lodCamera moved(const lodCamera& camera, float x, float z);
 };
 

@@ -15,6 +15,8 @@ void terrainDrawing::prepare(const heightField& field, pieceKind mode)
         look.build(field);
     else
         look = reliefLook();   // its grids are not needed while plain
+    if (relief && adjustLook)
+        adjustLook(look);
     mesh.look = relief ? &look : nullptr;
     mesh.reset(field);
     const bool everyMode = !mesh.usesLod();

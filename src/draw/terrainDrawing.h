@@ -7,6 +7,7 @@
 #ifndef TERRAINDRAWING_H
 #define TERRAINDRAWING_H
 
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -25,6 +26,9 @@ public:
     // The relief look's ramp over this range (low, high) instead of the
     // field's own, when set.
     std::optional<std::pair<float, float>> reliefRange;
+    // Called on the relief look once built from the field, before the
+    // meshes take its normals and colours, when set.
+    std::function<void(reliefLook&)> adjustLook;
 
     terrainMesh mesh;
     terrainLod flatLod;     // chunks over the grid heights

@@ -94,6 +94,12 @@ void reliefLook::build(const heightField& field, float rampLow, float rampHigh)
     });
 }
 
+void reliefLook::setPointNormal(int i, int j, const vertexVector& normal, float height)
+{
+    normals[i][j] = normal;
+    colours[i][j] = colourAt(height, normal.y, low, high);
+}
+
 int reliefLook::pointIndex(float coordinate) const
 {
     return std::clamp(int(std::lround((coordinate + 50) / spacing)), 0, points() - 1);

@@ -43,6 +43,10 @@ public:
     void build(const heightField& field, float low, float high);
 
     const colour& pointColour(int i, int j) const { return colours[i][j]; }
+    // Point (i, j) at height takes another normal, worked out with land
+    // beyond the field (a tile's border, from its neighbours' points too),
+    // and the colour that goes with it.
+    void setPointNormal(int i, int j, const vertexVector& normal, float height);
     // The normal kept for a grid point, from heightField::pointNormal.
     const vertexVector& smoothNormal(int i, int j) const { return normals[i][j]; }
     int points() const { return colours.side(); }

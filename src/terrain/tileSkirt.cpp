@@ -51,7 +51,7 @@ tileSkirt tileSkirt::underGrid(const heightField& field, float depth, const reli
 {
     return wallsOf(field.points(), depth, look, [&](int i, int j) {
         const vertexVector& p = field.vertices[i][j];
-        const vertexVector n = field.pointNormal(i, j);
+        const vertexVector n = look ? look->smoothNormal(i, j) : field.pointNormal(i, j);
         return borderPoint{{p.x, p.y, p.z}, {n.x, n.y, n.z}};
     });
 }

@@ -20,7 +20,8 @@ struct tileSkirt {
     // of the point, or the plain land's green without a look).
     std::vector<meshVertex> quads;
 
-    // Under the grid heights (flat pieces and outlines).
+    // Under the grid heights (flat pieces and outlines); the look's normals
+    // when there is one.
     static tileSkirt underGrid(const heightField& field, float depth, const reliefLook* look);
     // Under the Bezier surface's border samples (the smooth pieces).
     static tileSkirt underSurface(const surfaceSamples& surface, float depth, const reliefLook* look);

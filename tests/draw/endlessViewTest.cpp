@@ -96,6 +96,38 @@ INSTANTIATE_TEST_SUITE_P(levels, tileBorders,
                                            crackCase{8, -250, pieceKind::flat},
                                            crackCase{8, -250, pieceKind::smooth}));
 
+// In the relief look two tiles side by side colour and light their shared
+// edge alike: one colour ramp for the world, and the edge's normals taken
+// from the land on both sides. Each field's own normals there differ: the
+// check would see a seam.
+TEST_F(endlessViewTest, reliefTilesMeetWithoutASeam)
+{
+    endlessView view(world(), 5, {0, 0}, 2);
+    view.follow(50, 0, 0, 0);
+    endlessView::style s;
+    s.relief = true;
+    lookFrom(50, 150, 0, 50, 0, 1);
+    background(view, s);
+    view.finish();
+    const terrainDrawing* west = view.drawingOf({0, 0});
+    const terrainDrawing* east = view.drawingOf({1, 0});
+    ASSERT_TRUE(west && east);
+    const heightField& westField = *view.fieldOf({0, 0});
+    const heightField& eastField = *view.fieldOf({1, 0});
+    ASSERT_EQ(westField.points(), eastField.points());
+    const int last = westField.points() - 1;
+    int ownNormalsDiffer = 0;
+    for (int k = 0; k <= last; k++) {
+        ASSERT_EQ(westField.height(last, k), eastField.height(0, k));
+        EXPECT_EQ(west->look.pointColour(last, k), east->look.pointColour(0, k)) << k;
+        const vertexVector& a = west->look.smoothNormal(last, k);
+        const vertexVector& b = east->look.smoothNormal(0, k);
+        EXPECT_TRUE(a.x == b.x && a.y == b.y && a.z == b.z) << k;
+        ownNormalsDiffer += westField.pointNormal(last, k).y != eastField.pointNormal(0, k).y;
+    }
+    EXPECT_GT(ownNormalsDiffer, 0);
+}
+
 // A tile drawn from display lists, then dropped when the pawn goes far:
 // every list its drawing held is gone from GL.
 TEST_F(endlessViewTest, aDroppedTileFreesItsDisplayLists)
