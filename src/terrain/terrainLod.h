@@ -32,7 +32,7 @@ public:
     static constexpr int drawCost = 32;
     // Cells per side of the blocks the adaptive choice gives each a level:
     // finer than chunks, as the bound is kept by each block's nearest point.
-    static const int levelBlockCells = 4;
+    static constexpr int levelBlockCells = 4;
 
     // A square of the grid the quadtree holds: a chunk, or a larger square of
     // chunks.
