@@ -72,7 +72,14 @@ void terrainRenderer::draw(const scene& s)
 // The land alone: whole below the level-of-detail depth, else by pieces.
 void terrainRenderer::drawLand(const scene& s, pieceKind kind)
 {
-    if (s.mesh.usesLod())
+    if (settings.limitList) {
+        glPushAttrib(GL_LIGHTING_BIT);
+        if (kind != pieceKind::smooth)
+            glShadeModel(GL_FLAT);
+        glCallList(settings.limitList);
+        glPopAttrib();
+        stats.triangles += settings.limitTriangles;
+    } else if (s.mesh.usesLod())
         drawPieces(s, kind);
     else
         drawWhole(s.mesh, kind);
@@ -345,7 +352,7 @@ void terrainRenderer::buildPieces(const scene& s, const lodCamera& camera)
 }
 
 // The mesh's piece for a choice: uniform, or adaptive under the frame's
-// levels (or, without joins, under its own chunks' levels only).
+// levels (or, without joins, under its own blocks' levels only).
 meshPiece& terrainRenderer::pieceOf(const scene& s, const terrainLod& lod, const terrainLod::choice& c,
                                     pieceKind kind)
 {

@@ -1,8 +1,8 @@
 // terrainRenderer: draws the prepared landscape with GL: the sea quad, then the
 // chosen mode, whole from client arrays below the level-of-detail depth and
-// piece by piece (chunks and merged squares of them) from display lists
-// compiled once per piece, with the skirts between levels from arrays built
-// each frame. It owns every display list it compiles and frees each when the
+// piece by piece (the adaptive choice's squares) from display lists
+// compiled once per piece; with uniform levels (a switch), with the skirts
+// between levels from arrays built each frame. It owns every display list it compiles and frees each when the
 // mesh drops its piece.
 #ifndef TERRAINRENDERER_H
 #define TERRAINRENDERER_H
@@ -73,6 +73,12 @@ public:
         // others, they would stay the process's, while GL's lists take
         // memory of their own.
         std::size_t releasedBytesPerReturn = std::size_t(4) << 20;
+        // When not 0, a display list drawn for the land instead of its
+        // pieces, in the mode's state, counted as limitTriangles: the
+        // benchmark's limit frame, the fewest triangles any quadtree of the
+        // grid could draw, from one list.
+        GLuint limitList = 0;
+        std::size_t limitTriangles = 0;
         // Where display list names come from; GL may answer 0 (no names
         // left), and a test stands in for that through this.
         GLuint (*newLists)(GLsizei range) = glGenLists;
@@ -127,7 +133,7 @@ private:
     };
     std::unordered_map<std::uint64_t, pieceLists> kept;
     meshPiece skirts;   // the frame's skirts, kept for its arrays' room
-    chunkLevels levels; // the frame's adaptive levels, kept for their room
+    blockLevels levels;   // the frame's adaptive levels, kept for their room
 
     void freeDropped(terrainMesh& mesh);
     void drawSea();

@@ -486,12 +486,12 @@ std::vector<int> terrainLod::skirtsNeeded(const std::vector<choice>& chosen) con
 int terrainLod::levelBand(int ladderLevel)
 {
     // Three doublings of the error per colour after the exact level.
-    const int perBand = 3 * int(chunkLevels::stepsPerDoubling);
+    const int perBand = 3 * int(blockLevels::stepsPerDoubling);
     return ladderLevel == 0 ? 0 : std::min(levelCount - 1, 1 + (ladderLevel - 1) / perBand);
 }
 
 std::vector<terrainLod::choice> terrainLod::selectAdaptive(const lodCamera& camera, float pixelError,
-                                                           chunkLevels& levels, bool merge) const
+                                                           blockLevels& levels, bool merge) const
 {
     std::vector<choice> chosen;
     levelsFor(camera, pixelError, levels);
@@ -504,20 +504,21 @@ std::vector<terrainLod::choice> terrainLod::selectAdaptive(const lodCamera& came
     return chosen;
 }
 
-// Each chunk in view at the coarsest ladder level within the bound where it
-// stands; the rest ask for nothing, so that they make no chunk in view finer.
-void terrainLod::levelsFor(const lodCamera& camera, float pixelError, chunkLevels& levels) const
+// Each block in view at the coarsest ladder level within the bound where it
+// stands; the rest ask for nothing, so that they make no block in view finer.
+void terrainLod::levelsFor(const lodCamera& camera, float pixelError, blockLevels& levels) const
 {
     const lodFrustum frustum(camera);
     levels.perSide = blocksPerSide;
-    levels.chunkCells = blockCells;
+    levels.blockCells = blockCells;
     levels.clipSpan = 0;
-    levels.level.assign(blockBoxes.size(), chunkLevels::unbound);
+    levels.level.assign(blockBoxes.size(), blockLevels::unbound);
     for (std::size_t k = 0; k < blockBoxes.size(); k++) {
         const lodBox& box = blockBoxes[k];
         if (frustum.place(box) != lodFrustum::outside)
-            levels.level[k] = std::uint8_t(chunkLevels::coarsestWithin(verticalPixels(camera, box), pixelError));
+            levels.level[k] = std::uint8_t(blockLevels::coarsestWithin(verticalPixels(camera, box), pixelError));
     }
+    levels.summarise();
 }
 
 // The boxes of the blocks the adaptive levels are chosen for.
@@ -525,7 +526,7 @@ void terrainLod::measureBlocks(const float* positions, std::size_t byteStride, i
 {
     const gridPoints grid{positions, byteStride / sizeof(float), side};
     const int cells = side - 1;
-    blockCells = std::min(cells, levelBlockCells);
+    blockCells = std::min(cells, std::max(4, cells / levelBlocks));
     blocksPerSide = std::max(1, cells / blockCells);
     blockBoxes.assign(std::size_t(blocksPerSide) * std::size_t(blocksPerSide), emptyBox());
     for (int i = 0; i <= cells; i++)
@@ -553,11 +554,11 @@ void terrainLod::choosePieces(int index, const adaptiveView& v, bool wholeInView
     const square& c = squareList[std::size_t(n.square)];
     if (n.child[0] < 0 || !tree.splits(c.i0, c.j0, c.span, v.levels) ||
         (v.merge && wholeInView && c.span <= mergedCells)) {
-        const int leafSpan = v.levels.chunkCells;
-        int finest = chunkLevels::unbound;
-        for (int ci = c.i0 / leafSpan; ci < (c.i0 + c.span) / leafSpan; ci++)
-            for (int cj = c.j0 / leafSpan; cj < (c.j0 + c.span) / leafSpan; cj++)
-                finest = std::min(finest, int(v.levels.at(ci, cj)));
+        const int block = v.levels.blockCells;
+        int finest = blockLevels::unbound;
+        for (int bi = c.i0 / block; bi < (c.i0 + c.span) / block; bi++)
+            for (int bj = c.j0 / block; bj < (c.j0 + c.span) / block; bj++)
+                finest = std::min(finest, int(v.levels.at(bi, bj)));
         chosen.push_back({n.square, levelBand(finest), tree.layout(c.i0, c.j0, c.span, v.levels)});
         return;
     }
@@ -565,7 +566,7 @@ void terrainLod::choosePieces(int index, const adaptiveView& v, bool wholeInView
         choosePieces(n.child[q], v, wholeInView, chosen);
 }
 
-std::size_t terrainLod::adaptiveTriangles(const std::vector<choice>& chosen, const chunkLevels& levels) const
+std::size_t terrainLod::adaptiveTriangles(const std::vector<choice>& chosen, const blockLevels& levels) const
 {
     std::size_t triangles = 0;
     std::vector<restrictedQuadtree::leaf> leaves;

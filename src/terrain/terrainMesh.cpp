@@ -121,7 +121,7 @@ meshPiece terrainMesh::buildPiece(const heightField& field, const pieceRegion& r
 }
 
 meshPiece& terrainMesh::lodPiece(const heightField& field, const pieceRegion& region, const restrictedQuadtree& tree,
-                                 const chunkLevels& levels)
+                                 const blockLevels& levels)
 {
     if (meshPiece* kept = cache.find(region))
         return *kept;
@@ -131,7 +131,7 @@ meshPiece& terrainMesh::lodPiece(const heightField& field, const pieceRegion& re
 }
 
 meshPiece terrainMesh::buildAdaptivePiece(const heightField& field, const pieceRegion& region,
-                                          const restrictedQuadtree& tree, const chunkLevels& levels) const
+                                          const restrictedQuadtree& tree, const blockLevels& levels) const
 {
     quadtreeLeaves leaves;
     tree.leaves(region.i0, region.j0, region.span, levels, leaves);

@@ -43,7 +43,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "chunkLevels.h"
+#include "blockLevels.h"
 #include "heightField.h"
 #include "meshPiece.h"
 #include "pieceCache.h"
@@ -104,9 +104,9 @@ public:
     // stays within its budget.
     meshPiece& lodPiece(const heightField& field, const pieceRegion& region);
     // The adaptive piece of that region (step 0, its layout named): the
-    // tree's leaves over it under the chunks' levels, built on first use.
+    // tree's leaves over it under the blocks' levels, built on first use.
     meshPiece& lodPiece(const heightField& field, const pieceRegion& region, const restrictedQuadtree& tree,
-                        const chunkLevels& levels);
+                        const blockLevels& levels);
     // Drops the pieces used longest ago until the cache is within budget;
     // pieces used in the current frame stay. Then starts a new frame.
     void endFrame() { cache.endFrame(cacheBudget, droppedIds); }
@@ -132,7 +132,7 @@ private:
 
     meshPiece buildPiece(const heightField& field, const pieceRegion& region) const;
     meshPiece buildAdaptivePiece(const heightField& field, const pieceRegion& region,
-                                 const restrictedQuadtree& tree, const chunkLevels& levels) const;
+                                 const restrictedQuadtree& tree, const blockLevels& levels) const;
     void drop(meshPiece& piece);
     // Ids are unique over every mesh of the process: a mesh prepared beside
     // the view takes the place of the one a renderer holds lists for.

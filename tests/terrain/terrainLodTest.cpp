@@ -580,7 +580,7 @@ TEST(terrainLod, adaptiveChoiceComesNearTheBestQuadtreesTriangles)
                                                     << (above ? " from above" : " low") << " within " << bound
                                                     << " px");
                     const lodCamera c = above ? camera(high, centre) : camera(low, ahead);
-                    chunkLevels levels;
+                    blockLevels levels;
                     const std::size_t adaptive =
                         lod.adaptiveTriangles(lod.selectAdaptive(c, bound, levels), levels);
                     const std::size_t ideal = idealTriangles(idealSquares(s.xyz, s.stride, land.points(), c, bound));
