@@ -589,3 +589,31 @@ TEST(terrainLod, adaptiveChoiceComesNearTheBestQuadtreesTriangles)
         }
     }
 }
+
+// A square's layout is kept while the levels around it stay, so a steady
+// view does not walk its pieces' leaves again: along a walk, at bounds that
+// change as a budget would change them, every choice is the one a
+// landscape's first choice from there gives.
+TEST(terrainLod, keptLayoutsAreThoseAFreshChoiceFinds)
+{
+    const heightField land = grownAt(8, heightField::diamondSquare);
+    terrainLod walked;
+    walked.build(&land.vertices[0][0].x, sizeof(vertexVector), land.points());
+    const double target[3] = {0, 10, 0};
+    for (int step = 0; step < 40; step++) {
+        // Small steps, so that most levels stay and some change.
+        const double eye[3] = {-60.0 + 0.8 * step, 25.0 + 0.2 * step, -60.0 + 0.5 * step};
+        const float bound = step < 20 ? 1.0f : step < 30 ? 4.0f : 2.5f;
+        SCOPED_TRACE(testing::Message() << "step " << step << " within " << bound << " px");
+        terrainLod fresh;
+        fresh.build(&land.vertices[0][0].x, sizeof(vertexVector), land.points());
+        blockLevels walkedLevels, freshLevels;
+        const auto kept = walked.selectAdaptive(camera(eye, target), bound, walkedLevels);
+        const auto found = fresh.selectAdaptive(camera(eye, target), bound, freshLevels);
+        ASSERT_EQ(kept.size(), found.size());
+        for (std::size_t k = 0; k < kept.size(); k++) {
+            EXPECT_EQ(kept[k].square, found[k].square);
+            EXPECT_EQ(kept[k].layout, found[k].layout) << "choice " << k;
+        }
+    }
+}
