@@ -47,9 +47,12 @@ void application::start(const options& chosen)
     previousTick = SDL_GetTicks();
 }
 
-// Files being written are finished first: ending never leaves a pair half made.
+// Files being written are finished first: ending never leaves a pair half
+// made. A landscape being made is abandoned: its threads must not outlive
+// what exit() tears down.
 void application::quit(int status)
 {
+    work.abandon();
     finishExports();
     std::exit(status);
 }

@@ -5,11 +5,15 @@
 
 #include "backgroundPriority.h"
 
-landscapeWork::~landscapeWork()
+landscapeWork::~landscapeWork() { abandon(); }
+
+void landscapeWork::abandon()
 {
     passes.requestStop();
     if (worker.joinable())
         worker.join();
+    started = false;
+    description.clear();
 }
 
 void landscapeWork::start(const cFractal& shown, task job, const std::string& what, int before)

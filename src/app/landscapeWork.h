@@ -45,6 +45,10 @@ public:
     // the task returned, and true; otherwise false and nothing changes. A
     // failure of the task (out of memory) is thrown here, on the caller's thread.
     bool takeInto(cFractal& shown, landscapeChange& change);
+    // Ends a task at once and drops what it made: its erosion stops between
+    // two batches, a generation runs to its end (under a second at depth 10).
+    // Before the process ends, which must not leave threads working on.
+    void abandon();
     // What runs ("Growing depth 10"), or while erosion passes run, which and
     // how far the current one is ("Eroding 3/20, 41 %"); empty when nothing runs.
     std::string progress() const;

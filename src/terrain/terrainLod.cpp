@@ -134,6 +134,7 @@ void terrainLod::build(const float* positions, std::size_t byteStride, int side)
     buildNode(0, 0, perSide);
     tree.build(positions, byteStride, side);
     measureBlocks(positions, byteStride, side);
+    layouts.assign(squareList.size(), knownLayout());
 }
 
 // The skirtSides of the square of count x count chunks from chunk (ci0, cj0)
@@ -559,11 +560,33 @@ void terrainLod::choosePieces(int index, const adaptiveView& v, bool wholeInView
         for (int bi = c.i0 / block; bi < (c.i0 + c.span) / block; bi++)
             for (int bj = c.j0 / block; bj < (c.j0 + c.span) / block; bj++)
                 finest = std::min(finest, int(v.levels.at(bi, bj)));
-        chosen.push_back({n.square, levelBand(finest), tree.layout(c.i0, c.j0, c.span, v.levels)});
+        chosen.push_back({n.square, levelBand(finest), layoutOf(c, n.square, v.levels)});
         return;
     }
     for (int q : nearestFirst(n, v.eye))
         choosePieces(n.child[q], v, wholeInView, chosen);
+}
+
+// A square's leaves depend on the levels of the blocks within twice its
+// size of it: its squares' splits reach their own size beyond them, and the
+// midpoints they take come from neighbours of their size, whose splits reach
+// as far again. The levels there are summed into a key; the layout is walked
+// only when the key changes.
+std::uint64_t terrainLod::layoutOf(const square& c, int index, const blockLevels& levels) const
+{
+    const int block = levels.blockCells, n = levels.perSide;
+    auto first = [&](int from) { return std::max(0, (from - 2 * c.span) / block); };
+    auto last = [&](int from) { return std::min(n - 1, (from + 3 * c.span - 1) / block); };
+    std::uint64_t key = 0xcbf29ce484222325ull;
+    for (int bi = first(c.i0); bi <= last(c.i0); bi++)
+        for (int bj = first(c.j0); bj <= last(c.j0); bj++)
+            key = (key ^ levels.at(bi, bj)) * 0x100000001b3ull;
+    knownLayout& known = layouts[std::size_t(index)];
+    if (known.levels != key || known.layout == 0) {
+        known.levels = key;
+        known.layout = tree.layout(c.i0, c.j0, c.span, levels);
+    }
+    return known.layout;
 }
 
 std::size_t terrainLod::adaptiveTriangles(const std::vector<choice>& chosen, const blockLevels& levels) const

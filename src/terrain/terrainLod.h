@@ -145,6 +145,15 @@ private:
     std::vector<square> squareList;
     std::vector<node> nodes;
     restrictedQuadtree tree;
+    // Per square, the layout last found for it and the levels of the blocks
+    // it depended on: while those stay, a steady view finds each piece's
+    // layout without walking its leaves again.
+    struct knownLayout {
+        std::uint64_t levels = 0;
+        std::uint64_t layout = 0;
+    };
+    mutable std::vector<knownLayout> layouts;
+    std::uint64_t layoutOf(const square& c, int index, const blockLevels& levels) const;
     std::vector<lodBox> blockBoxes;   // rows of constant i
     int blockCells = 1, blocksPerSide = 0;
     void measureBlocks(const float* positions, std::size_t byteStride, int side);
