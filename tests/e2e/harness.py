@@ -397,6 +397,20 @@ class Viewer:
             return current if same else None
         return pollUntil(steady, timeout, interval=0)
 
+    def waitForRestingPicture(self, quiet=1.5, timeout=4 * CHANGE_TIMEOUT):
+        """A steady picture that stays the same for quiet seconds more: over an endless
+        world finer tiles keep arriving for a while, with pauses longer than a steady
+        picture's between them."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            picture = self.waitForSteadyPicture(max(1.0, deadline - time.monotonic()))
+            if picture is None:
+                return None
+            time.sleep(quiet)
+            if self.capture().differingPixels(picture) == 0:
+                return picture
+        return None
+
     def waitForOutputLines(self, count, timeout=CHANGE_TIMEOUT):
         return pollUntil(lambda: len(self.outLines) >= count, timeout)
 

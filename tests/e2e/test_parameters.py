@@ -132,8 +132,9 @@ class EndlessWorldTest(harness.ViewerTestCase):
         self.viewer.waitForFirstFrames()
         self.assertEqual(self.viewer.caption(), "fractal-terrain - N 8, decay 0.5, displacement 100, "
                          "generator endless, seed " + SEED)
-        # Once every piece in view is compiled (a few a frame, slow under sanitizers).
-        steady = self.viewer.waitForSteadyPicture()
+        # Once every tile in view is drawn at its level and every piece
+        # compiled (a few a frame, slow under sanitizers).
+        steady = self.viewer.waitForRestingPicture()
         self.assertGreater(steady.count(harness.isGreenish), 2000, "no land in sight")
         refused = "Erosion needs a bounded landscape: the endless world is left as grown\n"
         self.assertTrue(self.viewer.waitForOutputLines(START_LINES + 2))
@@ -144,7 +145,7 @@ class EndlessWorldTest(harness.ViewerTestCase):
         self.viewer.key("r")
         self.assertTrue(self.viewer.waitForOutputLines(before + 1))
         self.assertEqual(self.viewer.outLines[before:], [refused])
-        self.assertEqual(differingPixels(self.viewer.waitForSteadyPicture(), steady), 0)
+        self.assertEqual(differingPixels(self.viewer.waitForRestingPicture(), steady), 0)
         self.viewer.key("Escape")
         self.assertEqual(self.viewer.waitForExit(timeout=120), 0)
 
