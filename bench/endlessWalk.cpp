@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -25,25 +26,19 @@ const double speed = 50;         // world units a second, the pawn's
 const double frameSeconds = 1.0 / 60;
 const double turnRadius = 300;   // of the second half's circle
 
-double residentMegabytes()
+// A line of /proc/self/status in megabytes: VmRSS now, VmHWM the peak.
+double statusMegabytes(const char* key)
 {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::atof(line.c_str() + 6) / 1024;
+        if (line.rfind(key, 0) == 0)
+            return std::atof(line.c_str() + std::strlen(key)) / 1024;
     return 0;
 }
 
-double peakMegabytes()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::atof(line.c_str() + 6) / 1024;
-    return 0;
-}
+double residentMegabytes() { return statusMegabytes("VmRSS:"); }
+double peakMegabytes() { return statusMegabytes("VmHWM:"); }
 
 struct place {
     double x, z, vx, vz;

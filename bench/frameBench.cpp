@@ -9,7 +9,11 @@
 #include <GL/gl.h>
 #include <SDL.h>
 
+#include <array>
 #include <fstream>
+#include <set>
+#include <utility>
+#include <vector>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -18,6 +22,8 @@
 
 #include "application.h"
 #include "floorReporter.h"
+#include "idealQuadtree.h"
+#include "viewerCamera.h"
 
 namespace {
 application viewer;   // static storage: the object is large and lives for the run
@@ -152,6 +158,95 @@ void frame(benchmark::State& state, int depth, mode m, view v, float pixelError,
     viewer.fractal.drawing.pixelError = terrainLod::defaultPixelError;
 }
 
+// The best quadtree's squares in the mode, into the display list being
+// compiled: each square the grid's two triangles over its corners (grid
+// points, or Bezier samples at them), flat ones with their own normal and
+// colour, outlines every edge once, smooth ones with their samples' normals.
+std::size_t compileLimit(mode m, const lodCamera& camera, float pixelError)
+{
+    const heightField& field = viewer.fractal.land();
+    std::vector<patchSample> samples;
+    int side = field.points();
+    const bool smooth = m == mode::bezier;
+    if (smooth)
+        surfaceSamples::evaluate(field, samples, side);
+    const std::vector<idealSquare> squares =
+        smooth ? idealSquares(samples[0].position, sizeof(patchSample), side, camera, pixelError)
+               : idealSquares(&field.vertices[0][0].x, sizeof(vertexVector), side, camera, pixelError);
+    std::vector<std::array<int, 2>> corners;   // per triangle: a, b, c as grid points i, j
+    for (const idealSquare& q : squares) {
+        const int i = q.i0, j = q.j0, s = q.size;
+        corners.insert(corners.end(), {{i, j}, {i + s, j}, {i, j + s}, {i + s, j + s}, {i, j + s}, {i + s, j}});
+    }
+    auto point = [&](const std::array<int, 2>& c) -> const vertexVector& { return field.vertices[c[0]][c[1]]; };
+    if (m == mode::wire) {
+        std::set<std::pair<long, long>> drawn;
+        glBegin(GL_LINES);
+        for (std::size_t t = 0; t < corners.size(); t += 3)
+            for (int e = 0; e < 3; e++) {
+                const auto& a = corners[t + std::size_t(e)];
+                const auto& b = corners[t + std::size_t((e + 1) % 3)];
+                const long ka = long(a[0]) * side + a[1], kb = long(b[0]) * side + b[1];
+                if (!drawn.insert({std::min(ka, kb), std::max(ka, kb)}).second)
+                    continue;
+                const vertexVector &p = point(a), &q = point(b), &r = point(corners[t + std::size_t((e + 2) % 3)]);
+                glColor3f(0, p.y == 0 && q.y == 0 && r.y == 0 ? 0.0f : 1.0f, p.y == 0 && q.y == 0 && r.y == 0 ? 1.0f : 0.0f);
+                glVertex3f(p.x, p.y, p.z);
+                glVertex3f(q.x, q.y, q.z);
+            }
+        glEnd();
+        return squares.size() * 2;
+    }
+    glBegin(GL_TRIANGLES);
+    for (std::size_t t = 0; t < corners.size(); t += 3) {
+        if (smooth) {
+            for (int k = 0; k < 3; k++) {
+                const auto& c = corners[t + std::size_t(k)];
+                const patchSample& p = samples[std::size_t(c[0]) * std::size_t(side) + std::size_t(c[1])];
+                glNormal3fv(p.normal);
+                glVertex3fv(p.position);
+            }
+            continue;
+        }
+        const vertexVector &a = point(corners[t]), &b = point(corners[t + 1]), &c = point(corners[t + 2]);
+        vertexVector normal;
+        normal.normal(a, b, c);
+        const bool sea = a.y == 0 && b.y == 0 && c.y == 0;
+        glColor4ub(0, sea ? 0 : 255, sea ? 255 : 0, 255);
+        glNormal3f(normal.x, normal.y, normal.z);
+        for (const vertexVector* v : {&a, &b, &c})
+            glVertex3f(v->x, v->y, v->z);
+    }
+    glEnd();
+    return squares.size() * 2;
+}
+
+// The limit frame: the same frame with the land drawn as the best quadtree's
+// triangles from one display list, in the same mode and colours: what this
+// GL takes for that picture at the least, whatever chooses the triangles.
+void limitFrame(benchmark::State& state, int depth, mode m, view v, float pixelError, generatorKind generator)
+{
+    useDepth(depth, generator);
+    useMode(m);
+    useView(v);
+    viewer.updateWorld(0);
+    terrainRenderer& renderer = viewer.fractal.drawing.renderer;
+    viewer.renderScene();   // prepares the mode
+    const GLuint list = glGenLists(1);
+    glNewList(list, GL_COMPILE);
+    renderer.settings.limitTriangles = compileLimit(m, viewerCamera(viewer), pixelError);
+    glEndList();
+    renderer.settings.limitList = list;
+    viewer.renderScene();
+    const double cpuBefore = processCpuMilliseconds();
+    for (auto _ : state)
+        viewer.renderScene();
+    state.counters["processCpuMs"] = (processCpuMilliseconds() - cpuBefore) / double(state.iterations());
+    state.counters["triangles"] = double(renderer.trianglesDrawn());
+    renderer.settings.limitList = 0;
+    glDeleteLists(list, 1);
+}
+
 // A new landscape and what its mode draws, as the Return key has it built.
 void prepare(benchmark::State& state, int depth, mode m, generatorKind generator)
 {
@@ -214,24 +309,29 @@ void registerLooks()
         add(10, m, view::low);
 }
 
-// The same frame with a skirt on every side of a piece that has a
-// neighbour, and with skirts only where levels meet, side by side.
+// With uniform levels, the same frame with a skirt on every side of a piece
+// that has a neighbour, and with skirts only where levels meet, side by side.
 void skirtFrame(benchmark::State& state, mode m, view v, bool everySide)
 {
-    viewer.fractal.drawing.renderer.settings.skirtsOnlyWhereLevelsMeet = !everySide;
+    terrainRenderer::switches& settings = viewer.fractal.drawing.renderer.settings;
+    settings.uniformLevels = true;
+    settings.skirtsOnlyWhereLevelsMeet = !everySide;
     frame(state, 10, m, v, terrainLod::defaultPixelError, heightField::diamondSquare);
-    viewer.fractal.drawing.renderer.settings.skirtsOnlyWhereLevelsMeet = true;
+    settings.skirtsOnlyWhereLevelsMeet = true;
+    settings.uniformLevels = false;
 }
 
 // Frames along a walk over a depth-10 landscape, from the low viewpoint in
 // across it and turning, round and round: what moving costs, the pieces
 // built and compiled as levels change included (pieces compiled per frame
-// in the counter).
-void walkFrame(benchmark::State& state, mode m, bool everySide)
+// in the counter): adaptive, or uniform with skirts on every side or where
+// levels meet.
+void walkFrame(benchmark::State& state, mode m, bool uniform, bool everySide)
 {
     const int steps = 240;
     useDepth(10, heightField::diamondSquare);
     useMode(m);
+    viewer.fractal.drawing.renderer.settings.uniformLevels = uniform;
     viewer.fractal.drawing.renderer.settings.skirtsOnlyWhereLevelsMeet = !everySide;
     viewer.fractal.drawing.mesh.clearCache();   // each run builds and compiles as a walk from afresh does
     std::size_t compiled = 0;
@@ -246,6 +346,7 @@ void walkFrame(benchmark::State& state, mode m, bool everySide)
     }
     state.counters["compiled"] = benchmark::Counter(double(compiled), benchmark::Counter::kAvgIterations);
     viewer.fractal.drawing.renderer.settings.skirtsOnlyWhereLevelsMeet = true;
+    viewer.fractal.drawing.renderer.settings.uniformLevels = false;
 }
 
 void registerSkirts()
@@ -261,13 +362,14 @@ void registerSkirts()
                     ->UseRealTime()
                     ->MinTime(1.0);
     for (mode m : {mode::bezier, mode::triangles, mode::wire})
-        for (bool everySide : {true, false}) {
-            if (m == mode::wire && !everySide)
+        for (int variant = 0; variant < 3; variant++) {
+            const bool uniform = variant < 2, everySide = variant == 0;
+            if (m == mode::wire && variant == 1)
                 continue;   // outlines have no skirts
-            benchmark::RegisterBenchmark((std::string("walk/10/diamond-square/") + name(m) +
-                                          (m == mode::wire ? "" : everySide ? "/every-side" : "/where-levels-meet"))
-                                             .c_str(),
-                                         walkFrame, m, everySide)
+            const char* suffix = !uniform ? "/adaptive" : m == mode::wire ? "" : everySide ? "/every-side"
+                                                                                          : "/where-levels-meet";
+            benchmark::RegisterBenchmark((std::string("walk/10/diamond-square/") + name(m) + suffix).c_str(),
+                                         walkFrame, m, uniform, everySide)
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime()
                 ->MinTime(5.0);
@@ -336,6 +438,15 @@ void registerAll()
                 inMillis(benchmark::RegisterBenchmark(
                     ("frame/10/" + gen + "/" + name(v) + "/" + name(m) + "/4px").c_str(), frame, 10,
                     m, v, 4.0f, g));
+        // Each depth-10 frame (ours) beside its limit: the best quadtree's
+        // triangles from one list.
+        for (float px : {1.0f, 4.0f})
+            for (view v : {view::start, view::low})
+                for (mode m : modes) {
+                    const std::string row = "limits/10/" + gen + "/" + name(v) + "/" + name(m) + (px > 1 ? "/4px" : "");
+                    inMillis(benchmark::RegisterBenchmark((row + "/ours").c_str(), frame, 10, m, v, px, g));
+                    inMillis(benchmark::RegisterBenchmark((row + "/limit").c_str(), limitFrame, 10, m, v, px, g));
+                }
         for (int depth : {4, 10})
             for (mode m : {mode::bezier, mode::triangles})
                 inMillis(benchmark::RegisterBenchmark(

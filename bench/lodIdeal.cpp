@@ -4,10 +4,11 @@
 // triangles the choices give before nearer land hides any: the uniform
 // levels (merged, and each chunk alone; skirts left out) and the adaptive
 // triangulation the viewer draws (which needs no skirts), beside those of the
-// best quadtree, with their ratios to it.
+// best quadtree, with their ratios to it, and the time the adaptive choice takes.
 // Usage: lod-ideal [pixels] [depth]   (defaults 1 and 10)
-#include <GL/gl.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <sstream>
@@ -16,6 +17,7 @@
 
 #include "application.h"
 #include "idealQuadtree.h"
+#include "viewerCamera.h"
 
 namespace {
 
@@ -40,13 +42,7 @@ lodCamera viewFrom(application& viewer, const vertexVector& at, float yaw, float
 {
     viewer.player.teleport(at, yaw, pitch);
     viewer.updateWorld(0);
-    glLoadIdentity();
-    viewer.renderCamera();
-    lodCamera c;
-    glGetDoublev(GL_MODELVIEW_MATRIX, c.modelview);
-    glGetDoublev(GL_PROJECTION_MATRIX, c.projection);
-    glGetIntegerv(GL_VIEWPORT, c.viewport);
-    return c;
+    return viewerCamera(viewer);
 }
 
 void report(const std::string& what, const lattice& g, const lodCamera& c, double bound)
@@ -55,12 +51,19 @@ void report(const std::string& what, const lattice& g, const lodCamera& c, doubl
     lod.build(g.xyz, g.byteStride, g.side);
     const std::size_t merged = uniformTriangles(lod, lod.select(c, float(bound)));
     const std::size_t alone = uniformTriangles(lod, lod.select(c, float(bound), false));
-    chunkLevels levels;
+    blockLevels levels;
     const std::size_t adaptive = lod.adaptiveTriangles(lod.selectAdaptive(c, float(bound), levels), levels);
+    // The adaptive choice's time, as a frame pays it: the best of 20 calls.
+    double fastest = 1e30;
+    for (int run = 0; run < 20; run++) {
+        const auto start = std::chrono::steady_clock::now();
+        lod.selectAdaptive(c, float(bound), levels);
+        fastest = std::min(fastest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
     const std::size_t ideal = idealTriangles(idealSquares(g.xyz, g.byteStride, g.side, c, bound));
     auto ratio = [&](std::size_t n) { return double(n) / double(ideal); };
-    std::printf("%-44s %9zu %9zu %9zu %9zu %7.2f %7.2f %7.2f\n", what.c_str(), merged, alone, adaptive, ideal,
-                ratio(merged), ratio(alone), ratio(adaptive));
+    std::printf("%-44s %9zu %9zu %9zu %9zu %7.2f %7.2f %7.2f %9.2f\n", what.c_str(), merged, alone, adaptive,
+                ideal, ratio(merged), ratio(alone), ratio(adaptive), fastest);
 }
 }
 
@@ -78,8 +81,8 @@ int main(int argc, char** argv)
     std::printf("bound %.2f px; land triangles of the uniform levels (merged, chunks alone), the adaptive "
                 "triangulation and the best quadtree\n",
                 bound);
-    std::printf("%-44s %9s %9s %9s %9s %7s %7s %7s\n", "", "merged", "alone", "adaptive", "quadtree", "x",
-                "x alone", "x adapt");
+    std::printf("%-44s %9s %9s %9s %9s %7s %7s %7s %9s\n", "", "merged", "alone", "adaptive", "quadtree", "x",
+                "x alone", "x adapt", "choose ms");
     for (heightField::generatorKind kind : {heightField::midpoint, heightField::diamondSquare}) {
         landscapeRecipe recipe;
         recipe.seed = 1;

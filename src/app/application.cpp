@@ -47,9 +47,12 @@ void application::start(const options& chosen)
     previousTick = SDL_GetTicks();
 }
 
-// Files being written are finished first: ending never leaves a pair half made.
+// Files being written are finished first: ending never leaves a pair half
+// made. A landscape being made is abandoned: its threads must not outlive
+// what exit() tears down.
 void application::quit(int status)
 {
+    work.abandon();
     finishExports();
     std::exit(status);
 }
@@ -90,10 +93,17 @@ void application::myInit()
     cube.initCube();
     ground.initGround();
     triangle.initTriangle();
+    besideView = !settings.finite();
     const landscapeRecipe recipe = settings.recipe();
-    fractal.initFractal(recipe, terrainFile);
-    printFirstLandscape(recipe, terrainFile, fractal);
-    terrainFile = landscapeFile();   // the landscape holds the heights now
+    const int depth = recipe.heightmap.empty() ? recipe.depth : terrainFile.contents.grid.depth;
+    // An endless world is never eroded: its passes are no work.
+    const bool endless = recipe.heightmap.empty() && recipe.generator == heightField::endless;
+    const int passes = endless ? 0 : recipe.erosion;
+    const bool longStart = besideView && isLongStart(depth, passes);
+    if (longStart)
+        fractal.initSea();   // sea and sky until the first landscape is made beside them
+    else
+        fractal.initFractal(recipe, terrainFile);
     grid.visible = false;
     fractal.wireframe = false;
     fractal.bezierMode = true;
@@ -110,6 +120,39 @@ void application::myInit()
     glEnable(GL_COLOR_MATERIAL);
     glEnable(GL_MAP2_VERTEX_3);
 
+    if (longStart)
+        makeFirstLandscape();
+    else
+        announceFirstLandscape();
+}
+
+// The recipe's landscape beside the view, drawn with the view's switches
+// (initFractal's own are both off); the file read before the window stays
+// until the landscape is shown.
+void application::makeFirstLandscape()
+{
+    const landscapeRecipe recipe = settings.recipe();
+    const landscapeFile* file = &terrainFile;
+    working = keyPress();
+    makingFirstLandscape = true;
+    work.start(fractal, [recipe, file](cFractal& copy) {
+        const bool smooth = copy.bezierMode, outlines = copy.wireframe;
+        copy.initFractal(recipe, *file);
+        copy.bezierMode = smooth;
+        copy.wireframe = outlines;
+        copy.prepareDrawing();
+        return landscapeChange::made(landscapeChange::depth);
+    }, firstLandscapeText(recipe.heightmap.empty() ? recipe.depth : file->contents.grid.depth,
+                          recipe.erosion, !recipe.heightmap.empty()));
+    showProgress();
+}
+
+// The start-up lines, once the first landscape is shown.
+void application::announceFirstLandscape()
+{
+    printFirstLandscape(settings.recipe(), terrainFile, fractal);
+    terrainFile = landscapeFile();   // the landscape holds the heights now
+    makingFirstLandscape = false;
     instructions();
 }
 

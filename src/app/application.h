@@ -5,11 +5,14 @@
 
 #include <SDL.h>
 
+#include <deque>
 #include <string>
 #include <vector>
 
 #include "camera.h"
 #include "fractal4.h"
+#include "landscapeKeys.h"
+#include "landscapeWork.h"
 #include "landscapeWriter.h"
 #include "frameBudget.h"
 #include "frameLog.h"
@@ -109,6 +112,14 @@ private:
     screenshotRequests screenshots;
     landscapeFile terrainFile;         // --heightmap, read before the window opens
     landscapeWriter exports;           // E's files, written beside the loop
+    // Long changes of the landscape, made beside the view (endless runs only:
+    // a finite run makes every change in its frame, as it always has).
+    landscapeWork work;
+    bool besideView = false;
+    keyPress working;                  // the key whose change runs; SDLK_UNKNOWN for the first landscape
+    std::deque<keyPress> waiting;      // keys that act once the changes asked before them are shown
+    std::string shownWork;             // the progress the caption shows
+    bool makingFirstLandscape = false;   // the first landscape is being made beside the view
     bool plainLights[3] = {};          // the coloured lights as they were before the relief look
 
     // Pacing of the endless loop: input seen by the last takeEvents, and
@@ -141,8 +152,19 @@ private:
     [[noreturn]] void runFinite();
     void drainEvents();
     void showParameters(bool changed);
+    void actOnKey(const keyPress& key);
+    void changeLandscape(keyPress key);
+    void reportChange(const keyPress& key, const landscapeChange& change);
+    void makeFirstLandscape();
+    void announceFirstLandscape();
+    // Takes the landscape made beside the view once it is ready, says what
+    // its key did, then acts on the keys that waited for it, in order.
+    void advanceWork();
+    // True when the next pass has work to show: a landscape ready, keys free
+    // to act, or other progress than the caption shows.
+    bool workToShow() const;
+    void showProgress();
     void say(const landscapeChange& change);
-    void switchGenerator();
     void handleEvent(SDL_Event& event);
     bool held(SDLKey key) const { return keys[key] != 0; }
     void steerPawn(int elapsed, float moveAmount);

@@ -18,11 +18,30 @@ const SDLKey lightKeys[3][4] = {
 };
 }
 
+// A key that must act after the landscape asked for before it waits while
+// that is made beside the view; any other acts at once.
 void application::processKeys(SDL_KeyboardEvent* event)
 {
-    switch (event->keysym.sym) {
+    keyPress key;
+    key.sym = event->keysym.sym;
+    key.shift = (event->keysym.mod & KMOD_SHIFT) != 0;
+    if ((work.running() || !waiting.empty()) && waitsForLandscape(key.sym))
+        waiting.push_back(key);
+    else
+        actOnKey(key);
+}
+
+// The landscape keys (Return, M, R, the announced parameter keys on the keys
+// a user has for + - < >: the main row, unshifted too, the keypad and the
+// extra key of European keyboards) are landscapeKeys' list.
+void application::actOnKey(const keyPress& key)
+{
+    if (changesLandscape(key.sym)) {
+        changeLandscape(key);
+        return;
+    }
+    switch (key.sym) {
     case SDLK_TAB:    usePlanCam = !usePlanCam; break;
-    case SDLK_RETURN: fractal.generateTerrain(); printParameters(fractal); showParameters(true); break;
     case SDLK_ESCAPE: quit(0);
     case SDLK_1:      lights[0].toggle(); break;
     case SDLK_2:      lights[1].toggle(); break;
@@ -38,33 +57,56 @@ void application::processKeys(SDL_KeyboardEvent* event)
     case SDLK_F12:    requestNumberedScreenshot(); break;   // taken when this pass's frame is drawn
     case SDLK_e:      exportLandscape(); break;
     case SDLK_v:      toggleLevelColours(); break;
-    case SDLK_m:      switchGenerator(); break;
     case SDLK_F3:     setLook(!fractal.relief()); showParameters(true); break;
-    case SDLK_r:      say(fractal.changeErosion(event->keysym.mod & KMOD_SHIFT ? -1 : 1)); break;
-    // The announced parameter keys, on the keys a user has for + - < >: the main
-    // row (unshifted too), the keypad and the extra key of European keyboards.
-    case SDLK_EQUALS:
-    case SDLK_PLUS:
-    case SDLK_KP_PLUS:       say(fractal.changeDepth(1)); break;
-    case SDLK_MINUS:
-    case SDLK_KP_MINUS:      say(fractal.changeDepth(-1)); break;
-    case SDLK_LEFTBRACKET:   say(fractal.changeDecay(-1)); break;
-    case SDLK_RIGHTBRACKET:  say(fractal.changeDecay(1)); break;
-    case SDLK_COMMA:
-    case SDLK_LESS:          say(fractal.changeDisplacement(-1)); break;
-    case SDLK_PERIOD:
-    case SDLK_GREATER:       say(fractal.changeDisplacement(1)); break;
     default:          break;
     }
 }
 
-// M: the other generator grows a new landscape, after a line naming it.
-void application::switchGenerator()
+// In this frame, or beside the view when it is long work. Returns waiting
+// right behind a Return are taken with it: one landscape, the one they would
+// leave one after another (the ones between are skipped, not grown).
+void application::changeLandscape(keyPress key)
 {
-    fractal.switchGenerator();
-    printGenerator(fractal);
-    printParameters(fractal);
-    showParameters(true);
+    if (!besideView || !isLongWork(fractal, key)) {
+        reportChange(key, applyLandscapeKey(fractal, key));
+        return;
+    }
+    if (key.sym == SDLK_RETURN)
+        while (!waiting.empty() && waiting.front().sym == SDLK_RETURN) {
+            waiting.pop_front();
+            key.presses++;
+        }
+    working = key;
+    const bool onePassMore = key.sym == SDLK_r && !key.shift;
+    // The pieces in view are built there too, for the view as it is now.
+    const std::optional<lodCamera> camera = fractal.drawing.renderer.lastCamera();
+    const float bound = fractal.drawing.pixelError;
+    work.start(fractal, [key, camera, bound](cFractal& copy) {
+        const landscapeChange change = applyLandscapeKey(copy, key);
+        copy.buildInView(camera, bound);
+        return change;
+    }, longWorkText(fractal, key), onePassMore ? fractal.land().erosionPasses : 0);
+    showProgress();
+}
+
+// Return: the parameter line once per press; M: the generator's line first.
+void application::reportChange(const keyPress& key, const landscapeChange& change)
+{
+    switch (key.sym) {
+    case SDLK_RETURN:
+        for (int press = 0; press < key.presses; press++)
+            printParameters(fractal);
+        showParameters(true);
+        break;
+    case SDLK_m:
+        printGenerator(fractal);
+        printParameters(fractal);
+        showParameters(true);
+        break;
+    default:
+        say(change);
+        break;
+    }
 }
 
 // What a parameter key did, on the console, and in the caption when it changed something.

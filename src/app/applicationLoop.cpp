@@ -20,6 +20,9 @@ const int idleWaitMillis = 100;
 // Without a connection to sleep on it looks for input this often: short enough
 // that the first key acts within a frame, long enough to cost little.
 const int idlePollMillis = 10;
+// While a landscape is made beside the view, the idle wait looks this often
+// whether it is ready, so it is shown within a frame or two.
+const int workPollMillis = 10;
 
 // Every key that acts for as long as it is held (steerPawn, steerLights).
 const SDLKey heldKeys[] = {
@@ -99,7 +102,7 @@ bool application::somethingMoves() const
 {
     // A pair of files being written has its line printed by a pass once done.
     return inputTaken || normalChanged || fractal.drawing.renderer.piecesCompiled() > 0 || !exports.quiet() ||
-           heldKeyActs();
+           workToShow() || heldKeyActs();
 }
 
 bool application::heldKeyActs() const
@@ -125,13 +128,13 @@ bool application::chooseBound()
 void application::waitForInput()
 {
     int connection = displayConnection();
-    while (!inputArrived(true) && !pendingExitSignal()) {
+    while (!inputArrived(true) && !pendingExitSignal() && !workToShow()) {
         if (connection < 0) {
             SDL_Delay(idlePollMillis);
             continue;
         }
         pollfd readable = {connection, POLLIN, 0};
-        poll(&readable, 1, idleWaitMillis);
+        poll(&readable, 1, work.running() ? workPollMillis : idleWaitMillis);
     }
 }
 
@@ -171,7 +174,9 @@ void application::runPass()
     }
     reportExports();
     framePacer::clock::time_point started = framePacer::clock::now();
+    advanceWork();
     takeEvents();
+    advanceWork();
     Uint32 now = SDL_GetTicks();
     int elapsed = elapsedMillis(previousTick, now);
     previousTick = now;
@@ -207,6 +212,28 @@ void application::takeEvents()
         player.mouseDX += float(moved.x);
         player.mouseDY += float(moved.y);
     }
+}
+
+void application::advanceWork()
+{
+    landscapeChange change;
+    if (work.takeInto(fractal, change)) {
+        if (working.sym == SDLK_UNKNOWN)
+            announceFirstLandscape();
+        else
+            reportChange(working, change);
+    }
+    while (!work.running() && !waiting.empty()) {
+        const keyPress key = waiting.front();
+        waiting.pop_front();
+        actOnKey(key);
+    }
+    showProgress();
+}
+
+bool application::workToShow() const
+{
+    return work.ready() || (!work.running() && !waiting.empty()) || work.progress() != shownWork;
 }
 
 int application::elapsedMillis(Uint32 previous, Uint32 current)

@@ -21,6 +21,7 @@ std::vector<std::string> application::figureLines() const
     facts.x = player.position.x;
     facts.y = player.position.y;
     facts.z = player.position.z;
+    facts.working = work.progress();
     return figureText(facts);
 }
 
@@ -37,7 +38,19 @@ std::string application::caption() const
     facts.relief = fractal.relief();
     facts.seeded = settings.seeded;
     facts.seed = settings.seed;
+    facts.working = work.progress();
+    facts.landscapeShown = !makingFirstLandscape;
     return captionText(facts);
+}
+
+// The caption says what runs beside the view, and how far it is.
+void application::showProgress()
+{
+    const std::string now = work.progress();
+    if (now == shownWork)
+        return;
+    shownWork = now;
+    SDL_WM_SetCaption(caption().c_str(), nullptr);
 }
 
 void application::requestScreenshot(const std::string& path) { screenshots.requestNamed(path); }

@@ -9,8 +9,12 @@ void application::openWindow()
 {
     window.startVideo();
     watchExitSignals();
-    // E's pairs are written on a helper thread that needs no display.
-    watchDisplayLoss([this] { finishExports(); });
+    // E's pairs are written on a helper thread that needs no display; a
+    // landscape being made is abandoned.
+    watchDisplayLoss([this] {
+        work.abandon();
+        finishExports();
+    });
     // Swap control paces the frames at the display's rate; finite runs draw
     // uncapped as ever, and --max-fps asks for its own cap instead.
     window.open(settings.width, settings.height, !settings.finite() && settings.maxFps < 0);

@@ -1,6 +1,7 @@
 // viewerText: the caption and the figure lines from the values they show.
 #include "viewerText.h"
 
+#include <cctype>
 #include <iomanip>
 #include <sstream>
 
@@ -17,9 +18,8 @@ std::string loadedCaption(const captionFacts& facts)
         text << ", erosion " << facts.erosionPasses;
     return text.str();
 }
-}
 
-std::string captionText(const captionFacts& facts)
+std::string parameterCaption(const captionFacts& facts)
 {
     if (!facts.loadedFrom.empty())
         return loadedCaption(facts);
@@ -35,6 +35,17 @@ std::string captionText(const captionFacts& facts)
     if (facts.seeded)
         text << ", seed " << facts.seed;
     return text.str();
+}
+}
+
+std::string captionText(const captionFacts& facts)
+{
+    if (!facts.landscapeShown)
+        return "fractal-terrain - " + facts.working;
+    std::string parameters = parameterCaption(facts);
+    if (!facts.working.empty())
+        parameters += " - " + facts.working;
+    return parameters;
 }
 
 std::vector<std::string> figureText(const figureFacts& facts)
@@ -52,5 +63,12 @@ std::vector<std::string> figureText(const figureFacts& facts)
           << " VIEW";
     place << std::fixed << std::setprecision(1) << "X " << facts.x << "  Y " << facts.y << "  Z "
           << facts.z;
-    return {rate.str(), count.str(), state.str(), place.str()};
+    std::vector<std::string> lines = {rate.str(), count.str(), state.str(), place.str()};
+    if (!facts.working.empty()) {
+        std::string working = facts.working;
+        for (char& c : working)
+            c = char(std::toupper(static_cast<unsigned char>(c)));
+        lines.push_back(working);
+    }
+    return lines;
 }

@@ -22,10 +22,14 @@ struct captionFacts {
     bool relief = false;
     bool seeded = false;               // seed given on the command line
     unsigned int seed = 0;
+    std::string working;               // what runs beside the view; empty when nothing does
+    bool landscapeShown = true;        // false while the first landscape is being made
 };
 
 // The program name, then the heightmap or the generation parameters, the
-// generator when it is not midpoint, erosion, the relief look and any seed.
+// generator when it is not midpoint, erosion, the relief look and any seed,
+// then what runs beside the view; before the first landscape is shown, only
+// what runs.
 std::string captionText(const captionFacts& facts);
 
 // What the figures show: the frame figures, the drawing, the view, the pawn.
@@ -38,10 +42,12 @@ struct figureFacts {
     pieceKind mode = pieceKind::flat;  // what the landscape is drawn as
     bool planView = false;
     float x = 0, y = 0, z = 0;         // the pawn's position
+    std::string working;               // what runs beside the view; empty when nothing does
 };
 
 // Four lines: frame rate and time, triangles (and the bound they were chosen
-// by, where there is one), depth with mode and view, position.
+// by, where there is one), depth with mode and view, position; a fifth, in
+// capitals, says what runs beside the view.
 std::vector<std::string> figureText(const figureFacts& facts);
 
 #endif

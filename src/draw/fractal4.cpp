@@ -36,6 +36,60 @@ std::optional<unsigned> cFractal::knownSeed() const
     return std::nullopt;
 }
 
+void cFractal::initSea()
+{
+    wireframe = false;
+    bezierMode = false;
+    erosionPasses = 0;
+    setHeights(1, std::vector<float>(9, -1.0f));
+    prepareDrawing();
+}
+
+void cFractal::copyLandscape(const cFractal& shown)
+{
+    static_cast<heightField&>(*this) = shown.land();
+    wireframe = shown.wireframe;
+    bezierMode = shown.bezierMode;
+    drawing.relief = shown.drawing.relief;
+    drawing.showLod = shown.drawing.showLod;
+    sourceName = shown.sourceName;
+    fileHeights = shown.fileHeights;
+    fileDisplacement = shown.fileDisplacement;
+    sourceSummary = shown.sourceSummary;
+    firstSeed = shown.firstSeed;
+    firstOfSeed = shown.firstOfSeed;
+}
+
+void cFractal::buildInView(const std::optional<lodCamera>& camera, float pixelError)
+{
+    if (!camera)
+        return;
+    drawing.pixelError = pixelError;
+    drawing.buildInView(*this, mode(), *camera);
+}
+
+void cFractal::adopt(cFractal& prepared)
+{
+    std::swap(static_cast<heightField&>(*this), static_cast<heightField&>(prepared));
+    std::swap(wireframe, prepared.wireframe);
+    std::swap(bezierMode, prepared.bezierMode);
+    std::swap(sourceName, prepared.sourceName);
+    std::swap(fileHeights, prepared.fileHeights);
+    std::swap(fileDisplacement, prepared.fileDisplacement);
+    std::swap(sourceSummary, prepared.sourceSummary);
+    std::swap(firstSeed, prepared.firstSeed);
+    std::swap(firstOfSeed, prepared.firstOfSeed);
+    drawing.adopt(prepared.drawing);
+    makeBezier();
+}
+
+void cFractal::generateTerrain(int presses)
+{
+    for (int skipped = 1; skipped < presses; skipped++)
+        skipGeneration();
+    generateTerrain();
+}
+
 void cFractal::generateTerrain()
 {
     sourceName.clear();
@@ -135,7 +189,7 @@ void cFractal::prepareDrawing()
 // against. Without a context the query leaves the limit at 0 and nothing is loaded.
 void cFractal::makeBezier()
 {
-    if (depth() > surfaceSamples::singlePatchDepth)
+    if (!loadsEvaluator || depth() > surfaceSamples::singlePatchDepth)
         return;
     const int n = points();
     GLint maxOrder = 0;

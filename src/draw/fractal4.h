@@ -38,6 +38,7 @@ public:
     using heightField::lowest;
     using heightField::highest;
     using heightField::drawnIntegers;
+    using heightField::progress;
     using heightField::erodible;
     // The generation's own steps, open to be checked one at a time.
     using heightField::deform;
@@ -46,6 +47,9 @@ public:
 
     bool wireframe;
     bool bezierMode;
+    // Off for a landscape prepared beside the view, on a thread without GL:
+    // the evaluator patch (makeBezier) is then loaded when it is adopted.
+    bool loadsEvaluator = true;
 
     // What is drawn, prepared once per landscape, and the code that draws it.
     terrainDrawing drawing;
@@ -62,8 +66,23 @@ public:
     // loadLandscapeFile read it), the decay and displacement kept for the
     // landscapes the keys grow next. Both drawing flags false.
     void initFractal(const landscapeRecipe& recipe, const landscapeFile& file = landscapeFile());
+    // A landscape wholly under the sea (3 x 3 points 1 below it), shown
+    // while the first one is made beside the view.
+    void initSea();
     // A new landscape with the current parameters and generator.
     void generateTerrain();
+    // As many presses of Return: the landscapes but the last are skipped
+    // (their integers drawn and dropped), so the last is the one they lead to.
+    void generateTerrain(int presses);
+    // The landscape of shown, its parameters, source and drawing switches,
+    // without what shown has drawn: a copy to change beside the view.
+    void copyLandscape(const cFractal& shown);
+    // Builds (without GL) the pieces a frame from camera at pixelError would
+    // draw, on a copy being prepared beside the view; nothing without a camera.
+    void buildInView(const std::optional<lodCamera>& camera, float pixelError);
+    // Takes prepared's landscape and what it has prepared for drawing in
+    // place of its own, in one step; prepared gets the old ones.
+    void adopt(cFractal& prepared);
     // The file shown, while the heightmap's own landscape is; else empty.
     const std::string& loadedFrom() const { return sourceName; }
     // What the caption says of an elevation raster shown; else empty.

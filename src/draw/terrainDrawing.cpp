@@ -22,6 +22,28 @@ void terrainDrawing::prepare(const heightField& field, pieceKind mode)
         prepareMode(field, false);
 }
 
+void terrainDrawing::buildInView(const heightField& field, pieceKind mode, const lodCamera& camera)
+{
+    prepareMode(field, mode == pieceKind::smooth);
+    renderer.buildPieces({field, mesh, flatLod, smoothLod, mode, showLod, pixelError, true}, camera);
+}
+
+void terrainDrawing::adopt(terrainDrawing& prepared)
+{
+    mesh.forget();
+    std::vector<std::uint64_t> replaced;
+    replaced.swap(mesh.dropped());
+    std::swap(mesh, prepared.mesh);
+    std::swap(flatLod, prepared.flatLod);
+    std::swap(smoothLod, prepared.smoothLod);
+    std::swap(look, prepared.look);
+    std::swap(relief, prepared.relief);
+    mesh.dropped().insert(mesh.dropped().end(), replaced.begin(), replaced.end());
+    // Each mesh paints with its own drawing's look.
+    mesh.look = mesh.look ? &look : nullptr;
+    prepared.mesh.look = prepared.mesh.look ? &prepared.look : nullptr;
+}
+
 void terrainDrawing::prepareMode(const heightField& field, bool smooth)
 {
     if (smooth && !mesh.smoothReady()) {

@@ -32,6 +32,15 @@ public:
     // mode's only (the smooth one's for the Bezier mode, else the flat), and
     // another mode's when it is first drawn.
     void prepare(const heightField& field, pieceKind mode);
+    // Takes what prepared has built (meshes, levels of detail, the relief
+    // look's grids) in place of its own, in one step, and gives it what it
+    // had. prepared holds no GL: it was built by prepare() on another
+    // drawing, maybe on another thread. The lists kept for the pieces
+    // replaced are freed by the next draw.
+    void adopt(terrainDrawing& prepared);
+    // Builds, with no GL, the pieces a frame of mode from camera would draw
+    // (after prepare, for a drawing no frame draws meanwhile).
+    void buildInView(const heightField& field, pieceKind mode, const lodCamera& camera);
     // The sea and the landscape in `mode`, from the prepared data; the chunk
     // skirts are left out when skirts is false.
     void draw(const heightField& field, pieceKind mode, bool skirts = true);

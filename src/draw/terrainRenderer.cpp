@@ -72,7 +72,14 @@ void terrainRenderer::draw(const scene& s)
 // The land alone: whole below the level-of-detail depth, else by pieces.
 void terrainRenderer::drawLand(const scene& s, pieceKind kind)
 {
-    if (s.mesh.usesLod())
+    if (settings.limitList) {
+        glPushAttrib(GL_LIGHTING_BIT);
+        if (kind != pieceKind::smooth)
+            glShadeModel(GL_FLAT);
+        glCallList(settings.limitList);
+        glPopAttrib();
+        stats.triangles += settings.limitTriangles;
+    } else if (s.mesh.usesLod())
         drawPieces(s, kind);
     else
         drawWhole(s.mesh, kind);
@@ -182,8 +189,8 @@ void terrainRenderer::drawPieces(const scene& s, pieceKind kind)
     const bool outline = kind == pieceKind::outline;
     const terrainLod& lod = kind == pieceKind::smooth ? s.smoothLod : s.flatLod;
     const lodCamera camera = currentCamera();
-    std::vector<terrainLod::choice> chosen = settings.uniformLevels ? lod.select(camera, s.pixelError)
-                                                                    : lod.selectAdaptive(camera, s.pixelError, levels);
+    seenFrom = camera;
+    std::vector<terrainLod::choice> chosen = choose(s, lod, camera);
     if (settings.skipHidden) {
         const std::size_t all = chosen.size();
         chosen = lod.withoutHidden(camera, chosen, {!outline, s.sea});
@@ -329,8 +336,23 @@ void terrainRenderer::drawChosen(const scene& s, const terrainLod& lod, const te
     flushEvery();
 }
 
+std::vector<terrainLod::choice> terrainRenderer::choose(const scene& s, const terrainLod& lod,
+                                                       const lodCamera& camera)
+{
+    return settings.uniformLevels ? lod.select(camera, s.pixelError) : lod.selectAdaptive(camera, s.pixelError, levels);
+}
+
+void terrainRenderer::buildPieces(const scene& s, const lodCamera& camera)
+{
+    if (!s.mesh.usesLod())
+        return;
+    const terrainLod& lod = s.mode == pieceKind::smooth ? s.smoothLod : s.flatLod;
+    for (const terrainLod::choice& c : choose(s, lod, camera))
+        pieceOf(s, lod, c, s.mode);
+}
+
 // The mesh's piece for a choice: uniform, or adaptive under the frame's
-// levels (or, without joins, under its own chunks' levels only).
+// levels (or, without joins, under its own blocks' levels only).
 meshPiece& terrainRenderer::pieceOf(const scene& s, const terrainLod& lod, const terrainLod::choice& c,
                                     pieceKind kind)
 {

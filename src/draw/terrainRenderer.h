@@ -1,13 +1,14 @@
 // terrainRenderer: draws the prepared landscape with GL: the sea quad, then the
 // chosen mode, whole from client arrays below the level-of-detail depth and
-// piece by piece (chunks and merged squares of them) from display lists
-// compiled once per piece, with the skirts between levels from arrays built
-// each frame. It owns every display list it compiles and frees each when the
+// piece by piece (the adaptive choice's squares) from display lists
+// compiled once per piece; with uniform levels (a switch), with the skirts
+// between levels from arrays built each frame. It owns every display list it compiles and frees each when the
 // mesh drops its piece.
 #ifndef TERRAINRENDERER_H
 #define TERRAINRENDERER_H
 
 #include <array>
+#include <optional>
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
@@ -44,6 +45,12 @@ public:
     // the relief look (a painted mesh) pieces are smooth shaded and the sea
     // takes the sea's colour.
     void draw(const scene& s);
+    // The level-of-detail pieces a frame from camera would draw, built in the
+    // mesh's cache without GL (so on any thread, for a mesh no frame draws
+    // meanwhile): the first frame that draws them then only hands them to GL.
+    void buildPieces(const scene& s, const lodCamera& camera);
+    // The camera of the last frame drawn by pieces; none before one.
+    const std::optional<lodCamera>& lastCamera() const { return seenFrom; }
 
     // Switches for comparing pictures and costs; the defaults are the viewer's.
     struct switches {
@@ -66,6 +73,12 @@ public:
         // others, they would stay the process's, while GL's lists take
         // memory of their own.
         std::size_t releasedBytesPerReturn = std::size_t(4) << 20;
+        // When not 0, a display list drawn for the land instead of its
+        // pieces, in the mode's state, counted as limitTriangles: the
+        // benchmark's limit frame, the fewest triangles any quadtree of the
+        // grid could draw, from one list.
+        GLuint limitList = 0;
+        std::size_t limitTriangles = 0;
         // Where display list names come from; GL may answer 0 (no names
         // left), and a test stands in for that through this.
         GLuint (*newLists)(GLsizei range) = glGenLists;
@@ -120,7 +133,7 @@ private:
     };
     std::unordered_map<std::uint64_t, pieceLists> kept;
     meshPiece skirts;   // the frame's skirts, kept for its arrays' room
-    chunkLevels levels; // the frame's adaptive levels, kept for their room
+    blockLevels levels;   // the frame's adaptive levels, kept for their room
 
     void freeDropped(terrainMesh& mesh);
     void drawSea();
@@ -146,6 +159,8 @@ private:
     static std::size_t trianglesOf(const meshPiece& piece, pieceKind kind);
     void release(meshPiece& piece);
     static lodCamera currentCamera();
+    std::vector<terrainLod::choice> choose(const scene& s, const terrainLod& lod, const lodCamera& camera);
+    std::optional<lodCamera> seenFrom;
 };
 
 #endif

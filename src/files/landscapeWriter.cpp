@@ -4,6 +4,7 @@
 #include <exception>
 #include <new>
 
+#include "backgroundPriority.h"
 #include "landscapeFiles.h"
 
 landscapeWriter::~landscapeWriter()
@@ -63,6 +64,7 @@ void landscapeWriter::finish()
 // Takes the requests one at a time; the queue empties before the thread stops.
 void landscapeWriter::run()
 {
+    runInBackground();
     std::unique_lock<std::mutex> guard(lock);
     for (;;) {
         work.wait(guard, [this] { return stopping || !queue.empty(); });

@@ -59,8 +59,9 @@ void endlessTiles::follow(float x, float z, float vx, float vz)
 }
 
 // Drops what lies beyond dropRadius of the point; of the rest, those beyond
-// growRadius grow no further, and a tile held two or more levels finer than
-// it is now wanted keeps only the points of the level after its wanted one.
+// growRadius grow no further, and a tile held finer than it is now wanted
+// keeps only the points of its wanted level (what is held follows from where
+// the point is and is going, not from where it was).
 void endlessTiles::drop(float x, float z, float aheadX, float aheadZ)
 {
     for (auto t = tiles.begin(); t != tiles.end();) {
@@ -73,11 +74,11 @@ void endlessTiles::drop(float x, float z, float aheadX, float aheadZ)
         e.distance = std::min(distanceTo(t->first, x, z), distanceTo(t->first, aheadX, aheadZ));
         const int readyLevel = e.ready ? e.ready->level : -1;
         e.wanted = e.distance > limits.growRadius ? readyLevel : levelAt(e.distance);
-        if (!e.busy && readyLevel > e.wanted + 1) {
+        if (!e.busy && readyLevel > e.wanted) {
             // Level k's points are every 2^(held - k)th of the finer level's.
             auto coarser = std::make_shared<tileHeights>();
             coarser->tile = t->first;
-            coarser->level = e.wanted + 1;
+            coarser->level = e.wanted;
             const int n = coarser->points(), from = e.ready->points();
             const int stride = 1 << (readyLevel - coarser->level);
             coarser->heights.resize(std::size_t(n) * std::size_t(n));
@@ -228,7 +229,9 @@ void endlessTiles::grow(job& next)
 }
 
 // The heights become the tile's, unless it was dropped (or the world
-// changed) meanwhile; at the world's depth it will not grow again.
+// changed) meanwhile. The growth is kept only while the tile is wanted finer:
+// once at its level it would double what the tile holds, for a later
+// refinement that grows it again from level 0 for a third more.
 void endlessTiles::publish(job& next, std::shared_ptr<const tileHeights> heights, double milliseconds)
 {
     {
@@ -239,7 +242,7 @@ void endlessTiles::publish(job& next, std::shared_ptr<const tileHeights> heights
             entry& e = t->second;
             e.ready = std::move(heights);
             e.busy = false;
-            if (next.level < finestLevel)
+            if (next.level < e.wanted)
                 e.growth = std::move(next.growth);
             done.grown[std::size_t(next.level)]++;
             done.milliseconds[std::size_t(next.level)] += milliseconds;

@@ -1,7 +1,8 @@
 // endlessTiles: the tiles of an endless world around a point that moves (the
 // pawn), grown on worker threads ahead of its motion: tiles near it to the
 // world's depth, far ones only to the coarser level a distant view needs,
-// coarse levels first, and dropped beyond a radius, so what is held stays
+// coarse levels first, coarsened as the point moves off and dropped beyond
+// a radius, so what is held stays
 // bounded however far the point goes. Nobody waits for a tile: ready() gives
 // the finest level grown so far, or nothing yet. A tile's heights are those
 // of the world (endlessWorld), so a dropped tile grown again is the same. No GL.
@@ -88,7 +89,7 @@ public:
 private:
     struct entry {
         std::shared_ptr<const tileHeights> ready;
-        std::unique_ptr<endlessGrowth> growth;   // absent while a worker grows it, or once at depth
+        std::unique_ptr<endlessGrowth> growth;   // while wanted finer and no worker has it
         int wanted = -1;
         float distance = 0;   // from the point followed or where it is going, the nearer
         bool busy = false;

@@ -11,7 +11,8 @@
 // What defines a pass ("tiled droplets"): dropletsPerPass(side) start points
 // drawn from a 64-bit generator (splitmix64) seeded with
 // passSeed(landscapeSeed, pass): x (along i) first, then z (along j), each
-// uniform over [0, side - 1). A droplet belongs to the tile holding its
+// the draw's top 24 bits over 2^24 times side - 1, as a float, and at most
+// the float just below side - 1. A droplet belongs to the tile holding its
 // start: tiles of tileSide x tileSide grid steps from (0, 0), tile (a, b)
 // holding the starts with a * tileSide <= x < (a + 1) * tileSide and likewise
 // b for z, numbered a * tilesPerSide + b. A tile's colour is (a mod 2) * 2 +
@@ -25,8 +26,9 @@
 // tileSide = 2 * reach apart along an axis, so the tiles of a batch share no
 // point: they may run on any number of threads, in any order, with the same
 // result. The sediment carried off is summed per tile in its order, then
-// over the tiles in number order. Heights are world units; distances are
-// grid steps.
+// over the tiles in number order. A stop asked through erosionProgress is
+// looked at before each batch. Heights are world units; distances are grid
+// steps; the droplet's constants are in erosion.cpp.
 #ifndef EROSION_H
 #define EROSION_H
 

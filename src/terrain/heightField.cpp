@@ -176,6 +176,12 @@ void heightField::generate()
     endDrawing();
 }
 
+void heightField::skipGeneration()
+{
+    for (std::size_t k = integersPerGeneration(); k > 0; k--)
+        nextRandom();
+}
+
 void heightField::endDrawing()
 {
     replaying = false;
@@ -319,7 +325,7 @@ void heightField::erodeFromBare()
 
 int heightField::applyPasses(std::vector<float>& heights, int from, int to)
 {
-    erosion droplets(heights, points(), spacing);
+    erosion droplets(heights, points(), spacing, erosionThreads);
     const std::uint64_t seed = erosionSeed();
     if (progress)
         progress->beginRun(to - from);

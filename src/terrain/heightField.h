@@ -85,6 +85,9 @@ public:
     // heights are those of the passes done, which erosionPasses then counts,
     // and addErosionPass returns false with nothing changed.
     erosionProgress* progress = nullptr;
+    // The threads an erosion pass may use (0: all this process may run on);
+    // the heights are the same whatever it is.
+    int erosionThreads = 0;
 
     // What the files need of a landscape, cheap to take at any depth (a
     // depth-10 copy of the whole field costs a frame many times over): the
@@ -117,6 +120,9 @@ public:
     // A new landscape: grid reset, displacement with fresh integers, normals.
     // Out of memory or threads it throws, with nothing left to replay.
     void generate();
+    // Draws the integers generate() would and keeps none of them: the
+    // landscapes grown next are those that would follow that generation.
+    void skipGeneration();
     // The same landscape again under the current decay and displacement: the
     // integers the last generate() drew are replayed in the same order.
     void reshape();

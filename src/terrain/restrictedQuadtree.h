@@ -14,7 +14,7 @@
 // the quarters of its neighbours that touch it. So the split squares always
 // form a balanced quadtree (neighbours differ by at most one size), and with
 // thresholds that never fall from a square to its quarters and neighbours'
-// quarters the triangulation has no T-junction: chunks of the grid with
+// quarters the triangulation has no T-junction: parts of the grid with
 // different thresholds meet without cracks, with nothing hung between them.
 #ifndef RESTRICTEDQUADTREE_H
 #define RESTRICTEDQUADTREE_H

@@ -134,6 +134,7 @@ void terrainLod::build(const float* positions, std::size_t byteStride, int side)
     buildNode(0, 0, perSide);
     tree.build(positions, byteStride, side);
     measureBlocks(positions, byteStride, side);
+    layouts.assign(squareList.size(), knownLayout());
 }
 
 // The skirtSides of the square of count x count chunks from chunk (ci0, cj0)
@@ -486,12 +487,12 @@ std::vector<int> terrainLod::skirtsNeeded(const std::vector<choice>& chosen) con
 int terrainLod::levelBand(int ladderLevel)
 {
     // Three doublings of the error per colour after the exact level.
-    const int perBand = 3 * int(chunkLevels::stepsPerDoubling);
+    const int perBand = 3 * int(blockLevels::stepsPerDoubling);
     return ladderLevel == 0 ? 0 : std::min(levelCount - 1, 1 + (ladderLevel - 1) / perBand);
 }
 
 std::vector<terrainLod::choice> terrainLod::selectAdaptive(const lodCamera& camera, float pixelError,
-                                                           chunkLevels& levels, bool merge) const
+                                                           blockLevels& levels, bool merge) const
 {
     std::vector<choice> chosen;
     levelsFor(camera, pixelError, levels);
@@ -504,20 +505,21 @@ std::vector<terrainLod::choice> terrainLod::selectAdaptive(const lodCamera& came
     return chosen;
 }
 
-// Each chunk in view at the coarsest ladder level within the bound where it
-// stands; the rest ask for nothing, so that they make no chunk in view finer.
-void terrainLod::levelsFor(const lodCamera& camera, float pixelError, chunkLevels& levels) const
+// Each block in view at the coarsest ladder level within the bound where it
+// stands; the rest ask for nothing, so that they make no block in view finer.
+void terrainLod::levelsFor(const lodCamera& camera, float pixelError, blockLevels& levels) const
 {
     const lodFrustum frustum(camera);
     levels.perSide = blocksPerSide;
-    levels.chunkCells = blockCells;
+    levels.blockCells = blockCells;
     levels.clipSpan = 0;
-    levels.level.assign(blockBoxes.size(), chunkLevels::unbound);
+    levels.level.assign(blockBoxes.size(), blockLevels::unbound);
     for (std::size_t k = 0; k < blockBoxes.size(); k++) {
         const lodBox& box = blockBoxes[k];
         if (frustum.place(box) != lodFrustum::outside)
-            levels.level[k] = std::uint8_t(chunkLevels::coarsestWithin(verticalPixels(camera, box), pixelError));
+            levels.level[k] = std::uint8_t(blockLevels::coarsestWithin(verticalPixels(camera, box), pixelError));
     }
+    levels.summarise();
 }
 
 // The boxes of the blocks the adaptive levels are chosen for.
@@ -525,7 +527,7 @@ void terrainLod::measureBlocks(const float* positions, std::size_t byteStride, i
 {
     const gridPoints grid{positions, byteStride / sizeof(float), side};
     const int cells = side - 1;
-    blockCells = std::min(cells, levelBlockCells);
+    blockCells = std::min(cells, std::max(4, cells / levelBlocks));
     blocksPerSide = std::max(1, cells / blockCells);
     blockBoxes.assign(std::size_t(blocksPerSide) * std::size_t(blocksPerSide), emptyBox());
     for (int i = 0; i <= cells; i++)
@@ -553,19 +555,41 @@ void terrainLod::choosePieces(int index, const adaptiveView& v, bool wholeInView
     const square& c = squareList[std::size_t(n.square)];
     if (n.child[0] < 0 || !tree.splits(c.i0, c.j0, c.span, v.levels) ||
         (v.merge && wholeInView && c.span <= mergedCells)) {
-        const int leafSpan = v.levels.chunkCells;
-        int finest = chunkLevels::unbound;
-        for (int ci = c.i0 / leafSpan; ci < (c.i0 + c.span) / leafSpan; ci++)
-            for (int cj = c.j0 / leafSpan; cj < (c.j0 + c.span) / leafSpan; cj++)
-                finest = std::min(finest, int(v.levels.at(ci, cj)));
-        chosen.push_back({n.square, levelBand(finest), tree.layout(c.i0, c.j0, c.span, v.levels)});
+        const int block = v.levels.blockCells;
+        int finest = blockLevels::unbound;
+        for (int bi = c.i0 / block; bi < (c.i0 + c.span) / block; bi++)
+            for (int bj = c.j0 / block; bj < (c.j0 + c.span) / block; bj++)
+                finest = std::min(finest, int(v.levels.at(bi, bj)));
+        chosen.push_back({n.square, levelBand(finest), layoutOf(c, n.square, v.levels)});
         return;
     }
     for (int q : nearestFirst(n, v.eye))
         choosePieces(n.child[q], v, wholeInView, chosen);
 }
 
-std::size_t terrainLod::adaptiveTriangles(const std::vector<choice>& chosen, const chunkLevels& levels) const
+// A square's leaves depend on the levels of the blocks within twice its
+// size of it: its squares' splits reach their own size beyond them, and the
+// midpoints they take come from neighbours of their size, whose splits reach
+// as far again. The levels there are summed into a key; the layout is walked
+// only when the key changes.
+std::uint64_t terrainLod::layoutOf(const square& c, int index, const blockLevels& levels) const
+{
+    const int block = levels.blockCells, n = levels.perSide;
+    auto first = [&](int from) { return std::max(0, (from - 2 * c.span) / block); };
+    auto last = [&](int from) { return std::min(n - 1, (from + 3 * c.span - 1) / block); };
+    std::uint64_t key = 0xcbf29ce484222325ull;
+    for (int bi = first(c.i0); bi <= last(c.i0); bi++)
+        for (int bj = first(c.j0); bj <= last(c.j0); bj++)
+            key = (key ^ levels.at(bi, bj)) * 0x100000001b3ull;
+    knownLayout& known = layouts[std::size_t(index)];
+    if (known.levels != key || known.layout == 0) {
+        known.levels = key;
+        known.layout = tree.layout(c.i0, c.j0, c.span, levels);
+    }
+    return known.layout;
+}
+
+std::size_t terrainLod::adaptiveTriangles(const std::vector<choice>& chosen, const blockLevels& levels) const
 {
     std::size_t triangles = 0;
     std::vector<restrictedQuadtree::leaf> leaves;

@@ -1,7 +1,10 @@
 // terrainLod: the landscape as a quadtree of square chunks, each with a few
 // resolutions (every 1st, 2nd, 4th ... grid point) and the geometric error of
 // each, and the per-frame choice of what to draw: a pure function of the
-// camera and a bound in pixels, with frustum culling. A square of chunks is
+// camera and a bound in pixels, with frustum culling. The viewer draws the
+// adaptive choice (selectAdaptive): the grid's restricted quadtree under
+// levels chosen per block, which needs no skirts; the uniform one (select)
+// stays for comparison. A square of chunks is
 // drawn as one piece, at the finest level any of them needs, when that adds
 // fewer triangles than the draws it saves cost: far away most chunks are a
 // few triangles each, and each draw costs a software GL about as much as a
@@ -13,7 +16,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "chunkLevels.h"
+#include "blockLevels.h"
 #include "lodBox.h"
 #include "lodCamera.h"
 #include "lodFrustum.h"
@@ -30,9 +33,11 @@ public:
     static constexpr int mergedCells = 64;
     // What one draw costs, in triangles, when weighing a merge.
     static constexpr int drawCost = 32;
-    // Cells per side of the blocks the adaptive choice gives each a level:
-    // finer than chunks, as the bound is kept by each block's nearest point.
-    static const int levelBlockCells = 4;
+    // Blocks per side the adaptive choice gives each a level (of at least
+    // 4 cells): the same size on the ground at every depth, so that each
+    // block's bound, kept at its nearest point, costs alike; a frame's
+    // choice measures this many squared.
+    static const int levelBlocks = 64;
 
     // A square of the grid the quadtree holds: a chunk, or a larger square of
     // chunks.
@@ -75,21 +80,22 @@ public:
     // the eye keeps: a piece it passes through first is listed first.
     std::vector<choice> select(const lodCamera& camera, float pixelError, bool merge = true) const;
 
-    // The adaptive choice: each chunk at the coarsest level of the error
-    // ladder (chunkLevels) whose error, seen from where it stands, is within
-    // pixelError, chunks out of view asking for nothing; the grid's
-    // restricted quadtree under those levels, cut into pieces: squares drawn
-    // whole, squares wholly in view up to mergedCells (with merge), else
-    // chunks. Each choice's level is the colour band of its finest chunk's
-    // level (levelBand). levels receives the chunks' levels, which the
-    // pieces' leaves are found by. Same order as select.
-    std::vector<choice> selectAdaptive(const lodCamera& camera, float pixelError, chunkLevels& levels,
+    // The adaptive choice: each block (levelBlocks a side) at the coarsest
+    // level of the error ladder (blockLevels) whose error, seen from where
+    // it stands, is within pixelError, blocks out of view asking for
+    // nothing; the grid's restricted quadtree under those levels, cut into
+    // pieces: squares drawn whole, squares wholly in view up to mergedCells
+    // (with merge), else chunks. Each choice's level is the colour band of
+    // its finest block's level (levelBand); its layout names its leaves.
+    // levels receives the blocks' levels, which the pieces' leaves are found
+    // by. Any bound; same order as select.
+    std::vector<choice> selectAdaptive(const lodCamera& camera, float pixelError, blockLevels& levels,
                                        bool merge = true) const;
     // The land triangles adaptive choices draw under the levels they were chosen with.
-    std::size_t adaptiveTriangles(const std::vector<choice>& chosen, const chunkLevels& levels) const;
+    std::size_t adaptiveTriangles(const std::vector<choice>& chosen, const blockLevels& levels) const;
     // The triangulation the adaptive choice cuts.
     const restrictedQuadtree& adaptive() const { return tree; }
-    // The band of levels a chunk's ladder level is shown in: 0 when exact.
+    // The band of levels a block's ladder level is shown in: 0 when exact.
     static int levelBand(int ladderLevel);
 
     // What is drawn solid: the land's surface (not its outlines), and a sea
@@ -139,6 +145,15 @@ private:
     std::vector<square> squareList;
     std::vector<node> nodes;
     restrictedQuadtree tree;
+    // Per square, the layout last found for it and the levels of the blocks
+    // it depended on: while those stay, a steady view finds each piece's
+    // layout without walking its leaves again.
+    struct knownLayout {
+        std::uint64_t levels = 0;
+        std::uint64_t layout = 0;
+    };
+    mutable std::vector<knownLayout> layouts;
+    std::uint64_t layoutOf(const square& c, int index, const blockLevels& levels) const;
     std::vector<lodBox> blockBoxes;   // rows of constant i
     int blockCells = 1, blocksPerSide = 0;
     void measureBlocks(const float* positions, std::size_t byteStride, int side);
@@ -178,10 +193,10 @@ private:
     };
     std::array<int, 4> nearestFirst(const node& n, const double eye[3]) const;
     visitTally visit(int index, const view& v, bool wholeInView, std::vector<choice>& chosen) const;
-    void levelsFor(const lodCamera& camera, float pixelError, chunkLevels& levels) const;
+    void levelsFor(const lodCamera& camera, float pixelError, blockLevels& levels) const;
     struct adaptiveView {
         const lodFrustum& frustum;
-        const chunkLevels& levels;
+        const blockLevels& levels;
         bool merge;
         const double* eye;
     };

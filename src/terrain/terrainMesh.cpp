@@ -2,6 +2,8 @@
 // and the pieces the level of detail asks for, on first use.
 #include "terrainMesh.h"
 
+#include <atomic>
+
 #include "adaptivePieces.h"
 #include "pieceBuilders.h"
 #include "piecePainting.h"
@@ -14,7 +16,19 @@ void terrainMesh::drop(meshPiece& piece)
     piece.id = 0;
 }
 
+void terrainMesh::name(meshPiece& piece)
+{
+    static std::atomic<std::uint64_t> lastId{0};
+    piece.id = ++lastId;
+}
+
 void terrainMesh::reset(const heightField& field)
+{
+    forget();
+    lod = field.depth() >= lodStartDepth;
+}
+
+void terrainMesh::forget()
 {
     drop(flat);
     drop(smooth);
@@ -23,7 +37,6 @@ void terrainMesh::reset(const heightField& field)
     smooth = meshPiece();
     surface.clear();
     flatDone = smoothDone = false;
-    lod = field.depth() >= lodStartDepth;
 }
 
 void terrainMesh::prepareFlat(const heightField& field)
@@ -108,7 +121,7 @@ meshPiece terrainMesh::buildPiece(const heightField& field, const pieceRegion& r
 }
 
 meshPiece& terrainMesh::lodPiece(const heightField& field, const pieceRegion& region, const restrictedQuadtree& tree,
-                                 const chunkLevels& levels)
+                                 const blockLevels& levels)
 {
     if (meshPiece* kept = cache.find(region))
         return *kept;
@@ -118,7 +131,7 @@ meshPiece& terrainMesh::lodPiece(const heightField& field, const pieceRegion& re
 }
 
 meshPiece terrainMesh::buildAdaptivePiece(const heightField& field, const pieceRegion& region,
-                                          const restrictedQuadtree& tree, const chunkLevels& levels) const
+                                          const restrictedQuadtree& tree, const blockLevels& levels) const
 {
     quadtreeLeaves leaves;
     tree.leaves(region.i0, region.j0, region.span, levels, leaves);

@@ -43,7 +43,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "chunkLevels.h"
+#include "blockLevels.h"
 #include "heightField.h"
 #include "meshPiece.h"
 #include "pieceCache.h"
@@ -69,6 +69,8 @@ public:
     // Forgets the last landscape's pieces (their ids go to dropped());
     // nothing is ready until prepared again.
     void reset(const heightField& field);
+    // The same, for a mesh about to be replaced by one prepared elsewhere.
+    void forget();
     // The flat pieces (whole below lodStartDepth) and the Bezier samples with
     // their whole piece, each built once per landscape.
     void prepareFlat(const heightField& field);
@@ -102,9 +104,9 @@ public:
     // stays within its budget.
     meshPiece& lodPiece(const heightField& field, const pieceRegion& region);
     // The adaptive piece of that region (step 0, its layout named): the
-    // tree's leaves over it under the chunks' levels, built on first use.
+    // tree's leaves over it under the blocks' levels, built on first use.
     meshPiece& lodPiece(const heightField& field, const pieceRegion& region, const restrictedQuadtree& tree,
-                        const chunkLevels& levels);
+                        const blockLevels& levels);
     // Drops the pieces used longest ago until the cache is within budget;
     // pieces used in the current frame stay. Then starts a new frame.
     void endFrame() { cache.endFrame(cacheBudget, droppedIds); }
@@ -126,14 +128,15 @@ private:
     bool flatDone = false, smoothDone = false;
     std::vector<std::uint32_t> outlines;
     pieceCache cache;
-    std::uint64_t lastId = 0;
     std::vector<std::uint64_t> droppedIds;
 
     meshPiece buildPiece(const heightField& field, const pieceRegion& region) const;
     meshPiece buildAdaptivePiece(const heightField& field, const pieceRegion& region,
-                                 const restrictedQuadtree& tree, const chunkLevels& levels) const;
+                                 const restrictedQuadtree& tree, const blockLevels& levels) const;
     void drop(meshPiece& piece);
-    void name(meshPiece& piece) { piece.id = ++lastId; }
+    // Ids are unique over every mesh of the process: a mesh prepared beside
+    // the view takes the place of the one a renderer holds lists for.
+    static void name(meshPiece& piece);
 };
 
 #endif

@@ -75,6 +75,21 @@ INSTANTIATE_TEST_SUITE_P(
                     "fractal-terrain - dem.tif, 129 x 129 points, N 7, erosion 3"}),
     [](const testing::TestParamInfo<captionCase>& info) { return info.param.name; });
 
+// What runs beside the view follows the parameters of the landscape shown;
+// while the first landscape is made there are none to show, only the work.
+TEST(captionText, saysWhatRunsBesideTheView)
+{
+    captionFacts facts = seeded(grown(10, 0.5f, 100), true, 3);
+    facts.working = "Eroding 3/20, 41 %";
+    EXPECT_EQ(captionText(facts),
+              "fractal-terrain - N 10, decay 0.5, displacement 100, seed 3 - Eroding 3/20, 41 %");
+    facts.landscapeShown = false;
+    EXPECT_EQ(captionText(facts), "fractal-terrain - Eroding 3/20, 41 %");
+    facts = loaded("hills.png", "", 9);
+    facts.working = "Growing depth 10";
+    EXPECT_EQ(captionText(facts), "fractal-terrain - hills.png, N 9 - Growing depth 10");
+}
+
 figureFacts figures(pieceKind mode, bool planView)
 {
     figureFacts facts;
@@ -95,6 +110,17 @@ TEST(figureText, fourLinesWithTheirRoundings)
     const std::vector<std::string> expected = {"FPS 59.9  MS 3.46", "TRIANGLES 123456",
                                                "DEPTH 6  SMOOTH  PLAYER VIEW", "X -12.5  Y 40.0  Z 7.2"};
     EXPECT_EQ(figureText(figures(pieceKind::smooth, false)), expected);
+}
+
+TEST(figureText, aFifthLineInCapitalsSaysWhatRuns)
+{
+    figureFacts facts = figures(pieceKind::smooth, false);
+    facts.working = "Eroding 3/20, 41 %";
+    const std::vector<std::string> lines = figureText(facts);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[4], "ERODING 3/20, 41 %");
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 4),
+              figureText(figures(pieceKind::smooth, false)));
 }
 
 TEST(figureText, noFramesYetShowZeros)

@@ -364,6 +364,23 @@ class Viewer:
             raise AssertionError("the window stayed black")
         return picture
 
+    def waitForLandscape(self, timeout=4 * START_TIMEOUT):
+        """The first landscape's picture, once steady. From depth 9 (or with erosion from
+        depth 7) it is made beside the view, which shows sea and sky meanwhile; its start-up
+        lines print in the pass that shows it, so the steady pictures after them show it."""
+        self.findWindow()
+
+        def shown():
+            self.assertRunning()
+            return any(line.startswith(("N: ", "Loaded ")) for line in self.outLines)
+        if not pollUntil(shown, timeout):
+            raise AssertionError("the first landscape was never shown: %r" % self.stdout())
+        _, drawn = self.waitForPicture(lambda p: p.fraction(notBlack) > 0.05, timeout)
+        picture = self.waitForSteadyPicture(timeout)
+        if not drawn or picture is None:
+            raise AssertionError("the window stayed black or never settled")
+        return picture
+
     def waitForChange(self, before, minPixels=500, timeout=CHANGE_TIMEOUT):
         return self.waitForPicture(lambda p: p.differingPixels(before) >= minPixels, timeout)
 

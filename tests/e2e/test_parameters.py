@@ -111,7 +111,7 @@ class LargestLandscapeTest(harness.ViewerTestCase):
         self.addCleanup(self.viewer.kill)
 
     def test_depth_ten_opens_and_escape_ends_it(self):
-        self.viewer.waitForFirstFrames()
+        self.viewer.waitForLandscape()
         self.assertEqual(self.viewer.caption(),
                          "fractal-terrain - N 10, decay 0.5, displacement 100, seed " + SEED)
         self.viewer.key("Escape")
@@ -129,16 +129,17 @@ class EndlessWorldTest(harness.ViewerTestCase):
         self.addCleanup(self.viewer.kill)
 
     def test_endless_names_itself_and_erosion_leaves_it_as_grown(self):
-        first = self.viewer.waitForFirstFrames()
+        self.viewer.waitForFirstFrames()
         self.assertEqual(self.viewer.caption(), "fractal-terrain - N 8, decay 0.5, displacement 100, "
                          "generator endless, seed " + SEED)
-        self.assertGreater(first.count(harness.isGreenish), 2000, "no land in sight")
+        # Once every piece in view is compiled (a few a frame, slow under sanitizers).
+        steady = self.viewer.waitForSteadyPicture()
+        self.assertGreater(steady.count(harness.isGreenish), 2000, "no land in sight")
         refused = "Erosion needs a bounded landscape: the endless world is left as grown\n"
         self.assertTrue(self.viewer.waitForOutputLines(START_LINES + 2))
         announced = len(harness.ANNOUNCEMENT)
         self.assertEqual(self.viewer.outLines[announced:announced + 3],
                          ["Generator: endless\n", refused, parameterLine(8) + "\n"])
-        steady = self.viewer.waitForSteadyPicture()
         before = len(self.viewer.outLines)
         self.viewer.key("r")
         self.assertTrue(self.viewer.waitForOutputLines(before + 1))
@@ -158,7 +159,7 @@ class LargestDiamondSquareTest(harness.ViewerTestCase):
         self.addCleanup(self.viewer.kill)
 
     def test_depth_ten_diamond_square_shows_land_and_names_its_generator(self):
-        first = self.viewer.waitForFirstFrames()
+        first = self.viewer.waitForLandscape()
         self.assertEqual(self.viewer.caption(), "fractal-terrain - N 10, decay 0.5, displacement 100, "
                          "generator diamond-square, seed " + SEED)
         self.assertGreater(first.count(harness.isGreenish), 2000, "no land in sight")

@@ -140,10 +140,7 @@ class DeepIdle(ViewerRun):
         self.addCleanup(self.server.stop)
         self.viewer = harness.Viewer(self.server, self.ARGS)
         self.addCleanup(self.viewer.kill)
-        self.viewer.findWindow()
-        self.first, shown = self.viewer.waitForPicture(lambda p: p.fraction(harness.notBlack) > 0.05,
-                                                       timeout=4 * harness.START_TIMEOUT)
-        self.assertTrue(shown, "the window stayed black")
+        self.first = self.viewer.waitForLandscape()
 
     def test_a_still_deep_landscape_costs_almost_no_cpu(self):
         self.settle()
@@ -189,10 +186,7 @@ class FrameBudget(harness.ViewerTestCase):
                            "the ceiling's picture is the resting one: the test would show nothing")
         self.viewer = harness.Viewer(self.server, self.ARGS + ("--frame-budget", "1"))
         self.addCleanup(self.viewer.kill)
-        self.viewer.findWindow()
-        _, shown = self.viewer.waitForPicture(lambda p: p.fraction(harness.notBlack) > 0.05,
-                                              timeout=4 * harness.START_TIMEOUT)
-        self.assertTrue(shown, "the window stayed black")
+        self.viewer.waitForLandscape()
 
     def finiteRun(self, folder, name, *args):
         path = os.path.join(folder, name)

@@ -114,17 +114,15 @@ TEST(endlessTiles, tilesAreTheSameWhateverTheOrderAndThreads)
             auto held = tiles.ready(tile);
             ASSERT_TRUE(held);
             const float distance = tile.first == 2 ? 158.1f : 70.8f;
-            // Passed on the way, a tile may keep one level more than it needs now.
-            ASSERT_GE(held->level, tiles.levelAt(distance));
-            ASSERT_LE(held->level, std::min(depth, tiles.levelAt(distance) + 1));
+            ASSERT_EQ(held->level, tiles.levelAt(distance)) << "passed on the way at full depth";
             EXPECT_EQ(held->heights, aloneAtLevel(w, depth, tile, held->level))
                 << r.threads << " threads, tile (" << tile.first << ", " << tile.second << ")";
         }
     }
 }
 
-// Moving off, a full tile keeps only the level after the one now wanted,
-// and those points are the full tile's.
+// Moving off, a full tile keeps only the level now wanted, and those points
+// are the full tile's.
 TEST(endlessTiles, aTileLeftBehindKeepsACoarserLevel)
 {
     const endlessWorld w = worldOf(5);
@@ -136,7 +134,8 @@ TEST(endlessTiles, aTileLeftBehindKeepsACoarserLevel)
     tiles.finish();
     auto kept = tiles.ready({0, 0});
     ASSERT_TRUE(kept);
-    EXPECT_EQ(kept->level, tiles.levelAt(350) + 1);
+    EXPECT_EQ(kept->level, tiles.levelAt(350));
+    EXPECT_LT(kept->level, 6);
     EXPECT_EQ(kept->heights, aloneAtLevel(w, 6, {0, 0}, kept->level));
 }
 

@@ -168,7 +168,7 @@ TEST(endlessWorld, aTileAtLevelKIsTheFullTilesPointsAtItsSpacing)
     const endlessWorld w = worldOf(4242);
     for (std::int64_t a : {0, -3}) {
         const std::vector<float> whole = tileAt(w, depth, a, 2);
-        endlessGrowth g(w, depth, a << depth, std::int64_t(2) << depth, 1 << depth);
+        endlessGrowth g(w, depth, a * (1 << depth), 2 * (1 << depth), 1 << depth);
         for (int k = 0; k <= depth; k++) {
             ASSERT_TRUE(g.alignedAt(k));
             g.growTo(k);

@@ -312,6 +312,16 @@ TEST_P(erosionThreads, givesTheSameHeightsOnAnyNumberOfThreads)
     EXPECT_EQ(carried[2], carried[0]);
 }
 
+// The same through the landscape: grown with passes on one thread or on all.
+TEST_P(erosionThreads, growsTheSameLandscapeOnOneThreadOrAll)
+{
+    heightField alone = erodedLandscape(GetParam().depth, GetParam().seed);
+    alone.erosionThreads = 1;
+    alone.erosionPasses = 2;
+    alone.reshape();
+    EXPECT_EQ(heightsOf(alone), heightsOf(erodedLandscape(GetParam().depth, GetParam().seed, 2)));
+}
+
 INSTANTIATE_TEST_SUITE_P(depths, erosionThreads,
                          testing::Values(threadsCase{6, 31}, threadsCase{9, 32}),
                          [](const testing::TestParamInfo<threadsCase>& info) {

@@ -3,7 +3,8 @@
 // within the threshold of each block it touches.
 #include "restrictedQuadtree.h"
 
-#include "chunkLevels.h"
+#include "blockLevels.h"
+#include "heightLattice.h"
 
 #include <gtest/gtest.h>
 
@@ -15,24 +16,6 @@
 #include <vector>
 
 namespace {
-
-// A lattice of side points, (x, y, z) = (i, height, j).
-struct lattice {
-    int side;
-    std::vector<float> xyz;
-    template <class F>
-    lattice(int side, F height) : side(side), xyz(std::size_t(side * side * 3))
-    {
-        for (int i = 0; i < side; i++)
-            for (int j = 0; j < side; j++) {
-                float* p = &xyz[std::size_t((i * side + j) * 3)];
-                p[0] = float(i);
-                p[1] = height(i, j);
-                p[2] = float(j);
-            }
-    }
-    float y(int i, int j) const { return xyz[std::size_t((i * side + j) * 3 + 1)]; }
-};
 
 struct point {
     int i, j;
@@ -52,15 +35,15 @@ struct triangleCase {
 class restrictedQuadtreeCases : public testing::TestWithParam<triangleCase> {};
 
 // Random levels per 8-cell block, some blocks asking for nothing.
-chunkLevels randomLevels(std::mt19937& random, int cells)
+blockLevels randomLevels(std::mt19937& random, int cells)
 {
-    chunkLevels levels;
-    levels.chunkCells = 8;
+    blockLevels levels;
+    levels.blockCells = 8;
     levels.perSide = cells / 8;
     std::uniform_int_distribution<int> pick(0, 60);
     for (int k = 0; k < levels.perSide * levels.perSide; k++) {
         const int l = pick(random);
-        levels.level.push_back(l > 55 ? chunkLevels::unbound : std::uint8_t(l));
+        levels.level.push_back(l > 55 ? blockLevels::unbound : std::uint8_t(l));
     }
     return levels;
 }
@@ -86,7 +69,7 @@ TEST_P(restrictedQuadtreeCases, leavesTileTheGridWithoutTJunctionsAndStayWithinE
     restrictedQuadtree tree;
     tree.build(grid.xyz.data(), 3 * sizeof(float), grid.side);
     for (int round = 0; round < 5; round++) {
-        const chunkLevels levels = randomLevels(random, 64);
+        const blockLevels levels = randomLevels(random, 64);
         std::vector<restrictedQuadtree::leaf> leaves;
         tree.leaves(0, 0, 64, levels, leaves);
         std::map<std::pair<int, int>, int> edges;   // directed, by grid index
@@ -104,7 +87,7 @@ TEST_P(restrictedQuadtreeCases, leavesTileTheGridWithoutTJunctionsAndStayWithinE
                 float limit = 1e30f;
                 for (int bi = l.i0 / 8; bi <= std::min(7, (l.i0 + l.size - 1) / 8); bi++)
                     for (int bj = l.j0 / 8; bj <= std::min(7, (l.j0 + l.size - 1) / 8); bj++)
-                        limit = std::min(limit, chunkLevels::threshold(levels.at(bi, bj)));
+                        limit = std::min(limit, blockLevels::threshold(levels.at(bi, bj)));
                 const double area = cross(p[0], p[1], p[2]);
                 for (int i = l.i0; i <= l.i0 + l.size; i++)
                     for (int j = l.j0; j <= l.j0 + l.size; j++) {
@@ -149,8 +132,8 @@ TEST(restrictedQuadtree, anIsolatedSpikeCostsOnlyTheTrianglesAroundIt)
     const lattice grid(65, [](int i, int j) { return i == 21 && j == 42 ? 3.0f : 0.0f; });
     restrictedQuadtree tree;
     tree.build(grid.xyz.data(), 3 * sizeof(float), grid.side);
-    chunkLevels exact;
-    exact.chunkCells = 8;
+    blockLevels exact;
+    exact.blockCells = 8;
     exact.perSide = 8;
     exact.level.assign(64, 0);
     std::vector<restrictedQuadtree::leaf> leaves;

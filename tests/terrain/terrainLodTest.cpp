@@ -2,6 +2,7 @@
 // from matrices built here the way gluLookAt and gluPerspective build them.
 #include "terrainLod.h"
 
+#include "heightLattice.h"
 #include "horizon.h"
 #include "idealQuadtree.h"
 #include "surfaceSamples.h"
@@ -16,23 +17,6 @@
 #include <vector>
 
 namespace {
-
-// A square lattice of side points over -50..50, heights from a function.
-struct lattice {
-    int side;
-    std::vector<float> xyz;
-    template <class F>
-    lattice(int side, F height) : side(side), xyz(std::size_t(side * side * 3))
-    {
-        for (int i = 0; i < side; i++)
-            for (int j = 0; j < side; j++) {
-                float* p = &xyz[std::size_t((i * side + j) * 3)];
-                p[0] = float(i) * 100.0f / float(side - 1) - 50;
-                p[1] = height(i, j);
-                p[2] = float(j) * 100.0f / float(side - 1) - 50;
-            }
-    }
-};
 
 terrainLod built(const lattice& l)
 {
@@ -580,12 +564,40 @@ TEST(terrainLod, adaptiveChoiceComesNearTheBestQuadtreesTriangles)
                                                     << (above ? " from above" : " low") << " within " << bound
                                                     << " px");
                     const lodCamera c = above ? camera(high, centre) : camera(low, ahead);
-                    chunkLevels levels;
+                    blockLevels levels;
                     const std::size_t adaptive =
                         lod.adaptiveTriangles(lod.selectAdaptive(c, bound, levels), levels);
                     const std::size_t ideal = idealTriangles(idealSquares(s.xyz, s.stride, land.points(), c, bound));
                     EXPECT_LE(double(adaptive), 2.0 * double(ideal)) << adaptive << " against " << ideal;
                 }
+        }
+    }
+}
+
+// A square's layout is kept while the levels around it stay, so a steady
+// view does not walk its pieces' leaves again: along a walk, at bounds that
+// change as a budget would change them, every choice is the one a
+// landscape's first choice from there gives.
+TEST(terrainLod, keptLayoutsAreThoseAFreshChoiceFinds)
+{
+    const heightField land = grownAt(8, heightField::diamondSquare);
+    terrainLod walked;
+    walked.build(&land.vertices[0][0].x, sizeof(vertexVector), land.points());
+    const double target[3] = {0, 10, 0};
+    for (int step = 0; step < 40; step++) {
+        // Small steps, so that most levels stay and some change.
+        const double eye[3] = {-60.0 + 0.8 * step, 25.0 + 0.2 * step, -60.0 + 0.5 * step};
+        const float bound = step < 20 ? 1.0f : step < 30 ? 4.0f : 2.5f;
+        SCOPED_TRACE(testing::Message() << "step " << step << " within " << bound << " px");
+        terrainLod fresh;
+        fresh.build(&land.vertices[0][0].x, sizeof(vertexVector), land.points());
+        blockLevels walkedLevels, freshLevels;
+        const auto kept = walked.selectAdaptive(camera(eye, target), bound, walkedLevels);
+        const auto found = fresh.selectAdaptive(camera(eye, target), bound, freshLevels);
+        ASSERT_EQ(kept.size(), found.size());
+        for (std::size_t k = 0; k < kept.size(); k++) {
+            EXPECT_EQ(kept[k].square, found[k].square);
+            EXPECT_EQ(kept[k].layout, found[k].layout) << "choice " << k;
         }
     }
 }

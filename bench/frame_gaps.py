@@ -1,0 +1,231 @@
+"""Frame gaps while long work runs: the real viewer at depth 10 on a private
+Xvfb turns its view with a held Left arrow (real X input through XTEST); every
+frame it swaps reaches the window as one X DAMAGE report, whose arrival is
+timed here, and where the viewer has --frame-log, the frames' starts as it
+logs them are timed too (the viewer's own clock: no X server or client in
+between, so less noise on a loaded machine). Printed, per generator, the
+median over --runs runs:
+
+- the longest gap between two frames over a few seconds of turning alone (the
+  baseline), then from the press of R, E and Return until their line is
+  printed and half a second after, each as a ratio to the baseline (the goal:
+  at most 1.5);
+- key to first new picture: from a Return (the view still) to the first frame
+  after its parameter line;
+- start-up: the first frame after the process starts, and the longest gap
+  between frames from then until the first landscape is shown, with
+  --erosion 20 and without.
+
+    frame_gaps.py --binary build-bench/fractal-terrain [--generators midpoint diamond-square]
+                  [--seconds 3] [--runs 3]
+
+A figure, not a test: nothing here passes or fails.
+"""
+
+import argparse
+import os
+import statistics
+import subprocess
+import sys
+import threading
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+import harness  # noqa: E402
+
+SEED = "3"
+AFTER = 0.5       # seconds of frames kept after a key's line: the new landscape's first frames
+GIVE_UP = 120.0   # seconds to wait for a line
+
+
+class SwapWatch:
+    """The client-side arrival times of the window's damage reports, one per swap."""
+
+    def __init__(self, server, window):
+        from Xlib import display
+        from Xlib.ext import damage
+        self.connection = display.Display(server.display)
+        self.connection.damage_query_version()
+        target = self.connection.create_resource_object("window", int(window))
+        target.damage_create(damage.DamageReportRawRectangles)
+        self.connection.flush()
+        self.times = []
+        threading.Thread(target=self._read, daemon=True).start()
+
+    def _read(self):
+        try:
+            while True:
+                event = self.connection.next_event()
+                if type(event).__name__ == "DamageNotify":
+                    self.times.append(time.monotonic())
+        except Exception:   # the server went away: the run is over
+            pass
+
+    def longestGap(self, start, end):
+        """The longest time without a frame between start and end."""
+        inside = [t for t in self.times if start <= t <= end]
+        marks = [start] + inside + [end]
+        return max(b - a for a, b in zip(marks, marks[1:]))
+
+    def firstAfter(self, moment):
+        later = [t for t in self.times if t >= moment]
+        return later[0] if later else None
+
+
+class TimedViewer(harness.Viewer):
+    """A viewer whose standard output lines are timed as they arrive."""
+
+    def __init__(self, *args, **kwargs):
+        self.lineTimes = []
+        super().__init__(*args, **kwargs)
+
+    def _collect(self, stream, lines):
+        for line in stream:
+            lines.append(line)
+            if lines is self.outLines:
+                self.lineTimes.append(time.monotonic())
+
+    def waitForLine(self, count):
+        """The arrival time of line number count (from 1), once it is there."""
+        deadline = time.monotonic() + GIVE_UP
+        while len(self.lineTimes) < count:
+            if time.monotonic() > deadline:
+                raise RuntimeError("no line %d: %r" % (count, self.stdout()[-500:]))
+            time.sleep(0.001)
+        return self.lineTimes[count - 1]
+
+
+def deepArgs(generator):
+    return ["--seed", SEED, "--depth", "10", "--generator", generator]
+
+
+def logsFrames(binary):
+    usage = subprocess.run([binary, "--help"], capture_output=True, text=True).stdout
+    return "--frame-log" in usage
+
+
+class FrameLog:
+    """The frames' starts as the viewer's --frame-log gives them."""
+
+    def __init__(self, path):
+        self.path = path
+
+    def longestGap(self, start, end):
+        with open(self.path) as log:
+            starts = [float(line.split()[0]) for line in log if line.strip()]
+        marks = [start] + [t for t in starts if start <= t <= end] + [end]
+        return max(b - a for a, b in zip(marks, marks[1:]))
+
+
+def gaps(server, binary, generator, seconds, folder):
+    """Baseline and per-key longest gaps with the view turning, by the window's
+    damage and, where there is one, by the frame log; key to new picture."""
+    log = os.path.join(folder, "frames.log")
+    args = deepArgs(generator) + (["--frame-log", log] if logsFrames(binary) else [])
+    viewer = TimedViewer(server, args, cwd=folder)
+    xtest = server.xtest()
+    try:
+        viewer.waitForLandscape()
+        harness.settledOutputLineCount(viewer)
+        watch = SwapWatch(server, viewer.window)
+        frames = FrameLog(log) if "--frame-log" in args else None
+        xtest.connection.flush()
+        viewer.keyDown("Left")
+        time.sleep(1.0)   # the first turned frames compile what comes into view
+        spans = {}
+        start = time.monotonic()
+        time.sleep(seconds)
+        spans["turning"] = (start, time.monotonic())
+        for key, name in (("r", "R"), ("e", "E"), ("Return", "Return")):
+            count = len(viewer.outLines)
+            start = time.monotonic()
+            xtest.key(key)
+            xtest.flush()
+            viewer.waitForLine(count + 1)
+            time.sleep(AFTER)
+            spans[name] = (start, time.monotonic())
+        figures = {name: watch.longestGap(*span) for name, span in spans.items()}
+        if frames:
+            figures.update({"logged " + name: frames.longestGap(*span) for name, span in spans.items()})
+        viewer.keyUp("Left")
+        time.sleep(1.0)
+        count = len(viewer.outLines)
+        pressed = time.monotonic()
+        xtest.key("Return")
+        xtest.flush()
+        printed = viewer.waitForLine(count + 1)
+        shown = None
+        while shown is None and time.monotonic() - printed < 5:
+            time.sleep(0.01)
+            shown = watch.firstAfter(printed - 0.001)
+        figures["key to new picture"] = None if shown is None else shown - pressed
+        return figures
+    finally:
+        xtest.close()
+        viewer.kill()
+
+
+def startup(server, binary, args, folder):
+    """Seconds to the first frame, and the longest gap from it until the landscape is shown."""
+    started = time.monotonic()
+    viewer = TimedViewer(server, args, cwd=folder)
+    try:
+        viewer.findWindow()
+        watch = SwapWatch(server, viewer.window)
+        viewer.keyDown("Left")
+        shown = viewer.waitForLine(6)   # the key help, then the landscape's line
+        viewer.keyUp("Left")
+        first = watch.firstAfter(started)
+        return first - started, watch.longestGap(first, shown), shown - started
+    finally:
+        viewer.kill()
+
+
+def medians(runs):
+    """Per figure, the median of the runs that have it."""
+    return {name: statistics.median(run[name] for run in runs if run.get(name) is not None)
+            for name in runs[0] if any(run.get(name) is not None for run in runs)}
+
+
+def gapRow(figures, prefix=""):
+    base = figures[prefix + "turning"]
+    row = ", ".join("%s %.0f (%.2fx)" % (name, figures[prefix + name] * 1000, figures[prefix + name] / base)
+                    for name in ("R", "E", "Return"))
+    return "turning %.0f; %s" % (base * 1000, row)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--binary", required=True)
+    parser.add_argument("--generators", nargs="+", default=["midpoint", "diamond-square"])
+    parser.add_argument("--seconds", type=float, default=3.0, help="turning alone, for the baseline")
+    parser.add_argument("--runs", type=int, default=3)
+    args = parser.parse_args()
+    harness.BINARY = os.path.abspath(args.binary)
+    import tempfile
+    server = harness.XServer()
+    try:
+        with tempfile.TemporaryDirectory(prefix="frame-gaps-") as folder:
+            print("depth 10, seed %s, the view turning (held Left): longest frame gap, ms (x baseline)" % SEED)
+            for generator in args.generators:
+                figures = medians([gaps(server, harness.BINARY, generator, args.seconds, folder)
+                                   for _ in range(args.runs)])
+                latency = figures.get("key to new picture")
+                print("%-15s by damage: %s; Return to new picture %s"
+                      % (generator, gapRow(figures), "-" if latency is None else "%.0f ms" % (latency * 1000)),
+                      flush=True)
+                if "logged turning" in figures:
+                    print("%-15s by frame log: %s" % ("", gapRow(figures, "logged ")), flush=True)
+            print("start-up, held Left: first frame after (s), longest gap until the landscape (ms), "
+                  "landscape shown after (s)")
+            for extra in ([], ["--erosion", "20"]):
+                args_ = deepArgs("diamond-square") + extra
+                runs = [startup(server, harness.BINARY, args_, folder) for _ in range(args.runs)]
+                first, gap, shown = (statistics.median(run[k] for run in runs) for k in range(3))
+                print("%-45s %.2f s, %.0f ms, %.1f s" % (" ".join(args_), first, gap * 1000, shown), flush=True)
+    finally:
+        server.stop()
+
+
+if __name__ == "__main__":
+    main()

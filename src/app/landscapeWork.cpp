@@ -1,0 +1,75 @@
+// landscapeWork: one task at a time on a thread of its own, taken between frames.
+#include "landscapeWork.h"
+
+#include <sstream>
+
+#include "backgroundPriority.h"
+
+landscapeWork::~landscapeWork() { abandon(); }
+
+void landscapeWork::abandon()
+{
+    passes.requestStop();
+    if (worker.joinable())
+        worker.join();
+    started = false;
+    description.clear();
+}
+
+void landscapeWork::start(const cFractal& shown, task job, const std::string& what, int before)
+{
+    if (!copy) {
+        copy = std::make_unique<cFractal>();
+        copy->loadsEvaluator = false;   // GL is the caller's thread's alone
+    }
+    description = what;
+    passesBefore = before;
+    passes.reset();
+    failure = nullptr;
+    finished.store(false, std::memory_order_relaxed);
+    started = true;
+    worker = std::thread([this, &shown, job = std::move(job)] { run(shown, job); });
+}
+
+// The copy is taken here too: at depth 10 it is tens of megabytes, which the
+// caller's thread would spend a frame on. shown is only read meanwhile.
+void landscapeWork::run(const cFractal& shown, const task& job)
+{
+    runInBackground();
+    try {
+        copy->copyLandscape(shown);
+        copy->progress = &passes;
+        result = job(*copy);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    finished.store(true, std::memory_order_release);
+}
+
+bool landscapeWork::takeInto(cFractal& shown, landscapeChange& change)
+{
+    if (!started || !ready())
+        return false;
+    worker.join();
+    started = false;
+    description.clear();
+    if (failure)
+        std::rethrow_exception(failure);
+    shown.adopt(*copy);
+    shown.progress = nullptr;   // told of nothing the caller runs itself
+    change = result;
+    return true;
+}
+
+std::string landscapeWork::progress() const
+{
+    if (!started)
+        return std::string();
+    const erosionProgress::state now = passes.now();
+    if (now.passesDone >= now.passes)
+        return description;
+    std::ostringstream text;
+    text << "Eroding " << passesBefore + now.passesDone + 1 << "/" << passesBefore + now.passes << ", "
+         << int(now.passShare() * 100) << " %";
+    return text.str();
+}

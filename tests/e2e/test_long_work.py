@@ -1,0 +1,210 @@
+"""Long work beside the view, on the real binary at depths 9 and 10: erosion
+passes, new landscapes and the first landscape are made on a thread of their
+own while the window keeps drawing and answering; the keys pressed meanwhile
+act in order, and the landscapes they leave are those of the same keys
+pressed slowly.
+
+Pictures of landscapes are compared in the plan view (Tab), whose camera
+does not depend on the pawn, over the middle of the window, which the pawn's
+marker never reaches.
+"""
+
+import os
+import signal
+import tempfile
+import time
+
+import harness
+
+SEED = "3"
+DEEP = ("--seed", SEED, "--depth", "10", "--generator", "diamond-square")
+# The middle of the plan view: land only, the marker at the pawn (off the
+# landscape's corner at start) stays outside.
+MIDDLE = (100, 100, 300, 300)
+
+
+def parameterLine(depth, passes=0):
+    line = "N: %d,Decay: 0.5, Displacement: 100" % depth
+    return line + (", Erosion: %d" % passes if passes else "") + "\n"
+
+
+def middle(picture):
+    x0, y0, x1, y1 = MIDDLE
+    rows = [picture.data[(y * picture.width + x0) * 3:(y * picture.width + x1) * 3] for y in range(y0, y1)]
+    return harness.Picture(x1 - x0, y1 - y0, b"".join(rows))
+
+
+def differing(a, b):
+    return middle(a).differingPixels(middle(b))
+
+
+class LongWorkCase(harness.ViewerTestCase):
+    ARGS = DEEP
+
+    def setUp(self):
+        self.server = harness.XServer()
+        self.addCleanup(self.server.stop)
+        self.viewer = self.open(self.ARGS)
+
+    def open(self, args, cwd=None):
+        viewer = harness.Viewer(self.server, args, cwd=cwd)
+        self.addCleanup(viewer.kill)
+        viewer.waitForLandscape()
+        harness.settledOutputLineCount(viewer)
+        return viewer
+
+    def linesAfter(self, viewer, start, count):
+        """The count lines printed after the first start ones, once they are all there."""
+        self.assertTrue(viewer.waitForOutputLines(start + count, timeout=4 * harness.CHANGE_TIMEOUT),
+                        viewer.stdout()[-1500:])
+        return viewer.outLines[start:start + count]
+
+    def planPicture(self, viewer):
+        """The plan view of the landscape shown once nothing moves; back to the pawn's view after."""
+        viewer.key("Tab")
+        picture = viewer.waitForSteadyPicture()
+        self.assertIsNotNone(picture, "the plan view never settled")
+        viewer.key("Tab")
+        return picture
+
+
+class Erosion(LongWorkCase):
+
+    def test_the_view_turns_while_r_erodes_and_three_presses_are_three_passes(self):
+        viewer = self.viewer
+        plain = self.planPicture(viewer)
+        viewer.waitForSteadyPicture()
+        start = len(viewer.outLines)
+        # Three passes queued, one after another, while Left turns the view.
+        viewer.key("r", "r", "r")
+        viewer.keyDown("Left")
+        during = []
+        try:
+            while len(viewer.outLines) < start + 3:
+                viewer.assertRunning()
+                caption = viewer.caption()
+                picture = viewer.capture()
+                if "Eroding" in caption and len(viewer.outLines) < start + 3:
+                    during.append(picture)
+                if len(during) >= 2 and during[-1].differingPixels(during[0]) >= 500:
+                    break
+            self.assertGreaterEqual(len(during), 2, "no two pictures while the caption said Eroding")
+            self.assertGreaterEqual(during[-1].differingPixels(during[0]), 500,
+                                    "the view did not turn while the passes ran")
+        finally:
+            viewer.keyUp("Left")
+        self.assertEqual(self.linesAfter(viewer, start, 3), [parameterLine(10, n) for n in (1, 2, 3)])
+        eroded = self.planPicture(viewer)
+        self.assertGreater(differing(eroded, plain), 500, "three passes left the picture as it was")
+
+        # The same landscape as one started with three passes.
+        viewer.key("Escape")
+        self.assertEqual(viewer.waitForExit(), 0, viewer.stderr())
+        again = self.open(DEEP + ("--erosion", "3"))
+        self.assertIn(parameterLine(10, 3), again.stdout())
+        self.assertEqual(differing(self.planPicture(again), eroded), 0)
+
+    def test_shift_r_right_after_r_gives_the_landscape_back(self):
+        viewer = self.viewer
+        plain = self.planPicture(viewer)
+        start = len(viewer.outLines)
+        viewer.key("r", "shift+r")
+        self.assertEqual(self.linesAfter(viewer, start, 2), [parameterLine(10, 1), parameterLine(10)])
+        self.assertEqual(viewer.caption(), "fractal-terrain - N 10, decay 0.5, displacement 100, "
+                         "generator diamond-square, seed " + SEED)
+        self.assertEqual(differing(self.planPicture(viewer), plain), 0)
+
+
+class KeysMeanwhile(LongWorkCase):
+    """Keys pressed while the first landscape's erosion passes run (the caption says so):
+    every one of them waits for it, then acts in order."""
+    ARGS = ("--seed", "5", "--depth", "9", "--generator", "diamond-square", "--erosion", "3")
+    STARTUP_LINES = len(harness.ANNOUNCEMENT) + 1 + len(harness.KEY_SUMMARY)
+
+    def setUp(self):
+        self.server = harness.XServer()
+        self.addCleanup(self.server.stop)
+
+    def pressSlowly(self, keys, lines):
+        """Each key once the lines of the one before it are printed; returns the lines and the picture."""
+        viewer = self.open(self.ARGS)
+        start = len(viewer.outLines)
+        for key, count in zip(keys, lines):
+            before = len(viewer.outLines)
+            viewer.key(key)
+            self.linesAfter(viewer, before, count)
+        return viewer.outLines[start:], self.planPicture(viewer)
+
+    def assertAsIfPressedSlowly(self, keys, lines, expected):
+        viewer = harness.Viewer(self.server, self.ARGS)
+        self.addCleanup(viewer.kill)
+        viewer.findWindow()
+        self.assertTrue(harness.pollUntil(lambda: viewer.assertRunning() or "Eroding" in viewer.caption(),
+                                          harness.START_TIMEOUT), viewer.caption())
+        viewer.key(*keys)
+        printed = self.linesAfter(viewer, 0, self.STARTUP_LINES + sum(lines))
+        self.assertEqual(printed[5], parameterLine(9, 3), "the start-up lines come first")
+        self.assertEqual(printed[self.STARTUP_LINES:], expected)
+        quick = self.planPicture(viewer)
+        viewer.key("Escape")
+        self.assertEqual(viewer.waitForExit(), 0, viewer.stderr())
+        slowLines, slow = self.pressSlowly(keys, lines)
+        self.assertEqual(slowLines, expected)
+        self.assertEqual(differing(quick, slow), 0, "the keys pressed quickly left another landscape")
+
+    def test_return_then_plus_and_r_before_the_landscape_is_ready(self):
+        self.assertAsIfPressedSlowly(("Return", "plus", "r"), (1, 1, 1),
+                                     [parameterLine(9, 3), parameterLine(10, 3), parameterLine(10, 4)])
+
+    def test_three_returns_print_three_lines_and_leave_the_third_landscape(self):
+        # Waiting behind each other they make one landscape, the one three slow presses leave.
+        self.assertAsIfPressedSlowly(("Return", "Return", "Return"), (1, 1, 1), [parameterLine(9, 3)] * 3)
+
+
+class Ending(harness.ViewerTestCase):
+    """Escape, signals and a lost display while the first landscape's twenty
+    passes run: the viewer ends at once, by its usual status, the work
+    abandoned (its landscape never shown), no file left behind."""
+
+    def setUp(self):
+        self.server = harness.XServer()
+        self.addCleanup(self.server.stop)
+        folder = tempfile.TemporaryDirectory(prefix="terrain-long-")
+        self.addCleanup(folder.cleanup)
+        self.dir = folder.name
+
+    def startEroding(self):
+        viewer = harness.Viewer(self.server, DEEP + ("--erosion", "20"), cwd=self.dir)
+        self.addCleanup(viewer.kill)
+        viewer.findWindow()
+        self.assertTrue(harness.pollUntil(lambda: viewer.assertRunning() or "Eroding" in viewer.caption(),
+                                          harness.START_TIMEOUT), viewer.caption())
+        viewer.key("e")   # waits for the landscape, which never comes
+        return viewer
+
+    def assertEndedEarly(self, viewer, status, stderr=""):
+        self.assertEqual(viewer.waitForExit(), status, viewer.stderr())
+        self.assertEqual(viewer.stderr(), stderr)
+        self.assertNotIn("N: 10", viewer.stdout(), "the work was finished, not abandoned")
+        self.assertEqual(os.listdir(self.dir), [])
+
+    def test_escape_and_signals_end_it_during_the_work(self):
+        for ending in ("Escape", signal.SIGINT, signal.SIGTERM):
+            with self.subTest(ending=ending):
+                viewer = self.startEroding()
+                if ending == "Escape":
+                    viewer.key("Escape")
+                    self.assertEndedEarly(viewer, 0)
+                else:
+                    viewer.process.send_signal(ending)
+                    self.assertEndedEarly(viewer, -ending)
+
+    def test_a_lost_display_ends_it_during_the_work(self):
+        viewer = self.startEroding()
+        name = self.server.display
+        self.server.stop()
+        self.assertEndedEarly(viewer, 1, "fractal-terrain: lost the connection to the X display %s\n" % name)
+
+
+if __name__ == "__main__":
+    harness.main()
