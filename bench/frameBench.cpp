@@ -23,6 +23,7 @@
 #include "application.h"
 #include "floorReporter.h"
 #include "idealQuadtree.h"
+#include "viewerCamera.h"
 
 namespace {
 application viewer;   // static storage: the object is large and lives for the run
@@ -157,21 +158,6 @@ void frame(benchmark::State& state, int depth, mode m, view v, float pixelError,
     viewer.fractal.drawing.pixelError = terrainLod::defaultPixelError;
 }
 
-// The camera the next frame takes, read back as the frame sets it.
-lodCamera frameCamera()
-{
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    viewer.renderCamera();
-    lodCamera c;
-    glGetDoublev(GL_MODELVIEW_MATRIX, c.modelview);
-    glGetDoublev(GL_PROJECTION_MATRIX, c.projection);
-    glGetIntegerv(GL_VIEWPORT, c.viewport);
-    glPopMatrix();
-    return c;
-}
-
 // The best quadtree's squares in the mode, into the display list being
 // compiled: each square the grid's two triangles over its corners (grid
 // points, or Bezier samples at them), flat ones with their own normal and
@@ -248,7 +234,7 @@ void limitFrame(benchmark::State& state, int depth, mode m, view v, float pixelE
     viewer.renderScene();   // prepares the mode
     const GLuint list = glGenLists(1);
     glNewList(list, GL_COMPILE);
-    renderer.settings.limitTriangles = compileLimit(m, frameCamera(), pixelError);
+    renderer.settings.limitTriangles = compileLimit(m, viewerCamera(viewer), pixelError);
     glEndList();
     renderer.settings.limitList = list;
     viewer.renderScene();

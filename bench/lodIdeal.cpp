@@ -6,7 +6,6 @@
 // triangulation the viewer draws (which needs no skirts), beside those of the
 // best quadtree, with their ratios to it, and the time the adaptive choice takes.
 // Usage: lod-ideal [pixels] [depth]   (defaults 1 and 10)
-#include <GL/gl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -18,6 +17,7 @@
 
 #include "application.h"
 #include "idealQuadtree.h"
+#include "viewerCamera.h"
 
 namespace {
 
@@ -42,13 +42,7 @@ lodCamera viewFrom(application& viewer, const vertexVector& at, float yaw, float
 {
     viewer.player.teleport(at, yaw, pitch);
     viewer.updateWorld(0);
-    glLoadIdentity();
-    viewer.renderCamera();
-    lodCamera c;
-    glGetDoublev(GL_MODELVIEW_MATRIX, c.modelview);
-    glGetDoublev(GL_PROJECTION_MATRIX, c.projection);
-    glGetIntegerv(GL_VIEWPORT, c.viewport);
-    return c;
+    return viewerCamera(viewer);
 }
 
 void report(const std::string& what, const lattice& g, const lodCamera& c, double bound)

@@ -4,6 +4,7 @@
 #include "restrictedQuadtree.h"
 
 #include "blockLevels.h"
+#include "heightLattice.h"
 
 #include <gtest/gtest.h>
 
@@ -15,24 +16,6 @@
 #include <vector>
 
 namespace {
-
-// A lattice of side points, (x, y, z) = (i, height, j).
-struct lattice {
-    int side;
-    std::vector<float> xyz;
-    template <class F>
-    lattice(int side, F height) : side(side), xyz(std::size_t(side * side * 3))
-    {
-        for (int i = 0; i < side; i++)
-            for (int j = 0; j < side; j++) {
-                float* p = &xyz[std::size_t((i * side + j) * 3)];
-                p[0] = float(i);
-                p[1] = height(i, j);
-                p[2] = float(j);
-            }
-    }
-    float y(int i, int j) const { return xyz[std::size_t((i * side + j) * 3 + 1)]; }
-};
 
 struct point {
     int i, j;

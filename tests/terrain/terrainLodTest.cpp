@@ -2,6 +2,7 @@
 // from matrices built here the way gluLookAt and gluPerspective build them.
 #include "terrainLod.h"
 
+#include "heightLattice.h"
 #include "horizon.h"
 #include "idealQuadtree.h"
 #include "surfaceSamples.h"
@@ -16,23 +17,6 @@
 #include <vector>
 
 namespace {
-
-// A square lattice of side points over -50..50, heights from a function.
-struct lattice {
-    int side;
-    std::vector<float> xyz;
-    template <class F>
-    lattice(int side, F height) : side(side), xyz(std::size_t(side * side * 3))
-    {
-        for (int i = 0; i < side; i++)
-            for (int j = 0; j < side; j++) {
-                float* p = &xyz[std::size_t((i * side + j) * 3)];
-                p[0] = float(i) * 100.0f / float(side - 1) - 50;
-                p[1] = height(i, j);
-                p[2] = float(j) * 100.0f / float(side - 1) - 50;
-            }
-    }
-};
 
 terrainLod built(const lattice& l)
 {
