@@ -17,6 +17,8 @@ int main(int argc, char** argv)
     settings.seeded = true;
     settings.seed = 1;
     settings.depth = argc > 2 ? std::stoi(argv[2]) : 10;
+    // A run of a known length grows its landscape before its first frame, not beside it.
+    settings.frames = 1;
     std::ostringstream sink;
     std::streambuf* console = std::cout.rdbuf(sink.rdbuf());
         viewer.start(settings);

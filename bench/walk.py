@@ -20,6 +20,7 @@ A figure, not a test: nothing here passes or fails.
 
 import argparse
 import os
+import signal
 import statistics
 import sys
 import tempfile
@@ -41,20 +42,35 @@ MODE_KEYS = {"bezier": (), "triangles": ("F2",), "outlines": ("F2", "F1")}
 # 1 radian a second.
 TO_LOW_VIEWPOINT = [(("Up",), 0.51), (("c",), 1.6), (("Prior",), 0.665)]
 
-# The walk: keys held together and for how long, 20 s in all at scale 1. It
-# stays over or beside the landscape (100 units across) and turns round, so
-# that new land comes into view.
+# The walk: keys held together and for how long, 20 s in all at scale 1. At
+# 50 units and 1 radian a second it stays near where it starts, in front of
+# the landscape (100 units across) or over its corner, so that land stays in
+# view while it walks in and back, looks round, up and down, floats, strafes
+# and walks curves that it then walks back, and new land comes into view.
 WALK = [
-    (("Up",), 2.0),            # walk in
-    (("Right",), 3.0),         # turn nearly round
-    (("Up",), 2.0),            # walk on
-    (("space",), 1.5),         # float up
-    (("Left",), 3.0),          # turn back
-    (("c",), 1.5),             # float down again
-    (("Up", "Right"), 3.0),    # walk along a curve
-    (("Down",), 2.0),          # walk back
+    (("Up",), 1.0),            # walk in
+    (("Right",), 0.6),         # look right,
+    (("Left",), 1.2),          # left,
+    (("Right",), 0.6),         # and ahead again
+    (("Next",), 0.5),          # look down
+    (("Prior",), 0.5),         # and up again
+    (("space",), 1.0),         # float up
+    (("c",), 1.0),             # and down again
+    (("Down",), 1.0),          # walk back
     (("z",), 1.0),             # strafe left
     (("x",), 1.0),             # and right
+    (("Up", "Right"), 1.0),    # a curve to the right,
+    (("Down", "Left"), 1.0),   # walked back
+    (("Up", "Left"), 1.0),     # a curve to the left,
+    (("Down", "Right"), 1.0),  # walked back
+    (("Left",), 1.0),          # look left
+    (("Right",), 1.0),         # and ahead again
+    (("space",), 1.0),         # float up,
+    (("Up",), 1.0),            # walk in
+    (("c",), 1.0),             # float down
+    (("Next",), 0.3),          # look down
+    (("Prior",), 0.3),         # and up
+    (("Down",), 1.0),          # walk back
 ]
 
 
@@ -176,6 +192,8 @@ def main():
     parser.add_argument("--budget", help="--frame-budget for the viewer (default: the viewer's own)")
     args = parser.parse_args()
     harness.BINARY = os.path.abspath(args.binary)
+    # Ended from outside, the viewer and the X server are ended too.
+    signal.signal(signal.SIGTERM, lambda number, frame: sys.exit(128 + number))
     scale = args.seconds / sum(seconds for _, seconds in WALK)
 
     server = harness.XServer()

@@ -2,6 +2,7 @@
 #include "landscapeWork.h"
 
 #include <sstream>
+#include <system_error>
 
 #include "backgroundPriority.h"
 
@@ -57,8 +58,21 @@ bool landscapeWork::takeInto(cFractal& shown, landscapeChange& change)
         std::rethrow_exception(failure);
     shown.adopt(*copy);
     shown.progress = nullptr;   // told of nothing the caller runs itself
+    releaseCopy();
     change = result;
     return true;
+}
+
+// The copy now holds the landscape replaced, tens of megabytes at depth 10:
+// freed beside the view too, since handing them back to the system costs a
+// frame, and not kept until the next task (the view would hold two).
+void landscapeWork::releaseCopy()
+{
+    try {
+        std::thread([replaced = std::move(copy)] {}).detach();
+    } catch (const std::system_error&) {
+        // No thread to spare: the lambda, and the copy with it, went here.
+    }
 }
 
 std::string landscapeWork::progress() const

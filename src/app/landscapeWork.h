@@ -65,6 +65,7 @@ private:
     int passesBefore = 0;
 
     void run(const cFractal& shown, const task& job);
+    void releaseCopy();
 };
 
 #endif

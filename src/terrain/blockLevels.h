@@ -20,7 +20,7 @@ struct blockLevels {
     // Each level's error is 2^(1/8) times the last's: a block draws at most
     // that much finer than it needs, for more levels to compile while moving.
     static constexpr float stepsPerDoubling = 8;
-    static const int ladder = 128;                  // levels 0 .. ladder - 1
+    static constexpr int ladder = 128;                 // levels 0 .. ladder - 1
     static constexpr std::uint8_t unbound = 255;       // a block that asks for nothing: out of view
 
     int perSide = 0;      // blocks a side

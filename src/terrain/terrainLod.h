@@ -37,7 +37,7 @@ public:
     // 4 cells): the same size on the ground at every depth, so that each
     // block's bound, kept at its nearest point, costs alike; a frame's
     // choice measures this many squared.
-    static const int levelBlocks = 64;
+    static constexpr int levelBlocks = 64;
 
     // A square of the grid the quadtree holds: a chunk, or a larger square of
     // chunks.
