@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "backgroundPriority.h"
 #include "lodFrustum.h"
 
 namespace {
@@ -315,9 +316,11 @@ void endlessView::finish()
     }
 }
 
-// The builder thread: the nearest request first, until stopped.
+// The builder thread: the nearest request first, until stopped; it gives
+// way to the thread that draws.
 void endlessView::build()
 {
+    runInBackground();
     for (;;) {
         request r;
         {

@@ -2,6 +2,8 @@
 seconds at depth 8 keeps land (and sea) under the pawn all the way, as the
 tiles ahead are grown and drawn; the plain look's black clear colour never
 shows below the horizon. The console and the caption name the generator.
+The overhead view follows the pawn off the square the landscape holds,
+its marker in the middle.
 """
 
 import time
@@ -47,6 +49,27 @@ class Walk(harness.ViewerTestCase):
                 self.assertGreater(picture.fraction(harness.isGreenish) + picture.fraction(harness.isBluish), 0.9)
         # The walk went somewhere: the last picture is of other land than the first.
         self.assertGreater(pictures[-1][1].differingPixels(start), 20000)
+
+    def test_the_overhead_view_follows_the_pawn_off_the_start_square(self):
+        self.viewer.keyDown("Up")
+        time.sleep(4.0)   # 200 units on: two squares off the one the landscape holds
+        self.viewer.keyUp("Up")
+        self.viewer.key("Tab")
+        picture, shown = self.viewer.waitForPicture(lambda p: markerCentre(p) is not None)
+        self.assertTrue(shown, "no marker in the overhead view")
+        x, y = markerCentre(picture)
+        middle = harness.WINDOW_SIZE / 2
+        self.assertLess(((x - middle) ** 2 + (y - middle) ** 2) ** 0.5, 30, "the marker is off the view's centre")
+        self.assertLessEqual(picture.fraction(harness.isBlack), MOST_BLACK, "land and sea under the pawn")
+
+
+def markerCentre(picture):
+    """The centre of the plan marker's pixels, or None when none shows."""
+    points = [(x, y) for y in range(picture.height) for x in range(picture.width)
+              if harness.isMarker(picture.pixel(x, y))]
+    if len(points) < 20:
+        return None
+    return (sum(x for x, _ in points) / len(points), sum(y for _, y in points) / len(points))
 
 
 if __name__ == "__main__":

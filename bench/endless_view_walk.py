@@ -1,0 +1,109 @@
+"""The 120 s walk over the endless world on the real viewer: on a private Xvfb,
+real X key events through XTEST hold the arrow forward for 60 s (3,000 units
+at 50 a second), then turn and float for 60 s, at each depth, under the
+default frame budget. The viewer's --frame-log gives every frame: the
+intervals between frames while walking (percentiles 50 / 95 / 99 and the
+longest, in ms, and the longest against twice the median), the triangles
+drawn; the viewer's resident memory is read every second, and the peak
+after 120 s is set against the peak after 15 s. The tiles grown and dropped
+and their growth times come from the headless bench (endless-walk), which
+holds the tile set itself.
+
+    endless_view_walk.py --binary build-bench/fractal-terrain [--depths 8 10] [--seconds 120]
+
+A figure, not a test: nothing here passes or fails.
+"""
+
+import argparse
+import os
+import statistics
+import sys
+import tempfile
+import threading
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+import harness  # noqa: E402
+from walk import FrameLog, hold, percentile  # noqa: E402
+
+SEED = "1"
+
+
+def residentKb(pid):
+    with open("/proc/%d/status" % pid) as status:
+        for line in status:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1])
+    return 0
+
+
+def walkOnce(server, depth, seconds):
+    folder = tempfile.TemporaryDirectory()
+    path = os.path.join(folder.name, "frames.txt")
+    viewer = harness.Viewer(server, ["--seed", SEED, "--depth", str(depth), "--generator", "endless",
+                                     "--frame-log", path])
+    try:
+        viewer.waitForLandscape()
+        xtest = server.xtest()
+        memory, stop = [], threading.Event()
+
+        def sample():
+            begun = time.monotonic()
+            while not stop.is_set():
+                memory.append((time.monotonic() - begun, residentKb(viewer.process.pid)))
+                stop.wait(1.0)
+        sampler = threading.Thread(target=sample, daemon=True)
+        half = seconds / 2
+        started = time.monotonic()
+        sampler.start()
+        hold(xtest, [(("Up",), half), (("Up", "Right"), half / 3), (("Up", "space"), half / 3),
+                     (("Left", "c"), half / 3)])
+        released = time.monotonic()
+        stop.set()
+        sampler.join()
+        xtest.close()
+        frames = FrameLog(path).read()
+        viewer.key("Escape")
+        viewer.waitForExit(timeout=60)
+    finally:
+        viewer.kill()
+    walking = [f for f in frames if started <= f[0] <= released]
+    gaps = [(b[0] - a[0]) * 1000 for a, b in zip(walking, walking[1:])]
+    early = max((kb for t, kb in memory if t <= 15), default=0)
+    peak = max((kb for _, kb in memory), default=0)
+    return {
+        "frames": len(walking), "p50": percentile(gaps, 0.5), "p95": percentile(gaps, 0.95),
+        "p99": percentile(gaps, 0.99), "longest": max(gaps), "median": statistics.median(gaps),
+        "triangles": statistics.median(f[3] for f in walking), "early": early, "peak": peak,
+        "curve": [(round(t), kb) for t, kb in memory if round(t) % 15 == 0],
+    }
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--binary", required=True)
+    parser.add_argument("--depths", type=int, nargs="+", default=[8, 10])
+    parser.add_argument("--seconds", type=float, default=120.0)
+    args = parser.parse_args()
+    harness.BINARY = os.path.abspath(args.binary)
+    print("depth  frames  p50 ms  p95 ms  p99 ms  longest ms  longest/2xmedian  triangles  "
+          "peak MB 15 s  peak MB end  ratio")
+    curves = []
+    for depth in args.depths:
+        server = harness.XServer()
+        try:
+            r = walkOnce(server, depth, args.seconds)
+        finally:
+            server.stop()
+        print("%5d  %6d  %6.1f  %6.1f  %6.1f  %10.1f  %16.2f  %9d  %12.0f  %11.0f  %5.2f" % (
+            depth, r["frames"], r["p50"], r["p95"], r["p99"], r["longest"], r["longest"] / (2 * r["median"]),
+            r["triangles"], r["early"] / 1024, r["peak"] / 1024, r["peak"] / max(1, r["early"])))
+        curves.append((depth, r["curve"]))
+        sys.stdout.flush()
+    for depth, curve in curves:
+        print("memory at depth %d (s: MB): %s" % (depth, ", ".join("%d: %.0f" % (t, kb / 1024) for t, kb in curve)))
+
+
+if __name__ == "__main__":
+    main()
