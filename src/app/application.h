@@ -177,7 +177,8 @@ private:
     void drawFigures();
     void toggleLevelColours();
     // The endless world's view made, kept or dropped to match the landscape,
-    // and told where the pawn is and how fast it goes; true when one is drawn.
+    // and told where the pawn is and how fast it goes (in a finite run, its
+    // tiles then finished); true when one is drawn.
     bool followEndless();
     void renderEndless();
     vertexVector lastPawnPosition;     // where the pawn was at the last frame's followEndless

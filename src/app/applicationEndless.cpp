@@ -43,6 +43,10 @@ bool application::followEndless()
         lastPawnTick = now;
     }
     endless->follow(centre[0] + player.position.x, centre[1] + player.position.z, vx, vz);
+    // A finite run makes every change in its frame, as it always has, so its
+    // pictures are the same every time: each frame shows every tile at its level.
+    if (!besideView)
+        endless->finish();
     return true;
 }
 
