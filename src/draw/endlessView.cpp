@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "backgroundPriority.h"
 #include "lodFrustum.h"
 
@@ -162,7 +166,22 @@ void endlessView::dropFarTiles()
         }
         t->second->drawing.renderer.freeLists();
         t = shown.erase(t);
+        freedTiles++;
     }
+    returnFreedMemory();
+}
+
+// Tiles dropped or built again free many blocks (fields, meshes, GL's
+// lists) among others: the pages go back to the system once a few tiles'
+// worth have gone, as the renderer does for its pieces' arrays.
+void endlessView::returnFreedMemory()
+{
+    if (freedTiles < tilesPerReturn)
+        return;
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+    freedTiles = 0;
 }
 
 // Asks the builder for each tile near enough whose level held differs from
@@ -236,6 +255,7 @@ void endlessView::adoptReady()
         now.styleNumber = next.styleNumber;
         now.low = next.low;
         now.high = next.high;
+        freedTiles++;
     }
 }
 

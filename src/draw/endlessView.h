@@ -113,6 +113,8 @@ private:
     std::size_t triangles = 0;
     bool behind = false;
     std::optional<lodCamera> lastCamera;
+    static const int tilesPerReturn = 16;
+    int freedTiles = 0;   // tiles dropped or replaced since memory last went back
 
     std::mutex lock;
     std::condition_variable wake;       // requests, or stop
@@ -125,6 +127,7 @@ private:
 
     void noteStyle(const style& s);
     void dropFarTiles();
+    void returnFreedMemory();
     void ask();
     void adoptReady();
     void drawTile(tileDrawing& t, tileIndex tile, const style& s, std::size_t& compiles);
