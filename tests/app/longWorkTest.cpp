@@ -33,20 +33,8 @@ keyPress key(SDLKey sym, bool shift = false, int presses = 1)
     return k;
 }
 
-class longWork : public glTest {
+class longWork : public perspectiveGlTest {
 protected:
-    void SetUp() override
-    {
-        glTest::SetUp();
-        glViewport(0, 0, size, size);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        gluPerspective(45, 1, 1, 1000);
-        glMatrixMode(GL_MODELVIEW);
-        glEnable(GL_DEPTH_TEST);
-    }
-    void TearDown() override { glDisable(GL_DEPTH_TEST); }
-
     // The landscape from above its corner, drawn until every piece in view is
     // compiled (a piece is first drawn from its arrays); the pixels of the last frame.
     static std::vector<unsigned char> picture(cFractal& fractal)

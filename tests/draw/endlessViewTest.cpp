@@ -13,23 +13,17 @@ namespace {
 
 const int size = 400;
 
-class endlessViewTest : public glTest {
+class endlessViewTest : public perspectiveGlTest {
 protected:
     void SetUp() override
     {
-        glTest::SetUp();
-        glViewport(0, 0, size, size);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        gluPerspective(45, 1, 1, 1000);
-        glMatrixMode(GL_MODELVIEW);
-        glEnable(GL_DEPTH_TEST);
+        perspectiveGlTest::SetUp();
         glClearColor(1, 0, 0, 0);
     }
     void TearDown() override
     {
         glClearColor(0, 0, 0, 0);
-        glDisable(GL_DEPTH_TEST);
+        perspectiveGlTest::TearDown();
     }
 
     static endlessWorld world()

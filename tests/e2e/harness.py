@@ -285,6 +285,15 @@ def isMarker(p):
     return p[0] > 200 and p[1] > 200 and p[2] < 60
 
 
+def markerCentre(picture):
+    """The centre of the plan marker's pixels, or None when none shows."""
+    points = [(x, y) for y in range(picture.height) for x in range(picture.width)
+              if isMarker(picture.pixel(x, y))]
+    if len(points) < 20:
+        return None
+    return (sum(x for x, _ in points) / len(points), sum(y for _, y in points) / len(points))
+
+
 class Viewer:
     """One run of the viewer on a private X server, stdout and stderr collected as they come."""
 

@@ -55,21 +55,12 @@ class Walk(harness.ViewerTestCase):
         time.sleep(4.0)   # 200 units on: two squares off the one the landscape holds
         self.viewer.keyUp("Up")
         self.viewer.key("Tab")
-        picture, shown = self.viewer.waitForPicture(lambda p: markerCentre(p) is not None)
+        picture, shown = self.viewer.waitForPicture(lambda p: harness.markerCentre(p) is not None)
         self.assertTrue(shown, "no marker in the overhead view")
-        x, y = markerCentre(picture)
+        x, y = harness.markerCentre(picture)
         middle = harness.WINDOW_SIZE / 2
         self.assertLess(((x - middle) ** 2 + (y - middle) ** 2) ** 0.5, 30, "the marker is off the view's centre")
         self.assertLessEqual(picture.fraction(harness.isBlack), MOST_BLACK, "land and sea under the pawn")
-
-
-def markerCentre(picture):
-    """The centre of the plan marker's pixels, or None when none shows."""
-    points = [(x, y) for y in range(picture.height) for x in range(picture.width)
-              if harness.isMarker(picture.pixel(x, y))]
-    if len(points) < 20:
-        return None
-    return (sum(x for x, _ in points) / len(points), sum(y for _, y in points) / len(points))
 
 
 if __name__ == "__main__":

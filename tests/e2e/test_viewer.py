@@ -30,15 +30,6 @@ def idleCpu(viewer, seconds=IDLE_SECONDS):
     return (cpuSeconds(viewer.process.pid) - before) / (time.monotonic() - started)
 
 
-def markerCentre(picture):
-    """The centre of the marker's pixels, or None when none shows."""
-    points = [(x, y) for y in range(picture.height) for x in range(picture.width)
-              if harness.isMarker(picture.pixel(x, y))]
-    if len(points) < 20:
-        return None
-    return (sum(x for x, _ in points) / len(points), sum(y for _, y in points) / len(points))
-
-
 def distance(a, b):
     return ((a[0] - b[0]) ** 2 + (a[1] - b[1]) ** 2) ** 0.5
 
@@ -226,31 +217,31 @@ class PlanMarker(ViewerRun):
     def planView(self):
         plan = self.pressAndWait("Tab", self.first, minPixels=4000)
         plan = self.settle()
-        centre = markerCentre(plan)
+        centre = harness.markerCentre(plan)
         self.assertIsNotNone(centre, "no marker in the plan view")
         return plan, centre
 
     def test_the_marker_shows_only_in_the_plan_view(self):
-        self.assertIsNone(markerCentre(self.first), "a marker in the player's view")
+        self.assertIsNone(harness.markerCentre(self.first), "a marker in the player's view")
         plan, centre = self.planView()
         # The pawn starts at x = z = -80: right of and below the centre,
         # +z being up the picture and +x to the left.
         self.assertGreater(centre[0], 300)
         self.assertGreater(centre[1], 300)
         back = self.pressAndWait("Tab", plan, minPixels=4000)
-        self.assertIsNone(markerCentre(back), "the marker stayed in the player's view")
+        self.assertIsNone(harness.markerCentre(back), "the marker stayed in the player's view")
 
     def test_holding_up_moves_the_marker_the_way_it_points(self):
         plan, start = self.planView()
         self.viewer.keyDown("Up")
         try:
             moved = harness.pollUntil(
-                lambda: (lambda c: c and distance(c, start) > 10)(markerCentre(self.viewer.capture())),
+                lambda: (lambda c: c and distance(c, start) > 10)(harness.markerCentre(self.viewer.capture())),
                 harness.CHANGE_TIMEOUT)
         finally:
             self.viewer.keyUp("Up")
         self.assertTrue(moved, "holding Up did not move the marker")
-        end = markerCentre(self.settle())
+        end = harness.markerCentre(self.settle())
         # Facing yaw -0.785 from (-80, -80): towards the landscape's centre,
         # which is up and to the left in the picture.
         self.assertLess(end[0], start[0] - 5)
@@ -260,7 +251,7 @@ class PlanMarker(ViewerRun):
         plan, start = self.planView()
         idleCpu(self.viewer, 3.0)
         self.viewer.key("Up")
-        end = markerCentre(self.settle())
+        end = harness.markerCentre(self.settle())
         self.assertIsNotNone(end, "the marker left the picture")
         # Three seconds of walking would be 150 world units: far off the picture.
         self.assertLess(distance(start, end), 8, "the pawn jumped after the wait")

@@ -5,6 +5,7 @@
 #define TESTS_GLCONTEXT_H
 
 #include <GL/gl.h>
+#include <GL/glu.h>
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -34,6 +35,23 @@ protected:
         glLoadIdentity();
         glDisable(GL_LIGHTING);
     }
+};
+
+// The same, looking through the viewer's 45-degree projection over the whole
+// window, with depth testing on for the test's length.
+class perspectiveGlTest : public glTest {
+protected:
+    void SetUp() override
+    {
+        glTest::SetUp();
+        glViewport(0, 0, 400, 400);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        gluPerspective(45, 1, 1, 1000);
+        glMatrixMode(GL_MODELVIEW);
+        glEnable(GL_DEPTH_TEST);
+    }
+    void TearDown() override { glDisable(GL_DEPTH_TEST); }
 };
 
 #endif
