@@ -13,19 +13,6 @@
 #include "lodFrustum.h"
 
 namespace {
-// The up-facing unit normal of the triangle a, b, c.
-vertexVector triangleNormal(const vertexVector& a, const vertexVector& b, const vertexVector& c)
-{
-    vertexVector ab = b, ac = c, n;
-    ab -= a;
-    ac -= a;
-    n.cross(ab, ac);
-    if (n.y < 0)
-        n *= -1.0f;
-    n.normalise();
-    return n;
-}
-
 // A tile's border point's smooth normal, from the six triangles around it
 // as heightField::pointNormal takes them, its neighbour tile's included:
 // the tiles on both sides of an edge work out the same normal for it.
@@ -34,9 +21,14 @@ vertexVector borderNormal(const endlessGrowth& grown, std::int64_t i, std::int64
     auto at = [&](std::int64_t a, std::int64_t b) {
         return vertexVector(float(a - i) * spacing, grown.height(a, b), float(b - j) * spacing, 0);
     };
+    // The cell's triangles in heightField's corner order, whose normals face up.
     auto cell = [&](std::int64_t ci, std::int64_t cj, int t) {
-        return t == 0 ? triangleNormal(at(ci, cj), at(ci + 1, cj), at(ci, cj + 1))
-                      : triangleNormal(at(ci + 1, cj + 1), at(ci, cj + 1), at(ci + 1, cj));
+        vertexVector n;
+        if (t == 0)
+            n.normal(at(ci, cj), at(ci + 1, cj), at(ci, cj + 1));
+        else
+            n.normal(at(ci + 1, cj + 1), at(ci, cj + 1), at(ci + 1, cj));
+        return n;
     };
     vertexVector sum = cell(i, j, 0);
     sum += cell(i - 1, j, 0);
