@@ -48,11 +48,13 @@ void application::start(const options& chosen)
 }
 
 // Files being written are finished first: ending never leaves a pair half
-// made. A landscape being made is abandoned: its threads must not outlive
-// what exit() tears down.
+// made. A landscape being made is abandoned and the endless world's tiles
+// stop being grown and built: their threads must not outlive what exit()
+// tears down.
 void application::quit(int status)
 {
     work.abandon();
+    endless.reset();
     finishExports();
     std::exit(status);
 }

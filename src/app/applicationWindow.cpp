@@ -10,9 +10,10 @@ void application::openWindow()
     window.startVideo();
     watchExitSignals();
     // E's pairs are written on a helper thread that needs no display; a
-    // landscape being made is abandoned.
+    // landscape being made is abandoned, the endless world's builders stopped.
     watchDisplayLoss([this] {
         work.abandon();
+        endless.reset();
         finishExports();
     });
     // Swap control paces the frames at the display's rate; finite runs draw
