@@ -41,8 +41,8 @@ vertexVector borderNormal(const endlessGrowth& grown, std::int64_t i, std::int64
 }
 }
 
-endlessView::endlessView(const endlessWorld& w, int d, std::array<double, 2> c, int threads)
-    : world(w), depth(d), centre(c), grown(w, d, threads), pawnX(c[0]), pawnZ(c[1])
+endlessView::endlessView(const endlessWorld& w, int d, std::array<double, 2> c, int threads, tileReach reach)
+    : world(w), depth(d), centre(c), grown(w, d, threads, reach), pawnX(c[0]), pawnZ(c[1])
 {
     builder = std::thread([this] { build(); });
 }

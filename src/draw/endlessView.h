@@ -49,8 +49,10 @@ public:
     static const int compilesPerFrame = terrainRenderer::compilesPerFrame;
 
     // The world's tiles at the depth, centre the world position that GL's
-    // origin stands for; tiles grown on `threads` worker threads.
-    endlessView(const endlessWorld& world, int depth, std::array<double, 2> centre, int threads);
+    // origin stands for; tiles grown on `threads` worker threads, as far and
+    // as fine as the reach says.
+    endlessView(const endlessWorld& world, int depth, std::array<double, 2> centre, int threads,
+                tileReach reach = tileReach());
     // Stops the threads; display lists are freed by freeLists, while GL is current.
     ~endlessView();
     endlessView(const endlessView&) = delete;

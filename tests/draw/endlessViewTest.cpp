@@ -1,12 +1,16 @@
 // The endless world's tiles drawn side by side in a real window: no crack
-// where two tiles at different levels meet, and a tile the set drops takes
-// its display lists with it.
+// where two tiles at different levels meet, the picture at the tiles' levels
+// within the pixel bound of every tile at full depth, and a tile the set
+// drops takes its display lists with it.
+#include "depthPicture.h"
 #include "endlessView.h"
 #include "glContext.h"
 
 #include <GL/glu.h>
 #include <gtest/gtest.h>
 
+#include <array>
+#include <string>
 #include <vector>
 
 namespace {
@@ -89,6 +93,96 @@ INSTANTIATE_TEST_SUITE_P(levels, tileBorders,
                                            crackCase{5, -450, pieceKind::smooth},
                                            crackCase{8, -250, pieceKind::flat},
                                            crackCase{8, -250, pieceKind::smooth}));
+
+// The pawn stands where the tile set holds the tiles seen at different
+// levels, and looks across a border (or a corner where four tiles meet).
+// The picture at the tiles' levels and the pixel bound is compared, by the
+// depth buffer, with the same picture of every tile at full depth and
+// exact: the same tiles held, since the reach differs only in fullRadius.
+// The Bezier surface is checked at 4 px across an edge only: a far tile's
+// patches span more land than at full depth and smooth its ridges more, so
+// at depth 8 it moves by up to 3 px at the 1-px bound, and across this
+// corner by more than 4 px.
+struct boundCase {
+    const char* name;
+    int depth;
+    double pawnX, pawnZ;   // also the eye's ground position
+    double lookX, lookZ;   // on the ground at height 0
+    pieceKind mode;
+    float bound;
+};
+
+std::string boundCaseName(const ::testing::TestParamInfo<boundCase>& info) { return info.param.name; }
+
+class tileLevelsBound : public endlessViewTest, public ::testing::WithParamInterface<boundCase> {
+protected:
+    static constexpr double eyeHeight = 70;   // above every hill of this world near the pawn
+
+    // Tiles out to 300 units only, to keep the test short; levels as reach says.
+    static tileReach nearTiles(float fullRadius)
+    {
+        tileReach r;
+        r.fullRadius = fullRadius;
+        r.growRadius = 300;
+        r.dropRadius = 1000;
+        return r;
+    }
+    // The frame once every tile wanted is built for its camera; levels
+    // receives the levels of the tiles before and after the point looked at.
+    depthPicture frame(const boundCase& c, float fullRadius, float bound, std::array<int, 2>* levels = nullptr)
+    {
+        endlessView view(world(), c.depth, {0, 0}, 2, nearTiles(fullRadius));
+        view.follow(c.pawnX, c.pawnZ, 0, 0);
+        glLoadIdentity();
+        gluLookAt(c.pawnX, eyeHeight, c.pawnZ, c.lookX, 0, c.lookZ, 0, 1, 0);
+        endlessView::style s;
+        s.mode = c.mode;
+        s.pixelError = bound;
+        background(view, s);
+        view.finish();
+        if (levels)
+            for (int side : {0, 1})
+                (*levels)[side] = view.levelShown({endlessTiles::tileOf(float(c.lookX) + (side ? 1 : -1)),
+                                                   endlessTiles::tileOf(float(c.lookZ) + (side ? 1 : -1))});
+        background(view, s);
+        const depthPicture p = depthPicture::read();
+        view.freeLists();
+        return p;
+    }
+};
+
+// Far tiles are coarser than near ones, and within the bound of full depth;
+// the control, every tile four levels coarser, breaks it.
+TEST_P(tileLevelsBound, staysWithinTheBoundOfEveryTileAtFullDepth)
+{
+    const boundCase c = GetParam();
+    const bool surface = c.mode != pieceKind::outline;
+    std::array<int, 2> levels{};
+    const depthPicture ours = frame(c, tileReach().fullRadius, c.bound, &levels);
+    EXPECT_GT(levels[0], levels[1]) << "the tiles seen across the border are drawn at two levels";
+    EXPECT_GE(levels[1], 0);
+    const depthPicture full = frame(c, 1e6f, 0);
+    const int radius = boundRadius(c.bound);
+    const int nearer = nearerThanAround(ours, full, radius, radius);
+    const int farther = surface ? nearerThanAround(full, ours, radius, radius) : 0;
+    EXPECT_EQ(nearer, 0);
+    EXPECT_EQ(farther, 0);
+
+    const depthPicture coarse = frame(c, tileReach().fullRadius / 16, c.bound);
+    const int coarseNearer = nearerThanAround(coarse, full, radius, radius);
+    const int coarseFarther = surface ? nearerThanAround(full, coarse, radius, radius) : 0;
+    EXPECT_GT(coarseNearer + coarseFarther, 0) << "tiles four levels coarser stay within the bound";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    borders, tileLevelsBound,
+    ::testing::Values(boundCase{"acrossAnEdgeTriangles", 8, -150, 10, 50, 0, pieceKind::flat, 1},
+                      boundCase{"acrossAnEdgeOutlines", 8, -150, 10, 50, 0, pieceKind::outline, 1},
+                      boundCase{"acrossAnEdge4pxTriangles", 8, -150, 10, 50, 0, pieceKind::flat, 4},
+                      boundCase{"acrossAnEdge4pxBezier", 8, -150, 10, 50, 0, pieceKind::smooth, 4},
+                      boundCase{"acrossACornerTriangles", 8, -100, -100, 50, 50, pieceKind::flat, 1},
+                      boundCase{"acrossACornerOutlines", 8, -100, -100, 50, 50, pieceKind::outline, 1}),
+    boundCaseName);
 
 // In the relief look two tiles side by side colour and light their shared
 // edge alike: one colour ramp for the world, and the edge's normals taken
