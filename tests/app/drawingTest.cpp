@@ -299,30 +299,6 @@ TEST_F(levelOfDetailDiamondSquare, depth10FrameIsWithinTheBoundOfFullResolutionI
     app->fractal.drawing.pixelError = terrainLod::defaultPixelError;
 }
 
-bool isBackground(const unsigned char* p) { return p[0] == 255 && p[1] == 0 && p[2] == 0; }
-
-// Red shows where nothing was drawn; the lit landscape has no red in it
-// (its materials are green and blue). Background in the LOD picture with no
-// background within `reach` pixels of it in the full-resolution one is a
-// hole: within the bound an outline against the background may move, but
-// nothing inside the land may open.
-int holes(const depthPicture& lod, const depthPicture& full, int reach)
-{
-    int found = 0;
-    for (int y = 0; y < size; y++)
-        for (int x = 0; x < size; x++) {
-            if (!isBackground(lod.at(x, y)))
-                continue;
-            bool near = false;
-            for (int dy = -reach; dy <= reach && !near; dy++)
-                for (int dx = -reach; dx <= reach && !near; dx++)
-                    near = isBackground(full.at(std::clamp(x + dx, 0, size - 1),
-                                                std::clamp(y + dy, 0, size - 1)));
-            found += near ? 0 : 1;
-        }
-    return found;
-}
-
 // A crack lets the background through where the landscape is whole at full
 // resolution: from the low viewpoint, and from above with the sea left out,
 // where every crack would show. Without the skirts the same check finds

@@ -36,6 +36,15 @@ protected:
         w.seed = 20240917;
         return w;
     }
+    // Tiles out to 300 units only, to keep the tests short; levels as the
+    // tile set's unless fullRadius says otherwise.
+    static tileReach nearTiles(float fullRadius = tileReach().fullRadius)
+    {
+        tileReach r;
+        r.fullRadius = fullRadius;
+        r.growRadius = 300;
+        return r;
+    }
     static void lookFrom(double ex, double ey, double ez, double tx, double tz, double upZ)
     {
         glLoadIdentity();
@@ -94,6 +103,98 @@ INSTANTIATE_TEST_SUITE_P(levels, tileBorders,
                                            crackCase{8, -250, pieceKind::flat},
                                            crackCase{8, -250, pieceKind::smooth}));
 
+// Seen at a slant across the border, where the farther tile's level of
+// detail draws its edge as chords over the points between: red (nothing
+// drawn, the sea left out) shows only where the picture of every tile at
+// full depth shows it within the bound. Skirts hung from the tiles' points
+// instead of the edges drawn leave the gaps above those points open.
+struct slantCase {
+    const char* name;
+    double pawnX, pawnZ;
+    double eyeX, eyeY, eyeZ, lookX, lookZ;
+    pieceKind mode;
+    float bound;
+};
+
+std::string slantCaseName(const ::testing::TestParamInfo<slantCase>& info) { return info.param.name; }
+
+class slantBorders : public endlessViewTest, public ::testing::WithParamInterface<slantCase> {
+protected:
+    // Every tile the view draws, with the skirt it had before: from every
+    // point of its field or its surface's border, in plain green.
+    static void drawSkirtsFromPoints(const endlessView& view, pieceKind mode)
+    {
+        for (std::int64_t a = -4; a <= 4; a++)
+            for (std::int64_t b = -4; b <= 4; b++) {
+                const heightField* field = view.fieldOf({a, b});
+                if (!field)
+                    continue;
+                const float depth = tileSkirt::depthFor(*field);
+                const tileSkirt skirt = mode == pieceKind::smooth
+                                            ? tileSkirt::underSurface(view.drawingOf({a, b})->mesh.surface, depth, nullptr)
+                                            : tileSkirt::underGrid(*field, depth, nullptr);
+                glPushMatrix();
+                glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+                    glTranslatef(float(a) * endlessWorld::tileSize, 0, float(b) * endlessWorld::tileSize);
+                    glEnableClientState(GL_VERTEX_ARRAY);
+                    glVertexPointer(3, GL_FLOAT, sizeof(meshVertex), skirt.quads[0].position);
+                    glDrawArrays(GL_QUADS, 0, GLsizei(skirt.quads.size()));
+                glPopClientAttrib();
+                glPopMatrix();
+            }
+    }
+    depthPicture frame(endlessView& view, const endlessView::style& s, bool pointSkirts)
+    {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        view.draw(s);
+        if (pointSkirts)
+            drawSkirtsFromPoints(view, s.mode);
+        return depthPicture::read();
+    }
+};
+
+TEST_P(slantBorders, leaveNoCrack)
+{
+    const slantCase c = GetParam();
+    endlessView::style s;
+    s.mode = c.mode;
+    s.sea = false;
+    s.pixelError = c.bound;
+    auto place = [&](endlessView& view) {
+        view.follow(c.pawnX, c.pawnZ, 0, 0);
+        glLoadIdentity();
+        gluLookAt(c.eyeX, c.eyeY, c.eyeZ, c.lookX, 0, c.lookZ, 0, 1, 0);
+        frame(view, s, false);
+        view.finish();
+    };
+    endlessView full(world(), 8, {0, 0}, 2, nearTiles(1e6f));
+    place(full);
+    endlessView::style exact = s;
+    exact.pixelError = 0;
+    const depthPicture whole = frame(full, exact, false);
+    full.freeLists();
+
+    endlessView view(world(), 8, {0, 0}, 2, nearTiles());
+    place(view);
+    EXPECT_GT(view.levelShown({0, 0}), view.levelShown({1, 0})) << "the edge is between two levels";
+    EXPECT_GE(view.levelShown({1, 0}), 7) << "both drawn by their levels of detail";
+    const int reach = boundRadius(c.bound);
+    for (int f = 0; f < 3; f++)   // drawn from arrays, then compiled, then from lists
+        EXPECT_EQ(holes(frame(view, s, false), whole, reach), 0) << "frame " << f;
+    s.skirts = false;
+    EXPECT_GT(holes(frame(view, s, true), whole, reach), 0) << "no crack to hide";
+    view.freeLists();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    coarseLevels, slantBorders,
+    ::testing::Values(slantCase{"triangles", -150, 10, 10, 60, 0, 60, 0, pieceKind::flat, 1},
+                      slantCase{"triangles4px", -150, 10, 10, 60, 0, 60, 0, pieceKind::flat, 4},
+                      slantCase{"triangles4pxFromTheCoarserSide", -150, 10, 100, 60, 0, 40, 0, pieceKind::flat, 4},
+                      slantCase{"bezier4px", -150, 10, 10, 60, 0, 60, 0, pieceKind::smooth, 4},
+                      slantCase{"bezier4pxLower", -150, 10, 20, 40, 10, 60, 10, pieceKind::smooth, 4}),
+    slantCaseName);
+
 // The pawn stands where the tile set holds the tiles seen at different
 // levels, and looks across a border (or a corner where four tiles meet).
 // The picture at the tiles' levels and the pixel bound is compared, by the
@@ -118,15 +219,6 @@ class tileLevelsBound : public endlessViewTest, public ::testing::WithParamInter
 protected:
     static constexpr double eyeHeight = 70;   // above every hill of this world near the pawn
 
-    // Tiles out to 300 units only, to keep the test short; levels as reach says.
-    static tileReach nearTiles(float fullRadius)
-    {
-        tileReach r;
-        r.fullRadius = fullRadius;
-        r.growRadius = 300;
-        r.dropRadius = 1000;
-        return r;
-    }
     // The frame once every tile wanted is built for its camera; levels
     // receives the levels of the tiles before and after the point looked at.
     depthPicture frame(const boundCase& c, float fullRadius, float bound, std::array<int, 2>* levels = nullptr)
