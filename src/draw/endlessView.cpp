@@ -10,6 +10,7 @@
 #endif
 
 #include "backgroundPriority.h"
+#include "bezierBorder.h"
 #include "lodFrustum.h"
 
 namespace {
@@ -314,16 +315,15 @@ void endlessView::drawSkirt(const tileDrawing& t)
 }
 
 // The border points' normals and colours taken with the land beyond: the
-// tile's square grown again at its level, whose margin holds its neighbours' points.
-void endlessView::smoothBorder(tileIndex tile, int level, const heightField& field, reliefLook& look) const
+// tile's square at its level with the margin that holds its neighbours' points.
+void endlessView::smoothBorder(const endlessGrowth& around, tileIndex tile, int level, const heightField& field,
+                               reliefLook& look) const
 {
     const int cells = 1 << level;
     const std::int64_t i0 = tile.first * cells, j0 = tile.second * cells;
-    endlessGrowth grown(world, level, i0, j0, cells);
-    grown.growTo(level);
     for (int k = 0; k <= cells; k++)
         for (const std::array<int, 2>& p : {std::array<int, 2>{0, k}, {cells, k}, {k, 0}, {k, cells}})
-            look.setPointNormal(p[0], p[1], borderNormal(grown, i0 + p[0], j0 + p[1], field.spacing),
+            look.setPointNormal(p[0], p[1], borderNormal(around, i0 + p[0], j0 + p[1], field.spacing),
                                 field.height(p[0], p[1]));
 }
 
@@ -389,10 +389,27 @@ std::unique_ptr<endlessView::tileDrawing> endlessView::make(const request& r) co
     t->drawing.reliefRange = std::make_pair(-world.displacement / 2, world.displacement / 2);
     t->drawing.showLod = r.look.showLod;
     t->drawing.pixelError = r.look.pixelError;
+    const tileIndex tile = r.heights->tile;
+    const int level = r.heights->level, cells = 1 << level;
+    const bool smooth = r.look.mode == pieceKind::smooth;
+    // Borders are lit from the land on both sides: the tile's square grown
+    // again at its level, whose margin holds its neighbours' points.
+    std::optional<endlessGrowth> around;
+    if (r.look.relief || smooth) {
+        around.emplace(world, level, tile.first * cells, tile.second * cells, cells);
+        around->growTo(level);
+    }
     if (r.look.relief)
-        t->drawing.adjustLook = [&](reliefLook& look) { smoothBorder(r.heights->tile, r.heights->level, t->field, look); };
+        t->drawing.adjustLook = [&](reliefLook& look) { smoothBorder(*around, tile, level, t->field, look); };
+    if (smooth)
+        t->drawing.mesh.adjustSurface = [&](surfaceSamples& surface) {
+            matchBorderNormals(surface, cells, t->field.spacing, [&](int i, int j) {
+                return around->height(tile.first * cells + i, tile.second * cells + j);
+            });
+        };
     t->drawing.prepare(t->field, r.look.mode);
     t->drawing.adjustLook = nullptr;
+    t->drawing.mesh.adjustSurface = nullptr;
     if (r.hasCamera)
         t->drawing.buildInView(t->field, r.look.mode, r.camera);
     const reliefLook* look = r.look.relief ? &t->drawing.look : nullptr;

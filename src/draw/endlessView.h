@@ -141,7 +141,8 @@ private:
     float distanceTo(tileIndex tile) const;
     void build();
     std::unique_ptr<tileDrawing> make(const request& r) const;
-    void smoothBorder(tileIndex tile, int level, const heightField& field, reliefLook& look) const;
+    void smoothBorder(const endlessGrowth& around, tileIndex tile, int level, const heightField& field,
+                      reliefLook& look) const;
     static lodCamera moved(const lodCamera& camera, float x, float z);
 };
 
