@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
 
 #include "backgroundPriority.h"
+#include "bezierBorder.h"
 #include "lodFrustum.h"
 
 namespace {
@@ -41,8 +43,8 @@ vertexVector borderNormal(const endlessGrowth& grown, std::int64_t i, std::int64
 }
 }
 
-endlessView::endlessView(const endlessWorld& w, int d, std::array<double, 2> c, int threads)
-    : world(w), depth(d), centre(c), grown(w, d, threads), pawnX(c[0]), pawnZ(c[1])
+endlessView::endlessView(const endlessWorld& w, int d, std::array<double, 2> c, int threads, tileReach reach)
+    : world(w), depth(d), centre(c), grown(w, d, threads, reach), pawnX(c[0]), pawnZ(c[1])
 {
     for (int b = 0; b < std::max(1, threads); b++)
         builders.emplace_back([this] { build(); });
@@ -137,9 +139,12 @@ void endlessView::draw(const style& s)
     std::sort(order.begin(), order.end());
     triangles = 0;
     std::size_t compiles = compilesPerFrame;
-    std::vector<bool> drawn;
+    std::vector<tileIndex> drawn;
     for (const auto& near : order)
-        drawn.push_back(drawTile(*shown[near.second], near.second, s, compiles));
+        if (drawTile(*shown[near.second], near.second, s, compiles))
+            drawn.push_back(near.second);
+    if (s.mode == pieceKind::outline && s.skirts)
+        drawStitches(drawn);
     behind = behind || compiles < std::size_t(compilesPerFrame);
     keepPiecesWithin(order, drawn);
 }
@@ -259,6 +264,8 @@ void endlessView::adoptReady()
         now.drawing.adopt(next.drawing);
         std::swap(now.field, next.field);
         std::swap(now.skirt, next.skirt);
+        std::swap(now.skirtBorder, next.skirtBorder);
+        now.skirtDepth = next.skirtDepth;
         now.mode = next.mode;
         now.level = next.level;
         now.styleNumber = next.styleNumber;
@@ -268,7 +275,7 @@ void endlessView::adoptReady()
     }
 }
 
-// False when the tile lies outside the view, not drawn.
+// Whether the tile was drawn: not when wholly out of view.
 bool endlessView::drawTile(tileDrawing& t, tileIndex tile, const style& s, std::size_t& compiles)
 {
     const std::array<float, 2> offset = offsetOf(tile);
@@ -281,26 +288,31 @@ bool endlessView::drawTile(tileDrawing& t, tileIndex tile, const style& s, std::
         t.drawing.showLod = s.showLod;
         t.drawing.pixelError = s.pixelError;
         t.drawing.renderer.settings.compileLimit = compiles;
-        t.drawing.draw(t.field, t.mode, s.skirts, false);
+        t.drawing.draw(t.field, t.mode, true, false);
         compiles -= std::min(compiles, t.drawing.renderer.piecesCompiled());
         triangles += t.drawing.renderer.trianglesDrawn();
-        if (s.skirts)
+        if (s.skirts) {
+            followDrawnBorder(t);
             drawSkirt(t);
+        }
     glPopMatrix();
     return true;
 }
 
 // The tiles' pieces within pieceBudget: first those of the tiles this frame
 // did not draw, then the older pieces of those it did, farthest tiles first
-// (order is nearest first, drawn says which were). The lists of the pieces
-// dropped go at once: a tile out of view has no draw to free them.
+// (order is every tile, nearest first). The lists of the pieces dropped go
+// at once: a tile out of view has no draw to free them.
 void endlessView::keepPiecesWithin(const std::vector<std::pair<float, tileIndex>>& order,
-                                   const std::vector<bool>& drawn)
+                                   const std::vector<tileIndex>& drawn)
 {
     std::size_t total = pieceBytes();
+    if (total <= pieceBudget)
+        return;
+    const std::set<tileIndex> drawnTiles(drawn.begin(), drawn.end());
     for (const bool drawnNow : {false, true})
         for (std::size_t k = order.size(); k-- > 0 && total > pieceBudget;) {
-            if (drawn[k] != drawnNow)
+            if ((drawnTiles.count(order[k].second) != 0) != drawnNow)
                 continue;
             tileDrawing& t = *shown[order[k].second];
             const std::size_t before = t.drawing.mesh.cachedBytes(), over = total - pieceBudget;
@@ -318,37 +330,16 @@ std::size_t endlessView::pieceBytes() const
     return bytes;
 }
 
-// The skirt in its own colours and normals; the current colour is put back.
-void endlessView::drawSkirt(const tileDrawing& t)
-{
-    if (t.skirt.quads.empty())
-        return;
-    const meshVertex& first = t.skirt.quads[0];
-    glPushAttrib(GL_CURRENT_BIT);
-    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glVertexPointer(3, GL_FLOAT, sizeof(meshVertex), first.position);
-        glEnableClientState(GL_NORMAL_ARRAY);
-        glNormalPointer(GL_FLOAT, sizeof(meshVertex), first.normal);
-        glEnableClientState(GL_COLOR_ARRAY);
-        glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(meshVertex), first.colour);
-        glDrawArrays(GL_QUADS, 0, GLsizei(t.skirt.quads.size()));
-    glPopClientAttrib();
-    glPopAttrib();
-    triangles += t.skirt.quads.size() / 2;
-}
-
 // The border points' normals and colours taken with the land beyond: the
-// tile's square grown again at its level, whose margin holds its neighbours' points.
-void endlessView::smoothBorder(tileIndex tile, int level, const heightField& field, reliefLook& look) const
+// tile's square at its level with the margin that holds its neighbours' points.
+void endlessView::smoothBorder(const endlessGrowth& around, tileIndex tile, int level, const heightField& field,
+                               reliefLook& look) const
 {
     const int cells = 1 << level;
     const std::int64_t i0 = tile.first * cells, j0 = tile.second * cells;
-    endlessGrowth grown(world, level, i0, j0, cells);
-    grown.growTo(level);
     for (int k = 0; k <= cells; k++)
         for (const std::array<int, 2>& p : {std::array<int, 2>{0, k}, {cells, k}, {k, 0}, {k, cells}})
-            look.setPointNormal(p[0], p[1], borderNormal(grown, i0 + p[0], j0 + p[1], field.spacing),
+            look.setPointNormal(p[0], p[1], borderNormal(around, i0 + p[0], j0 + p[1], field.spacing),
                                 field.height(p[0], p[1]));
 }
 
@@ -436,21 +427,39 @@ std::unique_ptr<endlessView::tileDrawing> endlessView::make(const request& r) co
     t->drawing.reliefRange = std::make_pair(-world.displacement / 2, world.displacement / 2);
     t->drawing.showLod = r.look.showLod;
     t->drawing.pixelError = r.look.pixelError;
+    const tileIndex tile = r.heights->tile;
+    const int level = r.heights->level, cells = 1 << level;
+    const bool smooth = r.look.mode == pieceKind::smooth;
+    // Borders are lit from the land on both sides: the tile's square grown
+    // again at its level, whose margin holds its neighbours' points.
+    std::optional<endlessGrowth> around;
+    if (r.look.relief || smooth) {
+        around.emplace(world, level, tile.first * cells, tile.second * cells, cells);
+        around->growTo(level);
+    }
     if (r.look.relief)
-        t->drawing.adjustLook = [&](reliefLook& look) { smoothBorder(r.heights->tile, r.heights->level, t->field, look); };
+        t->drawing.adjustLook = [&](reliefLook& look) { smoothBorder(*around, tile, level, t->field, look); };
+    if (smooth)
+        t->drawing.mesh.adjustSurface = [&](surfaceSamples& surface) {
+            matchBorderNormals(surface, cells, t->field.spacing, [&](int i, int j) {
+                return around->height(tile.first * cells + i, tile.second * cells + j);
+            });
+        };
     t->drawing.prepare(t->field, r.look.mode);
     t->drawing.adjustLook = nullptr;
+    t->drawing.mesh.adjustSurface = nullptr;
     if (r.hasCamera)
         t->drawing.buildInView(t->field, r.look.mode, r.camera);
     const reliefLook* look = r.look.relief ? &t->drawing.look : nullptr;
-    const float skirtDepth = tileSkirt::depthFor(t->field);
-    if (r.look.mode == pieceKind::smooth)
-        t->skirt = tileSkirt::underSurface(t->drawing.mesh.surface, skirtDepth, look);
-    else if (r.look.mode == pieceKind::flat)
-        t->skirt = tileSkirt::underGrid(t->field, skirtDepth, look);
+    t->skirtDepth = tileSkirt::depthFor(t->field);
+    const bool whole = !t->drawing.mesh.usesLod();   // else its frames hang its skirt
+    if (whole && r.look.mode == pieceKind::smooth)
+        t->skirt = tileSkirt::underSurface(t->drawing.mesh.surface, t->skirtDepth, look);
+    else if (whole && r.look.mode == pieceKind::flat)
+        t->skirt = tileSkirt::underGrid(t->field, t->skirtDepth, look);
     // The pieces in view are built: later ones evaluate their own Bezier tiles.
     t->drawing.mesh.keepTileEdgesOnly();
-    t->low = t->field.lowest() - skirtDepth;
+    t->low = t->field.lowest() - t->skirtDepth;
     t->high = t->field.highest();
     t->mode = r.look.mode;
     t->level = r.heights->level;

@@ -27,6 +27,7 @@
 #include "lodCamera.h"
 #include "terrainDrawing.h"
 #include "tileSkirt.h"
+#include "tileStitch.h"
 
 class endlessView {
 public:
@@ -38,8 +39,8 @@ public:
         bool relief = false;
         bool showLod = false;
         float pixelError = terrainLod::defaultPixelError;
-        // Off only to look through cracks: the sea, and the skirts (the
-        // tiles' and their pieces').
+        // Off only to look through cracks: the sea, and the tiles' skirts
+        // (for outlines, the stitches between tiles).
         bool sea = true;
         bool skirts = true;
     };
@@ -53,9 +54,10 @@ public:
     std::size_t pieceBudget = std::size_t(64) << 20;
 
     // The world's tiles at the depth, centre the world position that GL's
-    // origin stands for; tiles grown on `threads` worker threads, and built
-    // for drawing on as many more.
-    endlessView(const endlessWorld& world, int depth, std::array<double, 2> centre, int threads);
+    // origin stands for; tiles grown on `threads` worker threads, as far and
+    // as fine as the reach says, and built for drawing on as many more.
+    endlessView(const endlessWorld& world, int depth, std::array<double, 2> centre, int threads,
+                tileReach reach = tileReach());
     // Stops the threads; display lists are freed by freeLists, while GL is current.
     ~endlessView();
     endlessView(const endlessView&) = delete;
@@ -98,6 +100,9 @@ private:
         int level = -1;
         unsigned styleNumber = 0;
         float low = 0, high = 0;   // what the tile and its skirt span in height
+        float skirtDepth = 0;
+        // Drawn by its level of detail: the border its skirt was last hung from.
+        std::vector<std::vector<int>> skirtBorder;
     };
     // What the builder is asked for: a tile's heights in a style.
     struct request {
@@ -140,14 +145,18 @@ private:
     void ask();
     void adoptReady();
     bool drawTile(tileDrawing& t, tileIndex tile, const style& s, std::size_t& compiles);
+    void drawStitches(const std::vector<tileIndex>& drawn);
+    tileStitch::borderLine borderLineOf(tileIndex tile, int side) const;
+    void followDrawnBorder(tileDrawing& t);
     void drawSkirt(const tileDrawing& t);
-    void keepPiecesWithin(const std::vector<std::pair<float, tileIndex>>& order, const std::vector<bool>& drawn);
+    void keepPiecesWithin(const std::vector<std::pair<float, tileIndex>>& order, const std::vector<tileIndex>& drawn);
     std::array<float, 2> offsetOf(tileIndex tile) const;
     float distanceTo(tileIndex tile) const;
     void build();
     bool takeRequest(request& r, std::vector<std::unique_ptr<tileDrawing>>& old);
     std::unique_ptr<tileDrawing> make(const request& r) const;
-    void smoothBorder(tileIndex tile, int level, const heightField& field, reliefLook& look) const;
+    void smoothBorder(const endlessGrowth& around, tileIndex tile, int level, const heightField& field,
+                      reliefLook& look) const;
     static lodCamera moved(const lodCamera& camera, float x, float z);
 };
 
