@@ -41,6 +41,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "blockLevels.h"
@@ -62,6 +63,10 @@ public:
 
     // The Bezier surface's samples, once prepareSmooth() has run.
     surfaceSamples surface;
+    // When set, called on the surface once sampled, before any piece takes
+    // its samples (an endless world's tile matches its border's normals to
+    // the tiles beside it).
+    std::function<void(surfaceSamples&)> adjustSurface;
     // Whole-landscape pieces, built below lodStartDepth only.
     meshPiece flat;
     meshPiece smooth;
