@@ -136,8 +136,12 @@ void endlessView::draw(const style& s)
     std::sort(order.begin(), order.end());
     triangles = 0;
     std::size_t compiles = compilesPerFrame;
+    std::vector<tileIndex> drawn;
     for (const auto& near : order)
-        drawTile(*shown[near.second], near.second, s, compiles);
+        if (drawTile(*shown[near.second], near.second, s, compiles))
+            drawn.push_back(near.second);
+    if (s.mode == pieceKind::outline && s.skirts)
+        drawStitches(drawn);
     behind = behind || compiles < std::size_t(compilesPerFrame);
 }
 
@@ -254,13 +258,14 @@ void endlessView::adoptReady()
     }
 }
 
-void endlessView::drawTile(tileDrawing& t, tileIndex tile, const style& s, std::size_t& compiles)
+// Whether the tile was drawn: not when wholly out of view.
+bool endlessView::drawTile(tileDrawing& t, tileIndex tile, const style& s, std::size_t& compiles)
 {
     const std::array<float, 2> offset = offsetOf(tile);
     const float half = endlessWorld::tileSize / 2;
     const lodBox box{{-half, t.low, -half}, {half, t.high, half}};
     if (lastCamera && lodFrustum(moved(*lastCamera, offset[0], offset[1])).place(box) == lodFrustum::outside)
-        return;
+        return false;
     glPushMatrix();
         glTranslatef(offset[0], 0, offset[1]);
         t.drawing.showLod = s.showLod;
@@ -274,44 +279,7 @@ void endlessView::drawTile(tileDrawing& t, tileIndex tile, const style& s, std::
             drawSkirt(t);
         }
     glPopMatrix();
-}
-
-// A tile its level of detail draws hangs its skirt from the border this
-// frame drew, built again only when that border changed.
-void endlessView::followDrawnBorder(tileDrawing& t)
-{
-    if (!t.drawing.mesh.usesLod() || t.mode == pieceKind::outline)
-        return;
-    const bool smooth = t.mode == pieceKind::smooth;
-    const restrictedQuadtree& tree = (smooth ? t.drawing.smoothLod : t.drawing.flatLod).adaptive();
-    const blockLevels& levels = t.drawing.renderer.lastLevels();
-    std::vector<std::vector<int>> border = tileSkirt::drawnBorder(tree, levels);
-    if (border == t.skirtBorder)
-        return;
-    const reliefLook* look = t.drawing.mesh.painted() ? &t.drawing.look : nullptr;
-    t.skirt = smooth ? tileSkirt::underLeaves(tree, levels, t.drawing.mesh.surface, t.skirtDepth, look)
-                     : tileSkirt::underLeaves(tree, levels, t.field, t.skirtDepth, look);
-    t.skirtBorder = std::move(border);
-}
-
-// The skirt in its own colours and normals; the current colour is put back.
-void endlessView::drawSkirt(const tileDrawing& t)
-{
-    if (t.skirt.quads.empty())
-        return;
-    const meshVertex& first = t.skirt.quads[0];
-    glPushAttrib(GL_CURRENT_BIT);
-    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glVertexPointer(3, GL_FLOAT, sizeof(meshVertex), first.position);
-        glEnableClientState(GL_NORMAL_ARRAY);
-        glNormalPointer(GL_FLOAT, sizeof(meshVertex), first.normal);
-        glEnableClientState(GL_COLOR_ARRAY);
-        glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(meshVertex), first.colour);
-        glDrawArrays(GL_QUADS, 0, GLsizei(t.skirt.quads.size()));
-    glPopClientAttrib();
-    glPopAttrib();
-    triangles += t.skirt.quads.size() / 2;
+    return true;
 }
 
 // The border points' normals and colours taken with the land beyond: the

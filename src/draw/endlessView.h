@@ -27,6 +27,7 @@
 #include "lodCamera.h"
 #include "terrainDrawing.h"
 #include "tileSkirt.h"
+#include "tileStitch.h"
 
 class endlessView {
 public:
@@ -38,7 +39,8 @@ public:
         bool relief = false;
         bool showLod = false;
         float pixelError = terrainLod::defaultPixelError;
-        // Off only to look through cracks: the sea, and the tiles' skirts.
+        // Off only to look through cracks: the sea, and the tiles' skirts
+        // (for outlines, the stitches between tiles).
         bool sea = true;
         bool skirts = true;
     };
@@ -134,7 +136,9 @@ private:
     void returnFreedMemory();
     void ask();
     void adoptReady();
-    void drawTile(tileDrawing& t, tileIndex tile, const style& s, std::size_t& compiles);
+    bool drawTile(tileDrawing& t, tileIndex tile, const style& s, std::size_t& compiles);
+    void drawStitches(const std::vector<tileIndex>& drawn);
+    tileStitch::borderLine borderLineOf(tileIndex tile, int side) const;
     void followDrawnBorder(tileDrawing& t);
     void drawSkirt(const tileDrawing& t);
     std::array<float, 2> offsetOf(tileIndex tile) const;
