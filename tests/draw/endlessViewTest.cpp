@@ -11,6 +11,7 @@
 
 #include <array>
 #include <string>
+#include <set>
 #include <vector>
 
 namespace {
@@ -396,8 +397,14 @@ TEST_P(pieceBudgets, takeThePiecesOfTilesOutOfViewFirst)
     if (budget == 0) {
         EXPECT_EQ(kept, 0u);
         EXPECT_TRUE(view.listNames(behind).empty());
+        // GL may give a freed name to a list compiled since: then it is another tile's.
+        std::set<GLuint> held;
+        for (std::int64_t a = -12; a <= 12; a++)
+            for (std::int64_t b = -12; b <= 12; b++)
+                for (GLuint list : view.listNames({a, b}))
+                    held.insert(list);
         for (GLuint list : lists)
-            EXPECT_FALSE(glIsList(list)) << list;
+            EXPECT_TRUE(!glIsList(list) || held.count(list)) << list;
         EXPECT_FALSE(view.listNames({0, -1}).empty()) << "what the frame draws stays";
     } else {
         EXPECT_GT(kept, 0u);
