@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -45,7 +46,8 @@ vertexVector borderNormal(const endlessGrowth& grown, std::int64_t i, std::int64
 endlessView::endlessView(const endlessWorld& w, int d, std::array<double, 2> c, int threads, tileReach reach)
     : world(w), depth(d), centre(c), grown(w, d, threads, reach), pawnX(c[0]), pawnZ(c[1])
 {
-    builder = std::thread([this] { build(); });
+    for (int b = 0; b < std::max(1, threads); b++)
+        builders.emplace_back([this] { build(); });
 }
 
 endlessView::~endlessView()
@@ -55,7 +57,8 @@ endlessView::~endlessView()
         stopping = true;
     }
     wake.notify_all();
-    builder.join();
+    for (std::thread& builder : builders)
+        builder.join();
 }
 
 bool endlessView::shows(const endlessWorld& w, int d, std::array<double, 2> c) const
@@ -143,6 +146,7 @@ void endlessView::draw(const style& s)
     if (s.mode == pieceKind::outline && s.skirts)
         drawStitches(drawn);
     behind = behind || compiles < std::size_t(compilesPerFrame);
+    keepPiecesWithin(order, drawn);
 }
 
 // Another mode or look: every tile is built again in it, drawn meanwhile as it was.
@@ -162,32 +166,43 @@ void endlessView::dropFarTiles()
             continue;
         }
         t->second->drawing.renderer.freeLists();
+        retire(std::move(t->second));
         t = shown.erase(t);
-        freedTiles++;
     }
-    returnFreedMemory();
 }
 
-// Tiles dropped or built again free many blocks (fields, meshes, GL's
-// lists) among others: the pages go back to the system once a few tiles'
-// worth have gone, as the renderer does for its pieces' arrays.
-void endlessView::returnFreedMemory()
+// A drawing no frame needs any more (its lists freed) goes to a builder:
+// freeing a deep tile's blocks takes the drawing thread milliseconds.
+void endlessView::retire(std::unique_ptr<tileDrawing> old)
 {
-    if (freedTiles < tilesPerReturn)
-        return;
-#ifdef __GLIBC__
-    malloc_trim(0);
-#endif
-    freedTiles = 0;
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        retired.push_back(std::move(old));
+    }
+    wake.notify_one();
 }
 
-// Asks the builder for each tile near enough whose level held differs from
-// the one drawn (or drawn in another style), nearest first; those already
-// under way are not asked for again. Notes whether the picture is behind.
+// Tiles dropped or built again free many blocks among others: the pages go
+// back to the system once a few tiles' worth have gone (trim), as the
+// renderer does for its pieces' arrays. On a builder.
+void endlessView::freeRetired(std::vector<std::unique_ptr<tileDrawing>>& old, bool trim)
+{
+    old.clear();
+#ifdef __GLIBC__
+    if (trim)
+        malloc_trim(0);
+#endif
+}
+
+// Asks the builders for each tile near enough whose level held differs from
+// the one drawn (or drawn in another style): first the tiles not drawn at
+// all, then those drawn finer than now held (whose memory the set has
+// already given up), then the rest, nearest first each; a tile under way is
+// not asked for again until it is built. Notes whether the picture is behind.
 void endlessView::ask()
 {
     behind = false;
-    std::vector<std::pair<float, request>> wanted;
+    std::vector<std::pair<std::pair<int, float>, request>> wanted;
     const std::int64_t a0 = endlessTiles::tileOf(float(pawnX - drawRadius)), a1 = endlessTiles::tileOf(float(pawnX + drawRadius));
     const std::int64_t b0 = endlessTiles::tileOf(float(pawnZ - drawRadius)), b1 = endlessTiles::tileOf(float(pawnZ + drawRadius));
     std::lock_guard<std::mutex> hold(lock);
@@ -209,15 +224,15 @@ void endlessView::ask()
                 drawn->second->styleNumber == styleNumber)
                 continue;
             behind = true;
-            const auto underWay = building.find(tile);
-            if (underWay != building.end() && underWay->second == heights->level)
+            if (building.count(tile))
                 continue;
             request r{tile, heights, lastStyle, styleNumber, {}, lastCamera.has_value()};
             if (lastCamera) {
                 const std::array<float, 2> offset = offsetOf(tile);
                 r.camera = moved(*lastCamera, offset[0], offset[1]);
             }
-            wanted.push_back({distance, std::move(r)});
+            const int order = drawn == shown.end() ? 0 : drawn->second->level > heights->level ? 1 : 2;
+            wanted.push_back({{order, distance}, std::move(r)});
         }
     std::sort(wanted.begin(), wanted.end(), [](const auto& p, const auto& q) { return p.first < q.first; });
     requests.clear();
@@ -235,6 +250,8 @@ void endlessView::adoptReady()
     {
         std::lock_guard<std::mutex> hold(lock);
         taken.swap(ready);
+        for (const auto& entry : taken)
+            building.erase(entry.first);
     }
     for (auto& entry : taken) {
         auto drawn = shown.find(entry.first);
@@ -254,7 +271,7 @@ void endlessView::adoptReady()
         now.styleNumber = next.styleNumber;
         now.low = next.low;
         now.high = next.high;
-        freedTiles++;
+        retire(std::move(entry.second));
     }
 }
 
@@ -280,6 +297,37 @@ bool endlessView::drawTile(tileDrawing& t, tileIndex tile, const style& s, std::
         }
     glPopMatrix();
     return true;
+}
+
+// The tiles' pieces within pieceBudget: first those of the tiles this frame
+// did not draw, then the older pieces of those it did, farthest tiles first
+// (order is every tile, nearest first). The lists of the pieces dropped go
+// at once: a tile out of view has no draw to free them.
+void endlessView::keepPiecesWithin(const std::vector<std::pair<float, tileIndex>>& order,
+                                   const std::vector<tileIndex>& drawn)
+{
+    std::size_t total = pieceBytes();
+    if (total <= pieceBudget)
+        return;
+    const std::set<tileIndex> drawnTiles(drawn.begin(), drawn.end());
+    for (const bool drawnNow : {false, true})
+        for (std::size_t k = order.size(); k-- > 0 && total > pieceBudget;) {
+            if ((drawnTiles.count(order[k].second) != 0) != drawnNow)
+                continue;
+            tileDrawing& t = *shown[order[k].second];
+            const std::size_t before = t.drawing.mesh.cachedBytes(), over = total - pieceBudget;
+            t.drawing.mesh.trimCache(before > over ? before - over : 0, drawnNow);
+            t.drawing.renderer.freeDropped(t.drawing.mesh);
+            total -= before - t.drawing.mesh.cachedBytes();
+        }
+}
+
+std::size_t endlessView::pieceBytes() const
+{
+    std::size_t bytes = 0;
+    for (const auto& entry : shown)
+        bytes += entry.second->drawing.mesh.cachedBytes();
+    return bytes;
 }
 
 // The border points' normals and colours taken with the land beyond: the
@@ -318,30 +366,50 @@ void endlessView::finish()
     }
 }
 
-// The builder thread: the nearest request first, until stopped; it gives
-// way to the thread that draws.
+// A builder thread: the first request first, until stopped; it gives way
+// to the thread that draws, and frees the drawings it retires.
 void endlessView::build()
 {
     runInBackground();
-    for (;;) {
-        request r;
-        {
-            std::unique_lock<std::mutex> hold(lock);
-            wake.wait(hold, [this] { return stopping || !requests.empty(); });
-            if (stopping)
-                return;
-            r = std::move(requests.front());
-            requests.erase(requests.begin());
-            building[r.tile] = r.heights->level;
-        }
+    request r;
+    std::vector<std::unique_ptr<tileDrawing>> old;
+    while (takeRequest(r, old)) {
         std::unique_ptr<tileDrawing> made = make(r);
         {
             std::lock_guard<std::mutex> hold(lock);
-            building.erase(r.tile);
-            ready.emplace_back(r.tile, std::move(made));
+            ready.emplace_back(r.tile, std::move(made));   // under way until adopted
         }
         built.notify_all();
     }
+}
+
+// Waits for the next request and takes it, freeing retired drawings
+// meanwhile; false once stopped. The tile's finest heights are taken then,
+// not those it was asked with: a level grown meanwhile is not built on the way.
+bool endlessView::takeRequest(request& r, std::vector<std::unique_ptr<tileDrawing>>& old)
+{
+    std::unique_lock<std::mutex> hold(lock);
+    for (;;) {
+        wake.wait(hold, [this] { return stopping || !requests.empty() || !retired.empty(); });
+        if (stopping)
+            return false;
+        if (retired.empty())
+            break;
+        old.swap(retired);
+        freedTiles += int(old.size());
+        const bool trim = freedTiles >= tilesPerReturn;
+        if (trim)
+            freedTiles = 0;
+        hold.unlock();
+        freeRetired(old, trim);
+        hold.lock();
+    }
+    r = std::move(requests.front());
+    requests.erase(requests.begin());
+    if (std::shared_ptr<const endlessTiles::tileHeights> latest = grown.ready(r.tile))
+        r.heights = std::move(latest);
+    building[r.tile] = r.heights->level;
+    return true;
 }
 
 // Everything a tile's frame needs but GL: the field, its meshes and levels
@@ -350,6 +418,8 @@ void endlessView::build()
 std::unique_ptr<endlessView::tileDrawing> endlessView::make(const request& r) const
 {
     auto t = std::make_unique<tileDrawing>();
+    t->field.storesNormals = false;
+    t->drawing.mesh.cacheBudget = pieceBudget;   // the world's budget is kept by keepPiecesWithin
     t->field.decay = world.decay;
     t->field.displacement = world.displacement;
     t->field.setHeights(r.heights->level, r.heights->heights);
@@ -387,6 +457,8 @@ std::unique_ptr<endlessView::tileDrawing> endlessView::make(const request& r) co
         t->skirt = tileSkirt::underSurface(t->drawing.mesh.surface, t->skirtDepth, look);
     else if (whole && r.look.mode == pieceKind::flat)
         t->skirt = tileSkirt::underGrid(t->field, t->skirtDepth, look);
+    // The pieces in view are built: later ones evaluate their own Bezier tiles.
+    t->drawing.mesh.keepTileEdgesOnly();
     t->low = t->field.lowest() - t->skirtDepth;
     t->high = t->field.highest();
     t->mode = r.look.mode;

@@ -115,6 +115,9 @@ public:
     // Drops the pieces used longest ago until the cache is within budget;
     // pieces used in the current frame stay. Then starts a new frame.
     void endFrame() { cache.endFrame(cacheBudget, droppedIds); }
+    // Drops the pieces used longest ago until the cache takes at most budget
+    // bytes, between frames (pieceCache::trim): many meshes sharing one budget.
+    void trimCache(std::size_t budget, bool keepLastFrame) { cache.trim(budget, keepLastFrame, droppedIds); }
     std::size_t cachedBytes() const { return cache.bytes(); }
     // Drops every level-of-detail piece, so the next frame builds what it needs afresh.
     void clearCache() { cache.clear(droppedIds); }

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <string>
+#include <set>
 #include <vector>
 
 namespace {
@@ -364,6 +365,56 @@ INSTANTIATE_TEST_SUITE_P(relief, tileSeams,
                                            seamCase{"bezierLevelOfDetail", 7, pieceKind::smooth, true},
                                            seamCase{"plainBezier", 5, pieceKind::smooth, false}),
                          seamCaseName);
+
+// The tiles' pieces share one budget: when the view turns away from a tile
+// drawn from display lists, a budget of nothing takes all its pieces and
+// their lists, though no frame draws it any more, while the tile still in
+// view keeps what its frame draws. A large budget keeps them all.
+class pieceBudgets : public endlessViewTest, public ::testing::WithParamInterface<std::size_t> {};
+
+TEST_P(pieceBudgets, takeThePiecesOfTilesOutOfViewFirst)
+{
+    const std::size_t budget = GetParam();
+    endlessView view(world(), 7, {0, 0}, 2);
+    view.pieceBudget = budget;
+    view.follow(0, 0, 0, 0);
+    endlessView::style s;
+    lookFrom(0, 60, -90, 0, 0, 0);   // towards +z
+    background(view, s);
+    view.finish();
+    for (int frame = 0; frame < 3; frame++)
+        background(view, s);
+    const endlessView::tileIndex behind{0, 1};
+    const std::vector<GLuint> lists = view.listNames(behind);
+    ASSERT_FALSE(lists.empty()) << "tile (0, 1) is drawn from display lists";
+
+    // Towards -z: every tile from z = -50 on behind, tile (0, -1) (the
+    // nearest of level 7, drawn by pieces) in view.
+    lookFrom(0, 60, -90, 0, -200, 0);
+    for (int frame = 0; frame < 3; frame++)
+        background(view, s);
+    const std::size_t kept = view.drawingOf(behind)->mesh.cachedBytes();
+    if (budget == 0) {
+        EXPECT_EQ(kept, 0u);
+        EXPECT_TRUE(view.listNames(behind).empty());
+        // GL may give a freed name to a list compiled since: then it is another tile's.
+        std::set<GLuint> held;
+        for (std::int64_t a = -12; a <= 12; a++)
+            for (std::int64_t b = -12; b <= 12; b++)
+                for (GLuint list : view.listNames({a, b}))
+                    held.insert(list);
+        for (GLuint list : lists)
+            EXPECT_TRUE(!glIsList(list) || held.count(list)) << list;
+        EXPECT_FALSE(view.listNames({0, -1}).empty()) << "what the frame draws stays";
+    } else {
+        EXPECT_GT(kept, 0u);
+        for (GLuint list : lists)
+            EXPECT_TRUE(glIsList(list)) << list;
+        EXPECT_LE(view.pieceBytes(), budget);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(nothingOrPlenty, pieceBudgets, ::testing::Values(std::size_t(0), std::size_t(64) << 20));
 
 // A tile drawn from display lists, then dropped when the pawn goes far:
 // every list its drawing held is gone from GL.
