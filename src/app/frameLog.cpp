@@ -22,6 +22,7 @@ void frameLog::frameDrawn(const frame& f)
 {
     if (!file)
         return;
-    std::fprintf(file, "%.6f %.3f %.3f %zu %d\n", f.start, f.millis, double(f.bound), f.triangles, f.moving ? 1 : 0);
+    std::fprintf(file, "%.6f %.3f %.3f %zu %d %zu\n", f.start, f.millis, double(f.bound), f.triangles,
+                 f.moving ? 1 : 0, f.compiled);
     std::fflush(file);
 }

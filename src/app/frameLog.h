@@ -1,8 +1,9 @@
 // frameLog: one line per frame drawn, for measuring the viewer from outside
 // (--frame-log): when it started, in seconds on the steady clock (Linux's
 // monotonic clock, as other programs read it), the milliseconds it took, the
-// pixel bound it was drawn at, the triangles drawn, and 1 while the view moved
-// (0 otherwise), separated by spaces. Each line is written out at once.
+// pixel bound it was drawn at, the triangles drawn, 1 while the view moved
+// (0 otherwise), and the pieces compiled into display lists, separated by
+// spaces. Each line is written out at once.
 #ifndef FRAMELOG_H
 #define FRAMELOG_H
 
@@ -18,6 +19,7 @@ public:
         float bound;         // pixels
         std::size_t triangles;
         bool moving;
+        std::size_t compiled;
     };
 
     frameLog() = default;

@@ -16,10 +16,10 @@ TEST(frameLog, oneLineAFrameWrittenAtOnce)
     frameLog log;
     std::string error;
     ASSERT_TRUE(log.open(path, error)) << error;
-    log.frameDrawn({12345.25, 16.6667, 1, 123456, false});
-    EXPECT_EQ(contents(path), "12345.250000 16.667 1.000 123456 0\n") << "written before the log is closed";
-    log.frameDrawn({12345.5, 3.5, 7.59375f, 42, true});
-    EXPECT_EQ(contents(path), "12345.250000 16.667 1.000 123456 0\n12345.500000 3.500 7.594 42 1\n");
+    log.frameDrawn({12345.25, 16.6667, 1, 123456, false, 0});
+    EXPECT_EQ(contents(path), "12345.250000 16.667 1.000 123456 0 0\n") << "written before the log is closed";
+    log.frameDrawn({12345.5, 3.5, 7.59375f, 42, true, 64});
+    EXPECT_EQ(contents(path), "12345.250000 16.667 1.000 123456 0 0\n12345.500000 3.500 7.594 42 1 64\n");
 }
 
 TEST(frameLog, anUnwritablePathSaysWhyAndLogsNothing)
@@ -31,7 +31,7 @@ TEST(frameLog, anUnwritablePathSaysWhyAndLogsNothing)
     EXPECT_FALSE(log.open(path, error));
     EXPECT_EQ(error, "cannot write the frame log '" + path + "': No such file or directory");
     EXPECT_FALSE(log.isOpen());
-    log.frameDrawn({1, 1, 1, 1, true});
+    log.frameDrawn({1, 1, 1, 1, true, 1});
     EXPECT_EQ(folder.names().size(), 0u);
 }
 
