@@ -60,9 +60,19 @@ void application::quit(int status)
 }
 
 // A bad heightmap is a bad input: one line and status 2, before any window.
+// A file whose landscape is long work, in a run that goes on until Escape,
+// is only checked here (file, format, header, size): it is read beside the
+// view, with its first landscape.
 void application::loadTerrainFile()
 {
-    if (!readLandscapeFile(settings.recipe(), terrainFile))
+    const landscapeRecipe recipe = settings.recipe();
+    std::string error;
+    if (!checkLandscapeFile(recipe, fileDepth, error)) {
+        printFileProblem(error);
+        std::exit(2);
+    }
+    readingBeside = !settings.finite() && isLongStart(fileDepth, 0);
+    if (!readingBeside && !readLandscapeFile(recipe, terrainFile))
         std::exit(2);
 }
 
@@ -97,7 +107,7 @@ void application::myInit()
     triangle.initTriangle();
     besideView = !settings.finite();
     const landscapeRecipe recipe = settings.recipe();
-    const int depth = recipe.heightmap.empty() ? recipe.depth : terrainFile.contents.grid.depth;
+    const int depth = recipe.heightmap.empty() ? recipe.depth : fileDepth;
     // An endless world is never eroded: its passes are no work.
     const bool endless = recipe.heightmap.empty() && recipe.generator == heightField::endless;
     const int passes = endless ? 0 : recipe.erosion;
@@ -129,24 +139,42 @@ void application::myInit()
 }
 
 // The recipe's landscape beside the view, drawn with the view's switches
-// (initFractal's own are both off); the file read before the window stays
-// until the landscape is shown.
+// (initFractal's own are both off); the file read before the window, or
+// there first, stays until the landscape is shown. Only the worker touches
+// the file and its problem until then.
 void application::makeFirstLandscape()
 {
     const landscapeRecipe recipe = settings.recipe();
-    const landscapeFile* file = &terrainFile;
+    landscapeFile* file = &terrainFile;
+    std::string* problem = readingBeside ? &fileProblem : nullptr;
+    stepProgress* reading = &work.taskSteps();
     working = keyPress();
     makingFirstLandscape = true;
-    work.start(fractal, [recipe, file](cFractal& copy) {
+    work.start(fractal, [recipe, file, problem, reading](cFractal& copy) {
+        if (problem && !loadLandscapeFile(recipe, *file, *problem, reading))
+            return landscapeChange::made(landscapeChange::depth);   // the sea stays, the viewer ends
         const bool smooth = copy.bezierMode, outlines = copy.wireframe;
         copy.initFractal(recipe, *file);
         copy.bezierMode = smooth;
         copy.wireframe = outlines;
         copy.prepareDrawing();
         return landscapeChange::made(landscapeChange::depth);
-    }, firstLandscapeText(recipe.heightmap.empty() ? recipe.depth : file->contents.grid.depth,
-                          recipe.erosion, !recipe.heightmap.empty()));
+    }, readingBeside ? readingFileText()
+                     : firstLandscapeText(recipe.heightmap.empty() ? recipe.depth : fileDepth, recipe.erosion,
+                                          !recipe.heightmap.empty()));
     showProgress();
+}
+
+void application::finishReadingBeside()
+{
+    if (!readingBeside)
+        return;
+    readingBeside = false;
+    if (!fileProblem.empty()) {
+        printFileProblem(fileProblem);
+        quit(2);
+    }
+    printFileNote(terrainFile);
 }
 
 // The start-up lines, once the first landscape is shown.

@@ -115,7 +115,10 @@ private:
     Uint32 previousTick;
     options settings;
     screenshotRequests screenshots;
-    landscapeFile terrainFile;         // --heightmap, read before the window opens
+    landscapeFile terrainFile;         // --heightmap, read before the window opens (a large one beside the view)
+    int fileDepth = 0;                 // the depth of the --heightmap file's landscape
+    bool readingBeside = false;        // terrainFile is read beside the view, with the first landscape
+    std::string fileProblem;           // why the file read beside the view failed; empty while it has not
     landscapeWriter exports;           // E's files, written beside the loop
     // Long changes of the landscape, made beside the view (endless runs only:
     // a finite run makes every change in its frame, as it always has).
@@ -123,7 +126,7 @@ private:
     bool besideView = false;
     keyPress working;                  // the key whose change runs; SDLK_UNKNOWN for the first landscape
     std::deque<keyPress> waiting;      // keys that act once the changes asked before them are shown
-    std::string shownWork;             // the progress the caption shows
+    landscapeWork::progressFigures shownWork;   // the progress the caption shows
     bool makingFirstLandscape = false;   // the first landscape is being made beside the view
     bool plainLights[3] = {};          // the coloured lights as they were before the relief look
 
@@ -164,6 +167,9 @@ private:
     void changeLandscape(keyPress key);
     void reportChange(const keyPress& key, const landscapeChange& change);
     void makeFirstLandscape();
+    // The file read beside the view: its failure ends the viewer as a bad
+    // file does before the window (the same line, status 2); else its note.
+    void finishReadingBeside();
     void announceFirstLandscape();
     // Takes the landscape made beside the view once it is ready, says what
     // its key did, then acts on the keys that waited for it, in order.

@@ -191,15 +191,16 @@ void application::runPass()
     renderScene();
     const framePacer::clock::time_point finished = framePacer::clock::now();
     using seconds = std::chrono::duration<double>;
-    meter.frameDrawn(seconds(started.time_since_epoch()).count(), seconds(finished.time_since_epoch()).count());
+    const double startedSeconds = seconds(started.time_since_epoch()).count();
+    meter.frameDrawn(startedSeconds, seconds(finished.time_since_epoch()).count());
     const double millis = std::chrono::duration<double, std::milli>(finished - started).count();
     const std::size_t triangles = endless ? endless->trianglesDrawn() : fractal.drawing.renderer.trianglesDrawn();
     if (moving)
         budget.frameDrawn(millis, double(triangles));
     else
         budget.frameRested(millis);
-    frames.frameDrawn({seconds(started.time_since_epoch()).count(), millis, fractal.drawing.pixelError, triangles,
-                       moving, endless ? 0 : fractal.drawing.renderer.piecesCompiled()});
+    frames.frameDrawn({startedSeconds, millis, fractal.drawing.pixelError, triangles, moving,
+                       endless ? 0 : fractal.drawing.renderer.piecesCompiled()});
 }
 
 // All of them, not one per pass: a mouse sending more events than there are
@@ -227,8 +228,10 @@ void application::advanceWork()
 {
     landscapeChange change;
     if (work.takeInto(fractal, change)) {
-        if (working.sym == SDLK_UNKNOWN)
+        if (working.sym == SDLK_UNKNOWN) {
+            finishReadingBeside();
             announceFirstLandscape();
+        }
         else
             reportChange(working, change);
     }
@@ -242,7 +245,7 @@ void application::advanceWork()
 
 bool application::workToShow() const
 {
-    return work.ready() || (!work.running() && !waiting.empty()) || work.progress() != shownWork;
+    return work.ready() || (!work.running() && !waiting.empty()) || work.figures() != shownWork;
 }
 
 int application::elapsedMillis(Uint32 previous, Uint32 current)

@@ -53,7 +53,7 @@ std::string application::caption() const
 // The caption says what runs beside the view, and how far it is.
 void application::showProgress()
 {
-    const std::string now = work.progress();
+    const landscapeWork::progressFigures now = work.figures();
     if (now == shownWork)
         return;
     shownWork = now;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "erosionProgress.h"
+#include "landscapeKeys.h"
 #include "landscapeReport.h"
 #include "meshFile.h"
 #include "progressBar.h"
@@ -42,26 +43,55 @@ bool writeMeshFiles(const landscapeRecipe& recipe, const heightField& land, cons
     return true;
 }
 
-// The recipe's landscape, its erosion shown on a bar when asked.
-std::optional<unsigned> makeWithProgress(const landscapeRecipe& recipe, const landscapeFile& file,
-                                         heightField& land, bool showProgress)
+// What the bar names the step before erosion, when the landscape is large
+// enough for it to take a while (as in the viewer, long work); else none.
+std::string stepName(const landscapeRecipe& recipe, int depth)
 {
-    erosionProgress progress;
-    progressBar bar(progress, stderr, showProgress && progressBar::terminal(stderr));
-    land.progress = &progress;
-    const std::optional<unsigned> seed = makeLandscape(recipe, file, land);
+    if (!isLongStart(depth, 0))
+        return std::string();
+    return recipe.heightmap.empty() ? firstLandscapeText(depth, 0, false) : readingFileText();
+}
+
+// The recipe's landscape (its file read first), the reading or growing of a
+// large one and the erosion shown on a bar when asked; false after a bad
+// file's line. The file's note waits for the bar to be wiped.
+bool makeWithProgress(const landscapeRecipe& recipe, landscapeFile& file, heightField& land,
+                      bool showProgress, std::optional<unsigned>& seed)
+{
+    int depth = recipe.depth;
+    std::string error;
+    if (!recipe.heightmap.empty() && !checkLandscapeFile(recipe, depth, error)) {
+        printFileProblem(error);
+        return false;
+    }
+    erosionProgress erosion;
+    stepProgress steps;
+    const std::string step = stepName(recipe, depth);
+    progressBar bar(erosion, stderr, showProgress && progressBar::terminal(stderr), step.empty() ? nullptr : &steps,
+                    step);
+    if (!recipe.heightmap.empty() && !loadLandscapeFile(recipe, file, error, &steps)) {
+        bar.finish();
+        printFileProblem(error);
+        return false;
+    }
+    land.progress = &erosion;
+    land.growth = &steps;
+    seed = makeLandscape(recipe, file, land);
     land.progress = nullptr;
-    return seed;
+    land.growth = nullptr;
+    bar.finish();
+    printFileNote(file);
+    return true;
 }
 }
 
 int runExport(const landscapeRecipe& recipe, const exportTargets& targets, bool showProgress)
 {
     landscapeFile file;
-    if (!readLandscapeFile(recipe, file))
-        return 2;
     heightField land;
-    const std::optional<unsigned> seed = makeWithProgress(recipe, file, land, showProgress);
+    std::optional<unsigned> seed;
+    if (!makeWithProgress(recipe, file, land, showProgress, seed))
+        return 2;
     if (recipe.erosion > 0 && !land.erodible())
         printNotErodible();
     std::string written, error;

@@ -157,3 +157,5 @@ std::string firstLandscapeText(int depth, int passes, bool loaded)
         text << ", " << passes << " erosion passes";
     return text.str();
 }
+
+std::string readingFileText() { return "Reading heightmap"; }

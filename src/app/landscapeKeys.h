@@ -46,5 +46,7 @@ std::string longWorkText(const cFractal& fractal, const keyPress& key);
 // The start-up's landscape: "Growing depth 10" and its passes, or for a
 // loaded file's heights "Eroding 5 passes".
 std::string firstLandscapeText(int depth, int passes, bool loaded);
+// While a large --heightmap file is read beside the view: "Reading heightmap".
+std::string readingFileText();
 
 #endif

@@ -11,12 +11,19 @@ bool readLandscapeFile(const landscapeRecipe& recipe, landscapeFile& file)
         return true;
     std::string error;
     if (!loadLandscapeFile(recipe, file, error)) {
-        std::fprintf(stderr, "fractal-terrain: %s\n", error.c_str());
+        printFileProblem(error);
         return false;
     }
-    if (!file.contents.note.empty())
-        std::fprintf(stderr, "fractal-terrain: %s\n", file.contents.note.c_str());
+    printFileNote(file);
     return true;
+}
+
+void printFileProblem(const std::string& error) { std::fprintf(stderr, "fractal-terrain: %s\n", error.c_str()); }
+
+void printFileNote(const landscapeFile& file)
+{
+    if (!file.contents.note.empty())
+        printFileProblem(file.contents.note);
 }
 
 namespace {

@@ -11,6 +11,10 @@
 // Reads the recipe's heightmap, if any, into file. A bad file is one line on
 // stderr and false; a note from the reader is one line on stderr too.
 bool readLandscapeFile(const landscapeRecipe& recipe, landscapeFile& file);
+// A bad file's line on stderr (the reader's message after the program's name).
+void printFileProblem(const std::string& error);
+// The reader's note of a file read (pixels taken as 1 m), when it has one, on stderr.
+void printFileNote(const landscapeFile& file);
 
 // The key help, then the parameter line of the landscape grown (an endless
 // world's after the generator's line and, with erosion asked for, the line

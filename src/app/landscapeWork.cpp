@@ -26,6 +26,8 @@ void landscapeWork::start(const cFractal& shown, task job, const std::string& wh
     description = what;
     passesBefore = before;
     passes.reset();
+    steps.reset();
+    tasks++;
     failure = nullptr;
     finished.store(false, std::memory_order_relaxed);
     started = true;
@@ -40,6 +42,7 @@ void landscapeWork::run(const cFractal& shown, const task& job)
     try {
         copy->copyLandscape(shown);
         copy->progress = &passes;
+        copy->growth = &steps;
         result = job(*copy);
     } catch (...) {
         failure = std::current_exception();
@@ -58,6 +61,7 @@ bool landscapeWork::takeInto(cFractal& shown, landscapeChange& change)
         std::rethrow_exception(failure);
     shown.adopt(*copy);
     shown.progress = nullptr;   // told of nothing the caller runs itself
+    shown.growth = nullptr;
     releaseCopy();
     change = result;
     return true;
@@ -75,15 +79,43 @@ void landscapeWork::releaseCopy()
     }
 }
 
-std::string landscapeWork::progress() const
+bool landscapeWork::progressFigures::operator==(const progressFigures& other) const
 {
+    return task == other.task && running == other.running && pass == other.pass &&
+           passes == other.passes && passPercent == other.passPercent && stepPercent == other.stepPercent;
+}
+
+landscapeWork::progressFigures landscapeWork::figures() const
+{
+    progressFigures now;
+    now.task = tasks;
+    now.running = started;
     if (!started)
+        return now;
+    const erosionProgress::state erosion = passes.now();
+    if (erosion.passesDone < erosion.passes) {
+        now.pass = passesBefore + erosion.passesDone + 1;
+        now.passes = passesBefore + erosion.passes;
+        now.passPercent = int(erosion.passShare() * 100);
+    }
+    const stepProgress::state step = steps.now();
+    if (step.total > 0)
+        now.stepPercent = int(step.share() * 100);
+    return now;
+}
+
+std::string landscapeWork::progress() const { return progressText(description, figures()); }
+
+std::string landscapeWork::progressText(const std::string& what, const progressFigures& figures)
+{
+    if (!figures.running)
         return std::string();
-    const erosionProgress::state now = passes.now();
-    if (now.passesDone >= now.passes)
-        return description;
     std::ostringstream text;
-    text << "Eroding " << passesBefore + now.passesDone + 1 << "/" << passesBefore + now.passes << ", "
-         << int(now.passShare() * 100) << " %";
+    if (figures.pass > 0)
+        text << "Eroding " << figures.pass << "/" << figures.passes << ", " << figures.passPercent << " %";
+    else if (figures.stepPercent >= 0)
+        text << what << ", " << figures.stepPercent << " %";
+    else
+        text << what;
     return text.str();
 }

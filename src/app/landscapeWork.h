@@ -18,6 +18,7 @@
 #include "erosionProgress.h"
 #include "fractal4.h"
 #include "landscapeChange.h"
+#include "stepProgress.h"
 
 class landscapeWork {
 public:
@@ -49,9 +50,29 @@ public:
     // two batches, a generation runs to its end (under a second at depth 10).
     // Before the process ends, which must not leave threads working on.
     void abandon();
-    // What runs ("Growing depth 10"), or while erosion passes run, which and
-    // how far the current one is ("Eroding 3/20, 41 %"); empty when nothing runs.
+    // How far the task is, in the figures progress() says: cheap to take and
+    // compare every few milliseconds, unlike the text.
+    struct progressFigures {
+        unsigned task = 0;     // counts the tasks started: a new one is new progress
+        bool running = false;
+        int pass = 0;          // the erosion pass under way, counted as shown; 0 when none runs
+        int passes = 0;
+        int passPercent = 0;
+        int stepPercent = -1;  // of the step under way (growing, reading); -1 when there is none
+        bool operator==(const progressFigures& other) const;
+        bool operator!=(const progressFigures& other) const { return !(*this == other); }
+    };
+    progressFigures figures() const;
+    // What runs and how far: "Growing depth 10, 41 %" (the integers used of
+    // those the generation draws; for a file read beside the view, its rows
+    // read), or while erosion passes run, which and how far the current one
+    // is ("Eroding 3/20, 41 %"); empty when nothing runs.
     std::string progress() const;
+    static std::string progressText(const std::string& what, const progressFigures& figures);
+    // The step a task tells how far it is in beyond the copy's own (a file
+    // read before the copy's landscape is made); the copy's generation tells
+    // it as well. Only the task's thread writes it.
+    stepProgress& taskSteps() { return steps; }
 
 private:
     std::unique_ptr<cFractal> copy;   // made on the caller's thread, changed on the worker's
@@ -62,6 +83,8 @@ private:
     std::exception_ptr failure;
     std::string description;
     erosionProgress passes;           // the copy's erosion passes, told as they run
+    stepProgress steps;               // the copy's generation, or the task's own step
+    unsigned tasks = 0;
     int passesBefore = 0;
 
     void run(const cFractal& shown, const task& job);

@@ -1,29 +1,90 @@
-// progressBar: the text, and the helper thread that keeps the line current.
+// progressBar: the text, the helper thread that keeps the line current, and
+// the signal handler that clears it when the run is interrupted.
 #include "progressBar.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 
 #include <unistd.h>
 
-std::string progressBarText(const erosionProgress::state& state, int width)
+namespace {
+// What the signal handler writes: a carriage return and spaces over the bar's
+// widest line, then a carriage return. Set up before the handler is installed
+// and changed only by the width, so the handler reads nothing half written.
+const std::size_t widestWipe = 255;
+char wipeSpaces[widestWipe + 1];
+std::atomic<int> wipeWidth{0};
+std::atomic<int> wipeDescriptor{-1};
+struct sigaction previousInt, previousTerm;
+
+void wipeAndEnd(int number)
 {
-    const double share = std::clamp(state.runShare(), 0.0, 1.0);
+    const int fd = wipeDescriptor.load();
+    const int width = wipeWidth.load();
+    if (fd >= 0 && width > 0) {
+        ssize_t written = write(fd, wipeSpaces, std::size_t(width) + 1);
+        written = write(fd, "\r", 1);
+        (void)written;   // nothing more to do in a handler if the terminal is gone
+    }
+    // As the process would have ended without the bar.
+    sigaction(number, number == SIGINT ? &previousInt : &previousTerm, nullptr);
+    raise(number);
+}
+
+// Signals already ignored stay ignored: the bar only clears its line on the
+// way out, it never makes a signal end a run that would have gone on.
+void takeSignals(std::FILE* out)
+{
+    wipeSpaces[0] = '\r';
+    std::fill(wipeSpaces + 1, wipeSpaces + widestWipe + 1, ' ');
+    wipeWidth = 0;
+    wipeDescriptor = fileno(out);
+    struct sigaction wipe = {};
+    wipe.sa_handler = wipeAndEnd;
+    sigemptyset(&wipe.sa_mask);
+    sigaction(SIGINT, nullptr, &previousInt);
+    sigaction(SIGTERM, nullptr, &previousTerm);
+    if (previousInt.sa_handler != SIG_IGN)
+        sigaction(SIGINT, &wipe, nullptr);
+    if (previousTerm.sa_handler != SIG_IGN)
+        sigaction(SIGTERM, &wipe, nullptr);
+}
+
+void giveSignalsBack()
+{
+    sigaction(SIGINT, &previousInt, nullptr);
+    sigaction(SIGTERM, &previousTerm, nullptr);
+    wipeDescriptor = -1;
+}
+}
+
+std::string progressBarText(const std::string& what, double share, int width)
+{
+    share = std::clamp(share, 0.0, 1.0);
     const int filled = int(share * width);
-    const int current = std::min(state.passesDone + 1, state.passes);
     char percent[8];
     std::snprintf(percent, sizeof percent, "%3d %%", int(share * 100));
-    return "Eroding " + std::to_string(current) + "/" + std::to_string(state.passes) + " [" +
-           std::string(std::size_t(filled), '#') + std::string(std::size_t(width - filled), '.') +
+    return what + " [" + std::string(std::size_t(filled), '#') + std::string(std::size_t(width - filled), '.') +
            "] " + percent;
 }
 
-progressBar::progressBar(const erosionProgress& progress, std::FILE* out, bool shown)
-    : progress(progress), out(out)
+std::string progressBarText(const erosionProgress::state& state, int width)
 {
-    if (shown)
-        drawer = std::thread([this] { drawLoop(); });
+    const int current = std::min(state.passesDone + 1, state.passes);
+    return progressBarText("Eroding " + std::to_string(current) + "/" + std::to_string(state.passes),
+                           state.runShare(), width);
+}
+
+progressBar::progressBar(const erosionProgress& erosion, std::FILE* out, bool shown, const stepProgress* steps,
+                         std::string stepName)
+    : erosion(erosion), steps(steps), stepName(std::move(stepName)), out(out)
+{
+    if (!shown)
+        return;
+    takeSignals(out);
+    drawer = std::thread([this] { drawLoop(); });
 }
 
 progressBar::~progressBar() { finish(); }
@@ -35,10 +96,11 @@ void progressBar::finish()
     ending = true;
     drawer.join();
     draw();   // the last state, so that a short run shows its bar too
-    if (!shownText.empty()) {
-        std::fprintf(out, "\r%s\r", std::string(shownText.size(), ' ').c_str());
+    if (lineWidth > 0) {
+        std::fprintf(out, "\r%s\r", std::string(lineWidth, ' ').c_str());
         std::fflush(out);
     }
+    giveSignalsBack();
 }
 
 bool progressBar::terminal(std::FILE* out) { return isatty(fileno(out)) == 1; }
@@ -51,15 +113,24 @@ void progressBar::drawLoop()
     }
 }
 
+std::string progressBar::currentText() const
+{
+    const erosionProgress::state state = erosion.now();
+    if (state.passes > 0)
+        return progressBarText(state);
+    if (steps && steps->now().total > 0)
+        return progressBarText(stepName, steps->now().share());
+    return std::string();
+}
+
 void progressBar::draw()
 {
-    const erosionProgress::state state = progress.now();
-    if (state.passes <= 0)
+    const std::string text = currentText();
+    if (text.empty() || text == shownText)
         return;
-    const std::string text = progressBarText(state);
-    if (text == shownText)
-        return;
-    std::fprintf(out, "\r%s", text.c_str());
+    lineWidth = std::max(lineWidth, std::min(text.size(), widestWipe));
+    wipeWidth = int(lineWidth);   // before the line is drawn: a signal may come while it is
+    std::fprintf(out, "\r%s%s", text.c_str(), std::string(lineWidth - std::min(text.size(), lineWidth), ' ').c_str());
     std::fflush(out);
     shownText = text;
 }

@@ -1,5 +1,6 @@
 // progressBar: the one line a run with no window rewrites on standard error
-// while erosion passes run (when that is a terminal), and its text made from
+// while long work runs (when that is a terminal): growing a large landscape
+// or reading a large heightmap, then erosion passes; and its text made from
 // plain values so that it is checked without a terminal.
 #ifndef PROGRESSBAR_H
 #define PROGRESSBAR_H
@@ -10,19 +11,27 @@
 #include <thread>
 
 #include "erosionProgress.h"
+#include "stepProgress.h"
 
+// "Growing depth 10 [######..............]  31 %": what runs, a bar of width
+// cells and its share (0..1).
+std::string progressBarText(const std::string& what, double share, int width = 30);
 // "Eroding 3/20 [#####...............]  21 %": the pass under way of the run
 // (the last once all are done), a bar of width cells and the run's share.
 std::string progressBarText(const erosionProgress::state& state, int width = 30);
 
-// While it lives, a helper thread redraws the line in place on out from
-// progress every 50 ms when it changed, once the run has passes; finish()
-// (or the destructor) draws the last state, clears the line and puts the
-// cursor back at its start, so that what is printed next is as if the bar
-// had never been. Disabled (shown false), it never writes anything.
+// While it lives, a helper thread redraws the line in place on out every
+// 50 ms when it changed: the erosion run once it has passes, else, when
+// steps is given, that step (named stepName) once it has begun. finish() (or
+// the destructor) draws the last state, clears the line and puts the cursor
+// back at its start, so that what is printed next is as if the bar had never
+// been. SIGINT or SIGTERM meanwhile clears the line too before the process
+// ends by the signal as it would have. Disabled (shown false), it never
+// writes anything nor takes the signals.
 class progressBar {
 public:
-    progressBar(const erosionProgress& progress, std::FILE* out, bool shown);
+    progressBar(const erosionProgress& erosion, std::FILE* out, bool shown, const stepProgress* steps = nullptr,
+                std::string stepName = std::string());
     ~progressBar();
     progressBar(const progressBar&) = delete;
     progressBar& operator=(const progressBar&) = delete;
@@ -33,12 +42,16 @@ public:
     static bool terminal(std::FILE* out);
 
 private:
-    const erosionProgress& progress;
+    const erosionProgress& erosion;
+    const stepProgress* steps;
+    std::string stepName;
     std::FILE* out;
     std::thread drawer;
     std::atomic<bool> ending{false};
-    std::string shownText;   // what the line holds; empty while it holds nothing
+    std::string shownText;     // what the line holds; empty while it holds nothing
+    std::size_t lineWidth = 0; // the longest text drawn: a shorter one is padded over it
 
+    std::string currentText() const;
     void drawLoop();
     void draw();
 };

@@ -41,8 +41,8 @@ vertexVector borderNormal(const endlessGrowth& grown, std::int64_t i, std::int64
 }
 }
 
-endlessView::endlessView(const endlessWorld& w, int d, std::array<double, 2> c, int threads)
-    : world(w), depth(d), centre(c), grown(w, d, threads), pawnX(c[0]), pawnZ(c[1])
+endlessView::endlessView(const endlessWorld& w, int d, std::array<double, 2> c, int threads, tileReach reach)
+    : world(w), depth(d), centre(c), grown(w, d, threads, reach), pawnX(c[0]), pawnZ(c[1])
 {
     builder = std::thread([this] { build(); });
 }
@@ -242,6 +242,8 @@ void endlessView::adoptReady()
         now.drawing.adopt(next.drawing);
         std::swap(now.field, next.field);
         std::swap(now.skirt, next.skirt);
+        std::swap(now.skirtBorder, next.skirtBorder);
+        now.skirtDepth = next.skirtDepth;
         now.mode = next.mode;
         now.level = next.level;
         now.styleNumber = next.styleNumber;
@@ -263,12 +265,32 @@ void endlessView::drawTile(tileDrawing& t, tileIndex tile, const style& s, std::
         t.drawing.showLod = s.showLod;
         t.drawing.pixelError = s.pixelError;
         t.drawing.renderer.settings.compileLimit = compiles;
-        t.drawing.draw(t.field, t.mode, s.skirts, false);
+        t.drawing.draw(t.field, t.mode, true, false);
         compiles -= std::min(compiles, t.drawing.renderer.piecesCompiled());
         triangles += t.drawing.renderer.trianglesDrawn();
-        if (s.skirts)
+        if (s.skirts) {
+            followDrawnBorder(t);
             drawSkirt(t);
+        }
     glPopMatrix();
+}
+
+// A tile its level of detail draws hangs its skirt from the border this
+// frame drew, built again only when that border changed.
+void endlessView::followDrawnBorder(tileDrawing& t)
+{
+    if (!t.drawing.mesh.usesLod() || t.mode == pieceKind::outline)
+        return;
+    const bool smooth = t.mode == pieceKind::smooth;
+    const restrictedQuadtree& tree = (smooth ? t.drawing.smoothLod : t.drawing.flatLod).adaptive();
+    const blockLevels& levels = t.drawing.renderer.lastLevels();
+    std::vector<std::vector<int>> border = tileSkirt::drawnBorder(tree, levels);
+    if (border == t.skirtBorder)
+        return;
+    const reliefLook* look = t.drawing.mesh.painted() ? &t.drawing.look : nullptr;
+    t.skirt = smooth ? tileSkirt::underLeaves(tree, levels, t.drawing.mesh.surface, t.skirtDepth, look)
+                     : tileSkirt::underLeaves(tree, levels, t.field, t.skirtDepth, look);
+    t.skirtBorder = std::move(border);
 }
 
 // The skirt in its own colours and normals; the current colour is put back.
@@ -374,12 +396,13 @@ std::unique_ptr<endlessView::tileDrawing> endlessView::make(const request& r) co
     if (r.hasCamera)
         t->drawing.buildInView(t->field, r.look.mode, r.camera);
     const reliefLook* look = r.look.relief ? &t->drawing.look : nullptr;
-    const float skirtDepth = tileSkirt::depthFor(t->field);
-    if (r.look.mode == pieceKind::smooth)
-        t->skirt = tileSkirt::underSurface(t->drawing.mesh.surface, skirtDepth, look);
-    else if (r.look.mode == pieceKind::flat)
-        t->skirt = tileSkirt::underGrid(t->field, skirtDepth, look);
-    t->low = t->field.lowest() - skirtDepth;
+    t->skirtDepth = tileSkirt::depthFor(t->field);
+    const bool whole = !t->drawing.mesh.usesLod();   // else its frames hang its skirt
+    if (whole && r.look.mode == pieceKind::smooth)
+        t->skirt = tileSkirt::underSurface(t->drawing.mesh.surface, t->skirtDepth, look);
+    else if (whole && r.look.mode == pieceKind::flat)
+        t->skirt = tileSkirt::underGrid(t->field, t->skirtDepth, look);
+    t->low = t->field.lowest() - t->skirtDepth;
     t->high = t->field.highest();
     t->mode = r.look.mode;
     t->level = r.heights->level;

@@ -38,8 +38,7 @@ public:
         bool relief = false;
         bool showLod = false;
         float pixelError = terrainLod::defaultPixelError;
-        // Off only to look through cracks: the sea, and the skirts (the
-        // tiles' and their pieces').
+        // Off only to look through cracks: the sea, and the tiles' skirts.
         bool sea = true;
         bool skirts = true;
     };
@@ -49,8 +48,10 @@ public:
     static const int compilesPerFrame = terrainRenderer::compilesPerFrame;
 
     // The world's tiles at the depth, centre the world position that GL's
-    // origin stands for; tiles grown on `threads` worker threads.
-    endlessView(const endlessWorld& world, int depth, std::array<double, 2> centre, int threads);
+    // origin stands for; tiles grown on `threads` worker threads, as far and
+    // as fine as the reach says.
+    endlessView(const endlessWorld& world, int depth, std::array<double, 2> centre, int threads,
+                tileReach reach = tileReach());
     // Stops the threads; display lists are freed by freeLists, while GL is current.
     ~endlessView();
     endlessView(const endlessView&) = delete;
@@ -91,6 +92,9 @@ private:
         int level = -1;
         unsigned styleNumber = 0;
         float low = 0, high = 0;   // what the tile and its skirt span in height
+        float skirtDepth = 0;
+        // Drawn by its level of detail: the border its skirt was last hung from.
+        std::vector<std::vector<int>> skirtBorder;
     };
     // What the builder is asked for: a tile's heights in a style.
     struct request {
@@ -131,6 +135,7 @@ private:
     void ask();
     void adoptReady();
     void drawTile(tileDrawing& t, tileIndex tile, const style& s, std::size_t& compiles);
+    void followDrawnBorder(tileDrawing& t);
     void drawSkirt(const tileDrawing& t);
     std::array<float, 2> offsetOf(tileIndex tile) const;
     float distanceTo(tileIndex tile) const;

@@ -39,6 +39,7 @@ public:
     using heightField::highest;
     using heightField::drawnIntegers;
     using heightField::progress;
+    using heightField::growth;
     using heightField::erodible;
     // The generation's own steps, open to be checked one at a time.
     using heightField::deform;

@@ -51,6 +51,8 @@ public:
     void buildPieces(const scene& s, const lodCamera& camera);
     // The camera of the last frame drawn by pieces; none before one.
     const std::optional<lodCamera>& lastCamera() const { return seenFrom; }
+    // The blocks' levels the last frame's adaptive pieces were chosen under.
+    const blockLevels& lastLevels() const { return levels; }
 
     // Switches for comparing pictures and costs; the defaults are the viewer's.
     struct switches {

@@ -16,12 +16,17 @@
 
 #include "gdalDataset.h"
 #include "rasterResample.h"
+#include "stepProgress.h"
 
 namespace {
 const double landscapeWidth = 100;   // view units from the first grid point to the last
 // Squares wider than this are first averaged down to it by GDAL, so that a
 // huge raster never needs a full-resolution copy in memory.
 const long largestRead = 8193;
+// An import's steps: reading the pixels is the first readShare of them, the
+// no-data fill and the resampling the rest.
+const std::uint32_t stepsOfImport = 1000;
+const double readShare = 0.9;
 
 std::string lowerCase(std::string text)
 {
@@ -140,15 +145,28 @@ double metresPerPixel(GDALDatasetH data, const double transform[6], const raster
     return width;
 }
 
+// GDAL's word on how far the pixels' reading is, 0..1: the first readShare
+// of the steps.
+int CPL_STDCALL pixelsRead(double complete, const char*, void* data)
+{
+    auto* steps = static_cast<stepProgress*>(data);
+    steps->reach(std::uint32_t(std::clamp(complete, 0.0, 1.0) * readShare * steps->now().total));
+    return TRUE;
+}
+
 // The window's values as floats, row by row, side by side; a square wider
 // than largestRead comes averaged down to that width.
-bool readSquare(GDALRasterBandH band, const rasterWindow& window, long side,
+bool readSquare(GDALRasterBandH band, const rasterWindow& window, long side, stepProgress* steps,
                 std::vector<float>& values, std::string& problem)
 {
     values.assign(std::size_t(side) * std::size_t(side), 0.0f);
     GDALRasterIOExtraArg extra;
     INIT_RASTERIO_EXTRA_ARG(extra);
     extra.eResampleAlg = side < window.size ? GRIORA_Average : GRIORA_NearestNeighbour;
+    if (steps) {
+        extra.pfnProgress = pixelsRead;
+        extra.pProgressData = steps;
+    }
     if (GDALRasterIOEx(band, GF_Read, int(window.x0), int(window.y0), int(window.size),
                        int(window.size), values.data(), int(side), int(side), GDT_Float32, 0, 0,
                        &extra) != CE_None) {
@@ -225,22 +243,43 @@ void toLandscape(const std::vector<float>& metres, int depth, const elevationReq
     grid.rangeFromFile = false;
 }
 
+// What an open raster's header tells: the band read, the square and the grid's depth.
+struct rasterShape {
+    GDALRasterBandH band = nullptr;
+    rasterWindow window;
+    int depth = 0;
+};
+
+bool shapeOf(GDALDatasetH data, const elevationRequest& request, elevation& result, rasterShape& shape,
+             std::string& problem)
+{
+    shape.band = elevationBand(data, problem);
+    if (!shape.band)
+        return false;
+    result.sourceWidth = GDALGetRasterXSize(data);
+    result.sourceHeight = GDALGetRasterYSize(data);
+    if (!chooseWindow(result.sourceWidth, result.sourceHeight, request.window, shape.window, problem))
+        return false;
+    shape.depth = gridDepth(shape.window.size, request.depth);
+    return true;
+}
+
 // Everything after the file is open: band, window, pixels, fill, resampling.
 bool importRaster(GDALDatasetH data, const std::string& path, const elevationRequest& request,
                   elevation& result, std::string& problem)
 {
-    GDALRasterBandH band = elevationBand(data, problem);
-    if (!band)
+    rasterShape shape;
+    if (!shapeOf(data, request, result, shape, problem))
         return false;
-    result.sourceWidth = GDALGetRasterXSize(data);
-    result.sourceHeight = GDALGetRasterYSize(data);
-    rasterWindow window;
-    if (!chooseWindow(result.sourceWidth, result.sourceHeight, request.window, window, problem))
-        return false;
+    GDALRasterBandH band = shape.band;
+    const rasterWindow window = shape.window;
+    stepProgress* steps = request.progress;
+    if (steps)
+        steps->begin(stepsOfImport);
     const long side = std::min(window.size, largestRead);
     std::vector<float> values;
     std::vector<unsigned char> valid;
-    if (!readSquare(band, window, side, values, problem))
+    if (!readSquare(band, window, side, steps, values, problem))
         return false;
     long missing = markNoData(band, window, side, values, valid, problem);
     if (missing < 0)
@@ -253,12 +292,16 @@ bool importRaster(GDALDatasetH data, const std::string& path, const elevationReq
         return false;
     valid = std::vector<unsigned char>();
     result.filledPoints = missing;
+    if (steps)
+        steps->reach(stepsOfImport * (1 + readShare) / 2);
 
-    const int depth = gridDepth(window.size, request.depth);
+    const int depth = shape.depth;
     const int points = (1 << depth) + 1;
     if (!resampleSquare(values, side, points, result.place.metres, problem))
         return false;
     values = std::vector<float>();
+    if (steps)
+        steps->reach(stepsOfImport);
 
     double transform[6] = {0, 1, 0, 0, 0, 1};
     const bool known = GDALGetGeoTransform(data, transform) == CE_None;
@@ -281,6 +324,22 @@ bool importRaster(GDALDatasetH data, const std::string& path, const elevationReq
     return true;
 }
 
+// The file opened through GDAL, or none with problem set.
+gdalDataset openRaster(const std::string& path, std::string& problem)
+{
+    startGdal();
+    if (!readableFile(path, problem))
+        return gdalDataset();
+    CPLErrorReset();
+    // Vector files too, so that a file GDAL knows but with no raster band is
+    // named as such rather than as unreadable.
+    gdalDataset data(GDALOpenEx(path.c_str(), GDAL_OF_RASTER | GDAL_OF_VECTOR | GDAL_OF_READONLY,
+                                nullptr, nullptr, nullptr));
+    if (!data)
+        problem = "not a raster that GDAL can read";
+    return data;
+}
+
 bool endsWith(const std::string& text, const std::string& suffix)
 {
     return text.size() > suffix.size() &&
@@ -301,23 +360,30 @@ std::string threeDigits(double value)
 
 bool isElevationRaster(const std::string& path) { return !endsWith(path, ".png"); }
 
+bool checkElevation(const std::string& path, const elevationRequest& request, int& depth,
+                    std::string& error)
+{
+    std::string problem;
+    elevation facts;
+    rasterShape shape;
+    gdalDataset data = openRaster(path, problem);
+    if (data && shapeOf(data.get(), request, facts, shape, problem))
+        depth = shape.depth;
+    if (!problem.empty()) {
+        error = "cannot load heightmap '" + path + "': " + problem;
+        return false;
+    }
+    return true;
+}
+
 bool loadElevation(const std::string& path, const elevationRequest& request, elevation& result,
                    std::string& error)
 {
-    startGdal();
     std::string problem;
     result = elevation();
-    if (readableFile(path, problem)) {
-        CPLErrorReset();
-        // Vector files too, so that a file GDAL knows but with no raster band
-        // is named as such rather than as unreadable.
-        gdalDataset data(GDALOpenEx(path.c_str(), GDAL_OF_RASTER | GDAL_OF_VECTOR | GDAL_OF_READONLY,
-                                nullptr, nullptr, nullptr));
-        if (!data)
-            problem = "not a raster that GDAL can read";
-        else
-            importRaster(data.get(), path, request, result, problem);
-    }
+    gdalDataset data = openRaster(path, problem);
+    if (data)
+        importRaster(data.get(), path, request, result, problem);
     if (!problem.empty()) {
         error = "cannot load heightmap '" + path + "': " + problem;
         result = elevation();

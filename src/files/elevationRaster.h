@@ -23,6 +23,7 @@
 #include "elevationGeoTiff.h"
 #include "heightField.h"
 #include "heightmapFile.h"
+#include "stepProgress.h"
 
 // A square of source pixels: first column, first row and side.
 struct rasterWindow {
@@ -37,6 +38,7 @@ struct elevationRequest {
     std::optional<int> depth;                // else the largest the square's pixels carry, at most 10
     float verticalExaggeration = 1;
     std::optional<heightRange> heights;      // stretches lowest..highest to it instead of true scale
+    stepProgress* progress = nullptr;        // told how far loadElevation is, when set
 };
 
 // An imported raster: the landscape's heightmap and what the start-up line says.
@@ -58,6 +60,12 @@ bool isElevationRaster(const std::string& path);
 // error "cannot load heightmap '<path>': <problem>" and nothing written.
 bool loadElevation(const std::string& path, const elevationRequest& request, elevation& result,
                    std::string& error);
+
+// What loadElevation checks before the pixels (the file, GDAL's reading of
+// its header, the band, the window), without reading them, and the depth of
+// the grid it would make. The pixels' problems only loadElevation finds.
+bool checkElevation(const std::string& path, const elevationRequest& request, int& depth,
+                    std::string& error);
 
 // "W x H pixels, K km wide, heights LOW to HIGH m": what the caption shows.
 std::string elevationSummary(const elevation& raster);

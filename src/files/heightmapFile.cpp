@@ -13,6 +13,7 @@
 #include "atomicFile.h"
 #include "erosion.h"
 #include "pngWriter.h"
+#include "stepProgress.h"
 
 namespace {
 const char* const rangeKey = "Height range";
@@ -107,6 +108,9 @@ struct pngSource {
     const std::string* bytes;
     std::size_t at;
     std::string problem;
+    bool headerOnly = false;          // stop once the header and the chunks before the pixels are read
+    stepProgress* rows = nullptr;     // told of the rows decoded, when set
+    int interlacePasses = 1;
 };
 
 void readError(png_structp png, png_const_charp message)
@@ -166,17 +170,44 @@ std::string shapeProblem(png_structp png, png_infop info, decodedHeightmap& imag
     return "";
 }
 
+// The height range chunk, when the chunks read so far hold one.
+void findRange(png_structp png, png_infop info, decodedHeightmap& image)
+{
+    png_textp text = nullptr;
+    int count = png_get_text(png, info, &text, nullptr);
+    for (int k = 0; k < count; k++)
+        if (std::strcmp(text[k].key, rangeKey) == 0) {
+            image.hasRange = true;
+            image.rangeText = text[k].text ? text[k].text : "";
+        }
+}
+
+// libpng's word after each row of each interlace pass.
+void rowDecoded(png_structp png, png_uint_32 row, int pass)
+{
+    auto* source = static_cast<pngSource*>(png_get_io_ptr(png));
+    const std::uint32_t side = source->rows->now().total / std::uint32_t(source->interlacePasses);
+    source->rows->reach(std::uint32_t(pass) * side + std::uint32_t(row));
+}
+
 // Runs under decodePng's setjmp: on a libpng error it is left by a jump, so it
 // keeps nothing of its own that needs destroying; all it makes goes into image.
-void readPixels(png_structp png, png_infop info, decodedHeightmap& image, std::string& problem)
+void readPixels(png_structp png, png_infop info, pngSource& source, decodedHeightmap& image)
 {
+    std::string& problem = source.problem;
     png_read_info(png, info);
     problem = shapeProblem(png, info, image);
-    if (!problem.empty())
+    if (!problem.empty() || source.headerOnly) {
+        findRange(png, info, image);
         return;
+    }
     png_set_expand_gray_1_2_4_to_8(png);
     png_set_strip_alpha(png);
-    png_set_interlace_handling(png);
+    source.interlacePasses = png_set_interlace_handling(png);
+    if (source.rows) {
+        source.rows->begin(std::uint32_t(image.side) * std::uint32_t(source.interlacePasses));
+        png_set_read_status_fn(png, rowDecoded);
+    }
     png_read_update_info(png, info);
     image.bitDepth = png_get_bit_depth(png, info);
     const std::size_t rowBytes = png_get_rowbytes(png, info);
@@ -190,13 +221,7 @@ void readPixels(png_structp png, png_infop info, decodedHeightmap& image, std::s
         image.rows[row] = &image.data[row * rowBytes];
     png_read_image(png, image.rows.data());
     png_read_end(png, info);
-    png_textp text = nullptr;
-    int count = png_get_text(png, info, &text, nullptr);
-    for (int k = 0; k < count; k++)
-        if (std::strcmp(text[k].key, rangeKey) == 0) {
-            image.hasRange = true;
-            image.rangeText = text[k].text ? text[k].text : "";
-        }
+    findRange(png, info, image);
 }
 
 // Returns "" once image holds the pixels, else the problem. The source lives
@@ -226,7 +251,7 @@ std::string decodePng(pngSource& source, decodedHeightmap& image)
     png_set_chunk_malloc_max(png, png_alloc_size_t(1) << 22);
     png_set_crc_action(png, PNG_CRC_ERROR_QUIT, PNG_CRC_ERROR_QUIT);
     png_set_benign_errors(png, 0);
-    readPixels(png, info, image, source.problem);
+    readPixels(png, info, source, image);
     png_destroy_read_struct(&png, &info, nullptr);
     return source.problem;
 }
@@ -247,6 +272,12 @@ void toHeights(const decodedHeightmap& image, const heightRange& range, heightma
         }
 }
 
+// How far decodeFile goes, and whom it tells.
+struct decodeRequest {
+    bool headerOnly;
+    stepProgress* rows;
+};
+
 // A decimal with an optional minus and exponent, nothing around it, within
 // +-largestHeight: what floatText writes and what a user types.
 bool parseSignedDecimal(const std::string& text, float& value)
@@ -260,6 +291,24 @@ bool parseSignedDecimal(const std::string& text, float& value)
         return false;
     value = float(number);
     return true;
+}
+
+// The file's bytes decoded as far as asked, range the chosen one or the
+// file's own (when the chunks read hold it); returns "" or the problem.
+std::string decodeFile(const std::string& path, const std::optional<heightRange>& chosen,
+                       const decodeRequest& request, decodedHeightmap& image, heightRange& range)
+{
+    std::string bytes, problem;
+    range = chosen.value_or(heightRange());
+    if (!readWholeFile(path, largestFile, bytes, problem))
+        return problem == tooLarge ? "larger than 64 MiB, too large for a heightmap" : problem;
+    pngSource source{&bytes, 0, ""};
+    source.headerOnly = request.headerOnly;
+    source.rows = request.rows;
+    problem = decodePng(source, image);
+    if (problem.empty() && image.hasRange && !chosen && !parseHeightRange(image.rangeText, range))
+        problem = "a bad height range '" + image.rangeText + "' in the file";
+    return problem;
 }
 }
 
@@ -336,21 +385,26 @@ bool saveHeightmap(const heightField& field, std::optional<unsigned> seed, const
         error);
 }
 
-bool loadHeightmap(const std::string& path, const std::optional<heightRange>& chosen,
-                   heightmap& result, std::string& error)
+bool checkHeightmap(const std::string& path, const std::optional<heightRange>& chosen, int& depth,
+                    std::string& error)
 {
-    std::string bytes, problem;
     decodedHeightmap image;
-    heightRange range = chosen.value_or(heightRange());
-    pngSource source{&bytes, 0, ""};
-    if (!readWholeFile(path, largestFile, bytes, problem)) {
-        if (problem == tooLarge)
-            problem = "larger than 64 MiB, too large for a heightmap";
-    } else {
-        problem = decodePng(source, image);
+    heightRange range;
+    const std::string problem = decodeFile(path, chosen, {true, nullptr}, image, range);
+    if (!problem.empty()) {
+        error = "cannot load heightmap '" + path + "': " + problem;
+        return false;
     }
-    if (problem.empty() && image.hasRange && !chosen && !parseHeightRange(image.rangeText, range))
-        problem = "a bad height range '" + image.rangeText + "' in the file";
+    depth = image.depth;
+    return true;
+}
+
+bool loadHeightmap(const std::string& path, const std::optional<heightRange>& chosen,
+                   heightmap& result, std::string& error, stepProgress* rows)
+{
+    decodedHeightmap image;
+    heightRange range;
+    const std::string problem = decodeFile(path, chosen, {false, rows}, image, range);
     if (!problem.empty()) {
         error = "cannot load heightmap '" + path + "': " + problem;
         return false;

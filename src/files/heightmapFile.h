@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "heightField.h"
+#include "stepProgress.h"
 
 // The heights that the darkest and the brightest sample stand for.
 struct heightRange {
@@ -57,9 +58,16 @@ bool saveHeightmap(const heightField& field, std::optional<unsigned> seed, const
 // Reads a square greyscale PNG of 2^N + 1 pixels per side (N 1..10, any bit
 // depth; an alpha channel is ignored). The height range is the chosen one when
 // given, else the file's own, else heightRange's default. On failure returns
-// false with error "cannot load heightmap '<path>': <problem>".
+// false with error "cannot load heightmap '<path>': <problem>". rows, when
+// set, is told of the rows decoded (of the side times the interlace passes).
 bool loadHeightmap(const std::string& path, const std::optional<heightRange>& chosen,
-                   heightmap& result, std::string& error);
+                   heightmap& result, std::string& error, stepProgress* rows = nullptr);
+// What loadHeightmap checks before the pixels (the file, its PNG signature and
+// header, a range chunk before the pixels), without decoding them, and the
+// depth the file's size gives. Damaged or missing pixel data, or a bad range
+// chunk after them, only loadHeightmap finds.
+bool checkHeightmap(const std::string& path, const std::optional<heightRange>& chosen, int& depth,
+                    std::string& error);
 
 // "LOW:HIGH" as two plain decimals (a leading minus allowed), low <= high,
 // both within +-1000000.

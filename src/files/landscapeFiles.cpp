@@ -8,17 +8,34 @@
 #include "atomicFile.h"
 #include "meshFile.h"
 
-bool loadLandscapeFile(const landscapeRecipe& recipe, landscapeFile& file, std::string& error)
+namespace {
+elevationRequest requestOf(const landscapeRecipe& recipe)
 {
-    file = landscapeFile();
-    if (!isElevationRaster(recipe.heightmap))
-        return loadHeightmap(recipe.heightmap, recipe.heights, file.contents.grid, error);
     elevationRequest request;
     request.window = recipe.window;
     if (recipe.depthChosen)
         request.depth = recipe.depth;
     request.verticalExaggeration = recipe.verticalExaggeration;
     request.heights = recipe.heights;
+    return request;
+}
+}
+
+bool checkLandscapeFile(const landscapeRecipe& recipe, int& depth, std::string& error)
+{
+    if (!isElevationRaster(recipe.heightmap))
+        return checkHeightmap(recipe.heightmap, recipe.heights, depth, error);
+    return checkElevation(recipe.heightmap, requestOf(recipe), depth, error);
+}
+
+bool loadLandscapeFile(const landscapeRecipe& recipe, landscapeFile& file, std::string& error,
+                       stepProgress* progress)
+{
+    file = landscapeFile();
+    if (!isElevationRaster(recipe.heightmap))
+        return loadHeightmap(recipe.heightmap, recipe.heights, file.contents.grid, error, progress);
+    elevationRequest request = requestOf(recipe);
+    request.progress = progress;
     file.throughGdal = true;
     return loadElevation(recipe.heightmap, request, file.contents, error);
 }

@@ -39,8 +39,14 @@ struct landscapeFile {
 };
 
 // Reads the recipe's heightmap, choosing by its name (see isElevationRaster).
-// Returns false with error set for a bad file.
-bool loadLandscapeFile(const landscapeRecipe& recipe, landscapeFile& file, std::string& error);
+// Returns false with error set for a bad file. progress, when set, is told
+// how far the reading is.
+bool loadLandscapeFile(const landscapeRecipe& recipe, landscapeFile& file, std::string& error,
+                       stepProgress* progress = nullptr);
+// What loadLandscapeFile finds wrong with the file before its pixels (see
+// checkHeightmap, checkElevation), cheaply; depth is what its landscape's
+// will be. A file that passes may still fail to load.
+bool checkLandscapeFile(const landscapeRecipe& recipe, int& depth, std::string& error);
 
 // The one way from a recipe to its landscape, whoever asks (the viewer, an
 // export, a test): the heights of file (as loadLandscapeFile read the

@@ -7,10 +7,13 @@
 #include <thread>
 
 #include "parallelRows.h"
+#include "stepProgress.h"
 
 namespace {
 const float gridOrigin = 50.0f;   // the grid spans -50..+50 whatever the depth
 const float gridSize = 100.0f;
+// A generation tells its growth this often, in integers used.
+const std::size_t growthReportEvery = 4096;
 }
 
 heightField::heightField()
@@ -201,6 +204,8 @@ void heightField::reshape()
 void heightField::displace()
 {
     grown = false;   // until every point is set
+    if (growth)
+        growth->begin(std::uint32_t(integersPerGeneration()));
     resetGrid();
     if (generator == endless)
         growEndlessSquare();
@@ -209,6 +214,8 @@ void heightField::displace()
     else
         deform(currentDepth, 0, 0, displacement, decay);
     grown = true;
+    if (growth)
+        growth->reach(std::uint32_t(integersPerGeneration()));
     erodeFromBare();
     makeNormals();
 }
@@ -305,6 +312,8 @@ void heightField::resetGrid()
 
 int heightField::nextInteger()
 {
+    if (growth)
+        tellGrowth();
     if (replaying) {
         if (replayed == available)
             available = awaitDrawn();
@@ -313,6 +322,13 @@ int heightField::nextInteger()
     int r = nextRandom();
     draws.push_back(std::uint16_t(r));
     return r;
+}
+
+void heightField::tellGrowth()
+{
+    const std::size_t used = replaying ? replayed : draws.size();
+    if (used % growthReportEvery == 0)
+        growth->reach(std::uint32_t(used));
 }
 
 // How many integers can be replayed: all of them, or, while a generation's

@@ -42,6 +42,7 @@
 #include "vertexVector.h"
 
 class erosionProgress;
+class stepProgress;
 
 class heightField {
 public:
@@ -85,6 +86,9 @@ public:
     // heights are those of the passes done, which erosionPasses then counts,
     // and addErosionPass returns false with nothing changed.
     erosionProgress* progress = nullptr;
+    // Told how far generate() and reshape() are, while set: the integers used
+    // of those the generation draws (every 4096, and all at the end); not owned.
+    stepProgress* growth = nullptr;
     // The threads an erosion pass may use (0: all this process may run on);
     // the heights are the same whatever it is.
     int erosionThreads = 0;
@@ -213,6 +217,7 @@ private:
 
     void endDrawing();
     int nextInteger();
+    void tellGrowth();
     std::size_t awaitDrawn() const;
     float offset(float range);
     vertexVector workedOutNormal(int i, int j, int t) const;

@@ -3,6 +3,7 @@
 // of detail within its error bound of full resolution, without cracks, and
 // nothing drawn for chunks out of view.
 #include "application.h"
+#include "depthPicture.h"
 #include "directDrawing.h"
 #include "feedback.h"
 #include "glContext.h"
@@ -23,29 +24,6 @@
 namespace {
 
 const int size = 400;
-
-struct picture {
-    std::vector<unsigned char> rgb;
-    std::vector<float> depth;
-
-    // The frame just drawn, from the buffer it was drawn into.
-    static picture read()
-    {
-        picture p;
-        p.rgb.resize(size * size * 3);
-        p.depth.resize(size * size);
-        GLint drawBuffer = 0;
-        glGetIntegerv(GL_DRAW_BUFFER, &drawBuffer);
-        glReadBuffer(GLenum(drawBuffer));
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, size, size, GL_RGB, GL_UNSIGNED_BYTE, p.rgb.data());
-        glReadPixels(0, 0, size, size, GL_DEPTH_COMPONENT, GL_FLOAT, p.depth.data());
-        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
-        return p;
-    }
-    const unsigned char* at(int x, int y) const { return &rgb[size_t((y * size + x) * 3)]; }
-    float depthAt(int x, int y) const { return depth[size_t(y * size + x)]; }
-};
 
 enum class mode { bezier, triangles, wire };
 const char* modeName(mode m)
@@ -77,7 +55,7 @@ protected:
     }
 
     // renderScene up to the swap, with the landscape drawn by `landscape`.
-    picture frame(const std::function<void()>& landscape)
+    depthPicture frame(const std::function<void()>& landscape)
     {
         app->updateWorld(0);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -87,10 +65,10 @@ protected:
         app->grid.render();
         glColor3f(0, 1, 0);
         landscape();
-        return picture::read();
+        return depthPicture::read();
     }
-    picture prepared() { return frame([&] { app->fractal.render(); }); }
-    picture direct(mode m)
+    depthPicture prepared() { return frame([&] { app->fractal.render(); }); }
+    depthPicture direct(mode m)
     {
         heightField land = app->fractal.land();   // the reference takes its points unconst
         return frame([&] {
@@ -137,9 +115,9 @@ TEST_P(samePicture, asTheDirectDrawing)
     setMode(c.drawn);
     // Second frames: the sea takes the normal the previous frame left current.
     direct(c.drawn);
-    const picture reference = direct(c.drawn);
+    const depthPicture reference = direct(c.drawn);
     prepared();
-    const picture ours = prepared();
+    const depthPicture ours = prepared();
     int differing = 0, unmatched = 0;
     for (int y = 0; y < size; y++)
         for (int x = 0; x < size; x++) {
@@ -248,39 +226,6 @@ TEST_F(drawing, frameLeavesGLStateAsItFoundIt)
 
 // ---- depth 10: level of detail ----
 
-// Window depth to eye distance under the viewer's projection (near 1, far 1000).
-double eyeDepth(float window)
-{
-    const double n = 1, f = 1000;
-    return f * n / (f - double(window) * (f - n));
-}
-
-// Pixels of `a` nearer than anything of `b` within `radius` pixels by more
-// than the slack: at distance z, the world size of `pixels` pixels there plus
-// two steps of the 16-bit depth buffer. A surface moved by at most the bound
-// on screen shows nothing nearer than the other picture shows close by; it
-// may show something farther, where one picture's ridge hides what the
-// other's, a pixel lower, lets through, so that side is checked by calling
-// this the other way round.
-int nearerThanAround(const picture& a, const picture& b, int radius, double pixels)
-{
-    const double unitsPerPixel = 2.0 * std::tan(22.5 * M_PI / 180) / size;   // per unit of depth
-    int bad = 0;
-    for (int y = 0; y < size; y++)
-        for (int x = 0; x < size; x++) {
-            const double z = eyeDepth(a.depthAt(x, y));
-            const double slack = pixels * unitsPerPixel * z + 2 * z * z / 65535.0;
-            double nearest = 1e30;
-            for (int dy = -radius; dy <= radius; dy++)
-                for (int dx = -radius; dx <= radius; dx++) {
-                    const int nx = std::clamp(x + dx, 0, size - 1), ny = std::clamp(y + dy, 0, size - 1);
-                    nearest = std::min(nearest, eyeDepth(b.depthAt(nx, ny)));
-                }
-            bad += z < nearest - slack ? 1 : 0;
-        }
-    return bad;
-}
-
 class levelOfDetail : public drawing {
 protected:
     void SetUp() override
@@ -307,19 +252,6 @@ protected:
     }
 };
 
-// Each LOD pixel of `lod` is found in `full` near it and, for surfaces, the
-// other way round (see below). Outlines at a coarse level draw fewer lines,
-// so where the full picture has a line the coarse one may have none near it:
-// for them only the lines drawn are checked against the full picture.
-void expectWithinBound(const picture& lod, const picture& full, float bound, bool surface)
-{
-    const int radius = int(std::ceil(bound)) + 1;
-    EXPECT_EQ(nearerThanAround(lod, full, radius, radius), 0);
-    if (surface) {
-        EXPECT_EQ(nearerThanAround(full, lod, radius, radius), 0);
-    }
-}
-
 // Every LOD pixel's depth is found in the full-resolution picture near it,
 // and the other way round: the surface moved by at most the bound on screen,
 // plus one pixel for where rasterisation samples, and its depth by at most
@@ -333,9 +265,9 @@ TEST_F(levelOfDetail, depth10FrameIsWithinTheBoundOfFullResolution)
             SCOPED_TRACE(::testing::Message() << modeName(m) << " within " << bound << " px");
             setMode(m);
             app->fractal.drawing.pixelError = 0;   // each chunk at a level whose error is 0
-            const picture full = prepared();
+            const depthPicture full = prepared();
             app->fractal.drawing.pixelError = bound;
-            const picture lod = prepared();
+            const depthPicture lod = prepared();
             const auto& perLevel = app->fractal.drawing.renderer.piecesPerLevel();
             const size_t coarse = app->fractal.drawing.renderer.piecesDrawn() - perLevel[0];
             if (bound > 1) {
@@ -354,10 +286,10 @@ TEST_F(levelOfDetailDiamondSquare, depth10FrameIsWithinTheBoundOfFullResolutionI
             SCOPED_TRACE(::testing::Message() << modeName(m) << " within " << bound << " px");
             setMode(m);
             app->fractal.drawing.pixelError = 0;
-            const picture full = prepared();
+            const depthPicture full = prepared();
             const std::size_t fullTriangles = app->fractal.drawing.renderer.trianglesDrawn();
             app->fractal.drawing.pixelError = bound;
-            const picture lod = prepared();
+            const depthPicture lod = prepared();
             const terrainRenderer& r = app->fractal.drawing.renderer;
             EXPECT_GT(r.piecesDrawn() - r.piecesPerLevel()[0], r.piecesDrawn() / 10)
                 << "too few coarse chunks to check";
@@ -367,35 +299,11 @@ TEST_F(levelOfDetailDiamondSquare, depth10FrameIsWithinTheBoundOfFullResolutionI
     app->fractal.drawing.pixelError = terrainLod::defaultPixelError;
 }
 
-bool isBackground(const unsigned char* p) { return p[0] == 255 && p[1] == 0 && p[2] == 0; }
-
-// Red shows where nothing was drawn; the lit landscape has no red in it
-// (its materials are green and blue). Background in the LOD picture with no
-// background within `reach` pixels of it in the full-resolution one is a
-// hole: within the bound an outline against the background may move, but
-// nothing inside the land may open.
-int holes(const picture& lod, const picture& full, int reach)
-{
-    int found = 0;
-    for (int y = 0; y < size; y++)
-        for (int x = 0; x < size; x++) {
-            if (!isBackground(lod.at(x, y)))
-                continue;
-            bool near = false;
-            for (int dy = -reach; dy <= reach && !near; dy++)
-                for (int dx = -reach; dx <= reach && !near; dx++)
-                    near = isBackground(full.at(std::clamp(x + dx, 0, size - 1),
-                                                std::clamp(y + dy, 0, size - 1)));
-            found += near ? 0 : 1;
-        }
-    return found;
-}
-
 // A crack lets the background through where the landscape is whole at full
 // resolution: from the low viewpoint, and from above with the sea left out,
 // where every crack would show. Without the skirts the same check finds
 // cracks from above, so it can see them; that control draws no skirt.
-void expectNoCracks(application& app, const std::function<picture(const std::function<void()>&)>& frame,
+void expectNoCracks(application& app, const std::function<depthPicture(const std::function<void()>&)>& frame,
                     const std::function<void(mode)>& setMode, const std::function<void()>& lowViewpoint)
 {
     glClearColor(1, 0, 0, 0);
@@ -417,7 +325,7 @@ void expectNoCracks(application& app, const std::function<picture(const std::fun
                 app.player.teleport(vertexVector(-20, 120, -20, 0), -0.785f, -1.2f);
             else
                 lowViewpoint();
-            const picture full = landscape(0, true, !above);
+            const depthPicture full = landscape(0, true, !above);
             for (float bound : {1.0f, 4.0f}) {
                 EXPECT_EQ(holes(landscape(bound, true, !above), full, int(bound)), 0)
                     << "within " << bound << " px";
@@ -427,7 +335,7 @@ void expectNoCracks(application& app, const std::function<picture(const std::fun
                 for (float bound : {1.0f, 4.0f}) {
                     landscape(bound, true, false);
                     const std::size_t skirted = f.drawing.renderer.trianglesDrawn();
-                    const picture bare = landscape(bound, false, false);
+                    const depthPicture bare = landscape(bound, false, false);
                     EXPECT_LT(f.drawing.renderer.trianglesDrawn(), skirted) << "the control drew skirts";
                     cracks += holes(bare, full, int(bound));
                 }
@@ -506,7 +414,7 @@ std::vector<lookout> viewsFromAbove(const heightField& f)
 
 // The landscape alone in the fixture's current mode, as the renderer draws
 // it at the 1-pixel bound, seen from the view.
-picture landscapeFrom(const std::function<picture(const std::function<void()>&)>& frame, application& app,
+depthPicture landscapeFrom(const std::function<depthPicture(const std::function<void()>&)>& frame, application& app,
                       const lookout& v, bool sea)
 {
     const float head = 10;   // the pawn's eye above its feet
@@ -551,10 +459,10 @@ TEST_F(levelOfDetailDiamondSquare, hiddenLandIsLeftOutWithoutChangingThePicture)
                 SCOPED_TRACE(::testing::Message() << modeName(m) << ", " << v.name << (sea ? "" : ", no sea"));
                 setMode(m);
                 r.settings.skipHidden = false;
-                const picture every = landscapeFrom(framed, *app, v, sea);
+                const depthPicture every = landscapeFrom(framed, *app, v, sea);
                 const std::size_t drawnAll = r.piecesDrawn();
                 r.settings.skipHidden = true;
-                const picture seen = landscapeFrom(framed, *app, v, sea);
+                const depthPicture seen = landscapeFrom(framed, *app, v, sea);
                 EXPECT_EQ(r.piecesDrawn() + r.piecesHidden(), drawnAll);
                 EXPECT_TRUE(seen.rgb == every.rgb) << r.piecesHidden() << " pieces left out";
                 EXPECT_TRUE(seen.depth == every.depth) << r.piecesHidden() << " pieces left out";
@@ -586,10 +494,10 @@ TEST_F(levelOfDetailDiamondSquare, flushingMidFrameChangesNoPixel)
                 SCOPED_TRACE(::testing::Message() << modeName(m) << ", " << v.name << ", every " << every);
                 setMode(m);
                 r.settings.trianglesPerFlush = 0;
-                const picture atSwap = landscapeFrom(framed, *app, v, true);
+                const depthPicture atSwap = landscapeFrom(framed, *app, v, true);
                 EXPECT_EQ(r.flushesDone(), 0u);
                 r.settings.trianglesPerFlush = every;
-                const picture inParts = landscapeFrom(framed, *app, v, true);
+                const depthPicture inParts = landscapeFrom(framed, *app, v, true);
                 EXPECT_LE(r.flushesDone(), r.trianglesDrawn() / every);
                 flushed += r.flushesDone();
                 EXPECT_TRUE(inParts.rgb == atSwap.rgb);
@@ -606,7 +514,7 @@ TEST_F(levelOfDetailDiamondSquare, flushingMidFrameChangesNoPixel)
 // may give such a pixel to the surface, a rounding step farther; a crack
 // would show what lies behind, much farther. So `fewer` may differ from
 // `every` only in a few pixels, each no nearer and at most 1e-5 farther.
-void expectOnlyEdgeTiesDiffer(const picture& fewer, const picture& every)
+void expectOnlyEdgeTiesDiffer(const depthPicture& fewer, const depthPicture& every)
 {
     int differing = 0, nearer = 0, muchFarther = 0;
     for (std::size_t k = 0; k < every.depth.size(); k++) {
@@ -638,10 +546,10 @@ TEST_F(levelOfDetailDiamondSquare, skirtsLeftOutWhereLevelsMeetOpenNoCrackAboveT
                 SCOPED_TRACE(::testing::Message() << modeName(m) << ", " << v.name << (sea ? "" : ", no sea"));
                 setMode(m);
                 r.settings.skirtsOnlyWhereLevelsMeet = false;
-                const picture every = landscapeFrom(framed, *app, v, sea);
+                const depthPicture every = landscapeFrom(framed, *app, v, sea);
                 everySkirt += r.trianglesDrawn();
                 r.settings.skirtsOnlyWhereLevelsMeet = true;
-                const picture fewer = landscapeFrom(framed, *app, v, sea);
+                const depthPicture fewer = landscapeFrom(framed, *app, v, sea);
                 fewerSkirts += r.trianglesDrawn();
                 expectOnlyEdgeTiesDiffer(fewer, every);
             }
@@ -668,7 +576,7 @@ TEST_F(levelOfDetail, compilingIsSpreadOverFramesWithoutChangingThePicture)
         lowViewpoint();
         terrainRenderer& r = app->fractal.drawing.renderer;
         const std::size_t returnsBefore = r.memoryReturns();
-        const picture first = prepared();
+        const depthPicture first = prepared();
         const std::size_t chunks = r.piecesDrawn();
         ASSERT_GT(chunks, std::size_t(terrainRenderer::compilesPerFrame));
         EXPECT_EQ(r.piecesCompiled(), 0u) << "the first frame draws from arrays";
@@ -678,7 +586,7 @@ TEST_F(levelOfDetail, compilingIsSpreadOverFramesWithoutChangingThePicture)
         r.settings.releasedBytesPerReturn = r.arrayBytesHeld() / 2;
         std::size_t compiledInAll = 0;
         for (int frame = 1; compiledInAll < chunks && frame < 100; frame++) {
-            const picture later = prepared();
+            const depthPicture later = prepared();
             ASSERT_EQ(r.piecesDrawn(), chunks);
             EXPECT_EQ(r.piecesCompiled(),
                       std::min(chunks - compiledInAll, std::size_t(terrainRenderer::compilesPerFrame)))
@@ -707,9 +615,9 @@ TEST_F(levelOfDetail, piecesWithoutAListNameAreDrawnFromTheirArrays)
     for (mode m : {mode::triangles, mode::wire}) {
         SCOPED_TRACE(modeName(m));
         setMode(m);   // no piece of this mode compiled yet
-        const picture first = prepared();
+        const depthPicture first = prepared();
         for (int frame = 1; frame < 4; frame++) {
-            const picture refused = prepared();
+            const depthPicture refused = prepared();
             EXPECT_EQ(r.piecesCompiled(), 0u) << "frame " << frame;
             EXPECT_EQ(r.listsHeld(), 0u) << "frame " << frame;
             EXPECT_GT(r.piecesDrawn(), 0u) << "frame " << frame;

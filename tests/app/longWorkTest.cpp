@@ -200,6 +200,58 @@ TEST_F(longWork, onlyAFinishedChangeIsTakenAndOnce)
     EXPECT_FALSE(work.takeInto(shown, change));
 }
 
+struct progressCase {
+    landscapeWork::progressFigures figures;
+    const char* text;
+};
+
+// What the caption says from the figures: erosion first, else the step's share, else what runs.
+TEST_F(longWork, theProgressSaysWhatRunsAndHowFar)
+{
+    auto figures = [](bool running, int pass, int passes, int passPercent, int stepPercent) {
+        landscapeWork::progressFigures f;
+        f.running = running;
+        f.pass = pass;
+        f.passes = passes;
+        f.passPercent = passPercent;
+        f.stepPercent = stepPercent;
+        return f;
+    };
+    const progressCase cases[] = {
+        {figures(false, 0, 0, 0, 41), ""},
+        {figures(true, 0, 0, 0, -1), "Growing depth 10"},
+        {figures(true, 0, 0, 0, 41), "Growing depth 10, 41 %"},
+        {figures(true, 3, 20, 41, 100), "Eroding 3/20, 41 %"},
+    };
+    for (const progressCase& c : cases)
+        EXPECT_EQ(landscapeWork::progressText("Growing depth 10", c.figures), c.text);
+}
+
+// A Return at depth 9 on the worker tells its growth through the copy: the
+// share only grows, is whole before the landscape is taken, and a new task is
+// new progress even at the same figures.
+TEST_F(longWork, aGrowthBesideTheViewTellsItsShare)
+{
+    cFractal shown;
+    grow(shown, 9);
+    landscapeWork work;
+    const landscapeWork::progressFigures idle = work.figures();
+    work.start(shown, [](cFractal& copy) { return applyLandscapeKey(copy, key(SDLK_RETURN)); }, "Growing depth 9");
+    std::vector<landscapeWork::progressFigures> seen;
+    while (!work.ready())
+        seen.push_back(work.figures());
+    seen.push_back(work.figures());
+    for (std::size_t k = 1; k < seen.size(); k++)
+        ASSERT_GE(seen[k].stepPercent, seen[k - 1].stepPercent) << k;
+    EXPECT_EQ(seen.back().stepPercent, 100);
+    EXPECT_EQ(work.progress(), "Growing depth 9, 100 %");
+    EXPECT_NE(seen.front(), idle);
+    landscapeChange change;
+    ASSERT_TRUE(work.takeInto(shown, change));
+    EXPECT_EQ(work.progress(), "");
+    EXPECT_EQ(shown.growth, nullptr) << "the landscape shown tells nobody";
+}
+
 struct longCase {
     const char* name;
     int depth;

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -13,6 +17,13 @@ struct textCase {
     erosionProgress::state state;
     const char* text;
 };
+
+TEST(progressBar, aStepsTextNamesItAndItsShare)
+{
+    EXPECT_EQ(progressBarText("Growing depth 10", 0.0, 10), "Growing depth 10 [..........]   0 %");
+    EXPECT_EQ(progressBarText("Reading heightmap", 0.416, 10), "Reading heightmap [####......]  41 %");
+    EXPECT_EQ(progressBarText("Growing depth 9", 1.0, 10), "Growing depth 9 [##########] 100 %");
+}
 
 TEST(progressBar, textNamesThePassUnderWayAndTheRunsShare)
 {
@@ -61,13 +72,50 @@ TEST(progressBar, drawsTheLastStateThenWipesTheLine)
     EXPECT_EQ(text.find('\n'), std::string::npos) << "the bar keeps to one line";
 }
 
+// A step's bar, then the erosion's shorter one over it: the shorter is padded
+// over what the longer left, and the wipe covers the longest.
+TEST(progressBar, aShorterLineIsPaddedOverTheLongerAndTheWipeCoversIt)
+{
+    const std::string name = testing::TempDir() + "progressBarLines";
+    std::FILE* file = std::fopen(name.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    erosionProgress erosion;
+    stepProgress steps;
+    steps.begin(1025);
+    steps.reach(1025);
+    const std::string stepLine = progressBarText("Growing depth 10", 1.0);
+    {
+        progressBar bar(erosion, file, true, &steps, "Growing depth 10");
+        // The helper draws the step at once; the erosion begins once it has.
+        auto read = [&] {
+            std::ifstream in(name, std::ios::binary);
+            return std::string(std::istreambuf_iterator<char>(in), {});
+        };
+        for (int wait = 0; wait < 2000 && read() != "\r" + stepLine; wait++)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_EQ(read(), "\r" + stepLine);
+        erosion.beginRun(1);   // one store: the helper sees it whole or not at all
+        bar.finish();
+    }
+    std::fclose(file);
+    std::ifstream in(name, std::ios::binary);
+    const std::string text(std::istreambuf_iterator<char>(in), {});
+    const std::string erosionLine = progressBarText(erosion.now());
+    ASSERT_LT(erosionLine.size(), stepLine.size());
+    const std::string padded = erosionLine + std::string(stepLine.size() - erosionLine.size(), ' ');
+    EXPECT_EQ(text, "\r" + stepLine + "\r" + padded + "\r" + std::string(stepLine.size(), ' ') + "\r");
+    std::remove(name.c_str());
+}
+
 TEST(progressBar, writesNothingWhenNotShownOrWithoutPasses)
 {
     erosionProgress progress;
     std::FILE* file = std::tmpfile();
     ASSERT_NE(file, nullptr);
+    stepProgress steps;
     {
         progressBar noPasses(progress, file, true);   // a run with no erosion
+        progressBar notBegun(progress, file, true, &steps, "Growing depth 10");
     }
     progress.beginRun(3);
     {

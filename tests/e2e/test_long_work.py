@@ -2,19 +2,23 @@
 passes, new landscapes and the first landscape are made on a thread of their
 own while the window keeps drawing and answering; the keys pressed meanwhile
 act in order, and the landscapes they leave are those of the same keys
-pressed slowly.
+pressed slowly. A large heightmap is read beside the view too.
 
 Pictures of landscapes are compared in the plan view (Tab), whose camera
 does not depend on the pawn, over the middle of the window, which the pawn's
 marker never reaches.
 """
 
+import glob
 import os
 import signal
+import struct
 import tempfile
 import time
+import zlib
 
 import harness
+from test_options import differingPixels, envWithoutDisplay, pngPicture, runViewer
 
 SEED = "3"
 DEEP = ("--seed", SEED, "--depth", "10", "--generator", "diamond-square")
@@ -204,6 +208,92 @@ class Ending(harness.ViewerTestCase):
         name = self.server.display
         self.server.stop()
         self.assertEndedEarly(viewer, 1, "fractal-terrain: lost the connection to the X display %s\n" % name)
+
+
+def pngHeader(width, height, colourType):
+    """A PNG whose header says width x height of the colour type, with next to no pixels after it."""
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, colourType, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(b"")) + chunk(b"IEND", b""))
+
+
+class LargeImport(harness.ViewerTestCase):
+    """A depth-10 --heightmap is read beside the view: the window draws the sea while the
+    caption says it is read, then shows the landscape a run that reads it before the window
+    shows. A bad file keeps its line and status 2: before any window when the header shows it,
+    once the window is open when only the pixels do (the window then closes)."""
+
+    def setUp(self):
+        self.server = harness.XServer()
+        self.addCleanup(self.server.stop)
+        folder = tempfile.TemporaryDirectory(prefix="terrain-import-")
+        self.addCleanup(folder.cleanup)
+        self.dir = folder.name
+        made = runViewer(DEEP + ("--export-heightmap", "big.png"), envWithoutDisplay(), cwd=self.dir)
+        self.assertEqual(made.returncode, 0, made.stderr)
+        with open(self.path("big.png"), "rb") as f:
+            self.big = f.read()
+
+    def path(self, name):
+        return os.path.join(self.dir, name)
+
+    def write(self, name, data):
+        with open(self.path(name), "wb") as f:
+            f.write(data)
+
+    def test_the_sea_is_drawn_while_the_file_is_read_and_the_landscape_is_todays(self):
+        viewer = harness.Viewer(self.server, ("--heightmap", "big.png"), cwd=self.dir)
+        self.addCleanup(viewer.kill)
+        viewer.findWindow()
+        whileReading = []
+
+        def loaded():
+            caption = viewer.caption()
+            if any(line.startswith("Loaded ") for line in viewer.outLines):
+                return True
+            viewer.assertRunning()
+            picture = viewer.capture()
+            if caption.startswith("fractal-terrain - Reading heightmap") and not viewer.outLines:
+                whileReading.append(picture)
+            return False
+        self.assertTrue(harness.pollUntil(loaded, 4 * harness.START_TIMEOUT, interval=0), viewer.stdout())
+        self.assertTrue(any(p.fraction(harness.isSea) > 0.2 for p in whileReading),
+                        "no frame of sea while the caption said the file was read (%d pictures)" % len(whileReading))
+        viewer.waitForSteadyPicture()
+        self.assertTrue(harness.pollUntil(lambda: viewer.caption() == "fractal-terrain - big.png, N 10", 10),
+                        viewer.caption())
+        viewer.key("F12")
+        self.assertTrue(harness.pollUntil(lambda: glob.glob(self.path("terrain-*.png")), harness.CHANGE_TIMEOUT))
+        time.sleep(0.5)   # written whole under a temporary name, then renamed: complete once it is there
+        shown = pngPicture(glob.glob(self.path("terrain-*.png"))[0])
+        today = runViewer(["--heightmap", "big.png", "--frames", "3", "--screenshot", "today.png"],
+                          self.server.env(), cwd=self.dir)
+        self.assertEqual((today.returncode, today.stderr), (0, ""))
+        self.assertEqual(differingPixels(shown, pngPicture(self.path("today.png"))), 0)
+        self.assertEqual(viewer.stderr(), "")
+
+    def test_bad_headers_end_before_any_window_and_bad_pixels_once_it_is_open(self):
+        damagedHeader = bytearray(self.big)
+        damagedHeader[30] ^= 0xFF   # the header's CRC no longer matches
+        self.write("damaged-header.png", bytes(damagedHeader))
+        self.write("colour.png", pngHeader(1025, 1025, 2))
+        self.write("truncated.png", self.big[:len(self.big) // 2])
+        damagedPixels = bytearray(self.big)
+        damagedPixels[len(self.big) // 2] ^= 0xFF
+        self.write("damaged-pixels.png", bytes(damagedPixels))
+        cases = [
+            # Without a display: a window asked for would end in status 1.
+            ("damaged-header.png", envWithoutDisplay(), "damaged PNG data (IHDR: CRC error)"),
+            ("colour.png", envWithoutDisplay(), "a colour image (a greyscale heightmap is needed)"),
+            ("truncated.png", self.server.env(), "the file ends too early"),
+            ("damaged-pixels.png", self.server.env(), "damaged PNG data (IDAT: CRC error)"),
+        ]
+        for name, env, problem in cases:
+            with self.subTest(name):
+                result = runViewer(["--heightmap", name], env, cwd=self.dir)
+                self.assertEqual((result.returncode, result.stdout, result.stderr),
+                                 (2, "", "fractal-terrain: cannot load heightmap '%s': %s\n" % (name, problem)))
 
 
 if __name__ == "__main__":
