@@ -1,4 +1,4 @@
-// frameBudget: the bound from the last frame times.
+// frameBudget: the bound from the last frame times and their triangles.
 #include "frameBudget.h"
 
 #include <algorithm>
@@ -38,76 +38,91 @@ void frameBudget::frameRested(double millis)
 
 void frameBudget::remember(double millis, double triangles)
 {
-    recent = {millis, recent[0], recent[1]};
+    recent[2] = recent[1];
+    recent[1] = recent[0];
+    recent[0] = {millis, triangles};
     fitTriangles[std::size_t(fitCount % fitted)] = triangles;
     fitMillis[std::size_t(fitCount % fitted)] = millis;
     fitCount++;
+    if (const line l = fit(); l.known)
+        learnt = l;
     if (millis < underShare * budget) {
-        slowestFast = fastInARow == 0 ? millis : std::max(slowestFast, millis);
+        fast = fastInARow == 0 ? frame{millis, triangles} : frame{fast.millis + millis, fast.triangles + triangles};
         fastInARow++;
     } else {
         fastInARow = 0;
     }
 }
 
-// The intercept of the least-squares line of time over triangles, kept
-// between 0 and most of the fastest frame's time; 0 when the triangles
-// hardly differ, as then the line says nothing.
-double frameBudget::fixedMillis() const
+// The least-squares line of time over the counted frames' triangles, its
+// fixed part kept between 0 and most of the fastest frame's time (a busy
+// moment raises the times, not the cost of a triangle); none when
+// the triangles hardly differ or the time does not grow with them, as then
+// the line says nothing.
+frameBudget::line frameBudget::fit() const
 {
     const int n = std::min(fitCount, fitted);
     if (n < 2)
-        return 0;
+        return {};
     double meanT = 0, meanMs = 0, fastest = fitMillis[0];
-    for (int k = 0; k < n; k++) {
-        meanT += fitTriangles[std::size_t(k)] / n;
-        meanMs += fitMillis[std::size_t(k)] / n;
-        fastest = std::min(fastest, fitMillis[std::size_t(k)]);
+    for (std::size_t k = 0; k < std::size_t(n); k++) {
+        meanT += fitTriangles[k] / n;
+        meanMs += fitMillis[k] / n;
+        fastest = std::min(fastest, fitMillis[k]);
     }
     double spread = 0, covariance = 0;
-    for (int k = 0; k < n; k++) {
-        const double dT = fitTriangles[std::size_t(k)] - meanT;
+    for (std::size_t k = 0; k < std::size_t(n); k++) {
+        const double dT = fitTriangles[k] - meanT;
         spread += dT * dT;
-        covariance += dT * (fitMillis[std::size_t(k)] - meanMs);
+        covariance += dT * (fitMillis[k] - meanMs);
     }
     if (spread <= 0.01 * meanT * meanT * n || covariance <= 0)
-        return 0;
-    return std::clamp(meanMs - covariance / spread * meanT, 0.0, 0.9 * fastest);
+        return {};
+    const double slope = covariance / spread;
+    return {true, std::clamp(meanMs - slope * meanT, 0.0, 0.9 * fastest), slope};
 }
 
-// The factor on the bound that brings a frame of millis to the aim, its
-// fixed part left as it is; at least the largest rise when the fixed part
-// alone is over the aim.
-double frameBudget::towardsAim(double millis, double fixed) const
+// The part of a frame's time that scales with its triangles, and so with
+// the inverse square of the bound: by the line last learnt, else all of it.
+double frameBudget::trianglePart(const frame& f) const
 {
-    const double aim = aimShare * budget;
-    if (fixed >= aim)
-        return millis > aim ? largestRise : 1;
-    return std::sqrt(std::max(millis - fixed, 0.0) / (aim - fixed));
+    return learnt.known ? std::min(learnt.perTriangle * f.triangles, f.millis) : f.millis;
 }
 
-// Over the budget in two of the last three frames: the faster of those two
-// at the aim.
+// Over the budget in two of the last three frames: the factor that brings
+// the faster of those two to the aim. Where no bound can, as far as a rise
+// goes while it still saves a tenth of the frame (beyond that the frames are
+// slow for what the bound does not change), else none.
 double frameBudget::rise() const
 {
-    double slow[3];
+    frame slow[3];
     int count = 0;
-    for (double t : recent)
-        if (t > overShare * budget)
-            slow[count++] = t;
+    for (const frame& f : recent)
+        if (f.millis > overShare * budget)
+            slow[count++] = f;
     if (count < 2)
         return 1;
-    const double faster = *std::min_element(slow, slow + count);
-    return std::clamp(towardsAim(faster, fixedMillis()), 1.0, largestRise);
+    const frame faster = *std::min_element(slow, slow + count,
+                                           [](const frame& a, const frame& b) { return a.millis < b.millis; });
+    const double part = trianglePart(faster), excess = faster.millis - aimShare * budget;
+    if (excess >= part) {
+        const double saved = part * (1 - 1 / (largestRise * largestRise));
+        return saved >= 0.1 * faster.millis ? largestRise : 1;
+    }
+    return std::clamp(1 / std::sqrt(1 - excess / part), 1.0, largestRise);
 }
 
-// The slowest of the fast frames in a row, at the aim: no fall when that
-// is hardly finer, as the frames would then come back over it.
+// The fast frames in a row, on average, at the aim: no fall when that is
+// hardly finer, as the frames would then come back over it.
 double frameBudget::fall() const
 {
     if (fastInARow < fallAfter)
         return 1;
-    const double factor = towardsAim(slowestFast, fixedMillis());
+    const frame mean{fast.millis / fastInARow, fast.triangles / fastInARow};
+    const double room = aimShare * budget - mean.millis;
+    if (room <= 0)
+        return 1;
+    const double factor = 1 / std::sqrt(1 + room / trianglePart(mean));
     return factor > smallestFall ? 1 : std::max(factor, largestFall);
 }
 
@@ -117,7 +132,7 @@ void frameBudget::step(double factor)
     if (next == current)
         return;
     current = next;
-    recent = {-1, -1, -1};
+    recent = {};
     fastInARow = 0;
     settling = true;
 }

@@ -18,9 +18,9 @@ public:
     // itself: the frames that build new pieces as the view turns take more
     // than the steady ones, and they must fit too.
     static constexpr double aimShare = 0.6;
-    // The most one step changes the bound: up to half as coarse again, and
-    // back by a fifth, so that falling back does not overshoot into frames
-    // over the budget.
+    // The most one step changes the bound: up to twice as coarse, and back
+    // by a fifth, so that falling back does not overshoot into frames over
+    // the budget.
     static constexpr double largestRise = 2, largestFall = 0.8;
     // A fall finer than this is not worth the frame that builds every piece
     // in view anew.
@@ -42,17 +42,18 @@ public:
     // A frame drawn at bound() took millis and drew triangles. The bound
     // rises when two of the last three frames are over the budget, so one
     // spike changes nothing but slow frames between fast ones do. It falls
-    // when fallAfter frames in a row are well under it and the slowest of
-    // them would still come under the aim at the finer bound. A frame's
-    // time is taken as a fixed part, learnt from the recent frames' times
-    // against their triangles, and a part that shrinks with the square of
-    // the bound, as the triangles do; each step aims at aimShare of the
-    // budget by that. The first frame after a step builds the new bound's
-    // pieces and is not counted.
+    // when fallAfter frames in a row are well under it and their mean would
+    // still come under the aim at the finer bound. A frame's time is taken
+    // as a fixed part and a part per triangle, the line the recent frames'
+    // times make against their triangles (without one, all of it per
+    // triangle); the triangles grow with the inverse square of the bound,
+    // and each step aims at aimShare of the budget by that. The first frame
+    // after a step builds the new bound's pieces and is not counted.
     void frameDrawn(double millis, double triangles = 0);
-    // The fixed part of a frame's time the recent frames show, in ms: 0
-    // until they have drawn different numbers of triangles.
-    double fixedMillis() const;
+    // The fixed part of a frame's time the recent frames showed last, in ms:
+    // 0 until they have drawn different numbers of triangles. Kept while
+    // later frames draw alike, as those say nothing new of it.
+    double fixedMillis() const { return learnt.fixed; }
     // A frame drawn at the resting bound took millis. Until the view first
     // moves the controller knows nothing better, so the first motion starts
     // at the bound that time comes to at the aim by the square law, never
@@ -64,20 +65,29 @@ private:
     double budget;
     float resting;
     float current;
-    // The frame times since the last step, newest first; -1 for none yet.
-    std::array<double, 3> recent{-1, -1, -1};
+    struct frame {
+        double millis = 0, triangles = 0;
+    };
+    // The counted frames since the last step, newest first; 0 ms for none yet.
+    std::array<frame, 3> recent{};
     // The counted frames' triangles and times, the last `fitted` of them,
-    // for the fixed part.
+    // for the line of time over triangles.
     static constexpr int fitted = 64;
     std::array<double, fitted> fitTriangles{}, fitMillis{};
     int fitCount = 0;
-    int fastInARow = 0;
-    double slowestFast = 0;     // the slowest of those fast frames
+    int fastInARow = 0;         // counted frames in a row well under the budget
+    frame fast;                 // their times and triangles summed
     bool settling = false;      // the next frame is the first at a new bound
     bool moved = false;         // a moving frame was drawn
 
+    struct line {
+        bool known = false;
+        double fixed = 0, perTriangle = 0;   // ms, ms per triangle
+    };
+    line learnt;                // the last line the frames made
     void remember(double millis, double triangles);
-    double towardsAim(double millis, double fixed) const;
+    line fit() const;
+    double trianglePart(const frame& f) const;
     double rise() const;
     double fall() const;
     void step(double factor);

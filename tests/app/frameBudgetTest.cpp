@@ -205,6 +205,21 @@ TEST(frameBudget, aFixedPartLearntFromTheTrianglesLetsTheBoundFall)
     EXPECT_GE(controller.bound(), risen * frameBudget::largestFall * 0.9999);
 }
 
+// Frames slow for what the bound does not change (a busy machine, work
+// beside the view) would only coarsen the picture: when the line learnt
+// says their triangles take too small a part of them, they raise nothing.
+TEST(frameBudget, slowFramesTheTrianglesDoNotExplainRaiseNothing)
+{
+    frameBudget controller(budget, 4);
+    for (int frame = 0; frame < 10; frame++)
+        controller.frameDrawn(frame % 2 ? 9 : 8, frame % 2 ? 2000 : 1000);
+    ASSERT_NEAR(controller.fixedMillis(), 7, 0.01);
+    for (int frame = 0; frame < 6; frame++) {
+        controller.frameDrawn(25, 1500);
+        EXPECT_EQ(controller.bound(), 4) << "frame " << frame;
+    }
+}
+
 // A fit over frames that drew the same triangles says nothing of a fixed part.
 TEST(frameBudget, noFixedPartWithoutDifferentTriangles)
 {
@@ -232,6 +247,7 @@ TEST(frameBudget, eachStepIsLimited)
 struct costModel {
     double fixedMillis, millisAtOnePixel;
     double at(float bound) const { return fixedMillis + millisAtOnePixel / (double(bound) * bound); }
+    double triangles(float bound) const { return 1e6 / (double(bound) * bound); }
 };
 
 struct closedLoopCase {
@@ -243,30 +259,38 @@ void PrintTo(const closedLoopCase& c, std::ostream* out) { *out << c.name; }
 
 class closedLoop : public testing::TestWithParam<closedLoopCase> {};
 
-// Fed the times its own bounds give, the bound settles where the frames fit
-// the budget and then holds still; where even the ceiling is too slow it
-// stays at the ceiling, and where the resting bound fits it stays at rest.
+// Fed the times its own bounds give (with their triangles, or without, when
+// it has only the square law), the bound settles where the frames fit the
+// budget and then holds still. Where no bound fits it rises until a rise
+// saves little (the ceiling, without triangles); where the resting bound
+// fits it stays at rest.
 TEST_P(closedLoop, settlesWithinTheDeadBandAndHolds)
 {
     const costModel cost = GetParam().cost;
-    frameBudget controller(budget, 1);
-    for (int frame = 0; frame < 60; frame++)
-        controller.frameDrawn(cost.at(controller.bound()));
-    const float settled = controller.bound();
-    const double t = cost.at(settled);
-    // Under the budget's dead band only where no fall worth taking fits the aim.
-    const bool fallFits = std::sqrt(t / (frameBudget::aimShare * budget)) <= frameBudget::smallestFall;
-    if (settled == frameBudget::ceiling) {
-        EXPECT_TRUE(t > frameBudget::underShare * budget || !fallFits) << t;
-    } else if (settled == controller.restingBound()) {
-        EXPECT_LE(t, frameBudget::overShare * budget);
-    } else {
-        EXPECT_LE(t, frameBudget::overShare * budget);
-        EXPECT_TRUE(t >= frameBudget::underShare * budget || !fallFits) << t;
-    }
-    for (int frame = 0; frame < 60; frame++) {
-        controller.frameDrawn(cost.at(controller.bound()));
-        EXPECT_EQ(controller.bound(), settled) << "frame " << frame << " after settling";
+    for (bool withTriangles : {false, true}) {
+        SCOPED_TRACE(withTriangles ? "with triangles" : "times only");
+        frameBudget controller(budget, 1);
+        auto draw = [&] {
+            const float b = controller.bound();
+            controller.frameDrawn(cost.at(b), withTriangles ? cost.triangles(b) : 0);
+        };
+        for (int frame = 0; frame < 200; frame++)
+            draw();
+        const float settled = controller.bound();
+        const double t = cost.at(settled);
+        // Under the dead band only where no fall worth taking fits the aim.
+        const double aim = frameBudget::aimShare * budget;
+        const bool fallFits = cost.at(settled * float(frameBudget::smallestFall)) <= aim;
+        const bool riseSaves = cost.at(std::min(settled * 2, frameBudget::ceiling)) < 0.9 * t;
+        if (t > frameBudget::overShare * budget) {
+            EXPECT_TRUE(settled == frameBudget::ceiling || (withTriangles && !riseSaves)) << settled;
+        } else if (settled != controller.restingBound()) {
+            EXPECT_TRUE(t >= frameBudget::underShare * budget || !fallFits) << t;
+        }
+        for (int frame = 0; frame < 60; frame++) {
+            draw();
+            EXPECT_EQ(controller.bound(), settled) << "frame " << frame << " after settling";
+        }
     }
 }
 
