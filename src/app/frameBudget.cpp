@@ -90,9 +90,9 @@ double frameBudget::trianglePart(const frame& f) const
 }
 
 // Over the budget in two of the last three frames: the factor that brings
-// the faster of those two to the aim. Where no bound can, as far as a rise
-// goes while it still saves a tenth of the frame (beyond that the frames are
-// slow for what the bound does not change), else none.
+// the faster of those two to the aim. By the line when known: none when it
+// puts that frame within the aim (it was slow for what the bound does not
+// change), and as far as a rise goes when its fixed part alone is over.
 double frameBudget::rise() const
 {
     frame slow[3];
@@ -104,12 +104,13 @@ double frameBudget::rise() const
         return 1;
     const frame faster = *std::min_element(slow, slow + count,
                                            [](const frame& a, const frame& b) { return a.millis < b.millis; });
-    const double part = trianglePart(faster), excess = faster.millis - aimShare * budget;
-    if (excess >= part) {
-        const double saved = part * (1 - 1 / (largestRise * largestRise));
-        return saved >= 0.1 * faster.millis ? largestRise : 1;
-    }
-    return std::clamp(1 / std::sqrt(1 - excess / part), 1.0, largestRise);
+    const double aim = aimShare * budget;
+    if (!learnt.known)
+        return std::clamp(std::sqrt(faster.millis / aim), 1.0, largestRise);
+    const double part = learnt.perTriangle * faster.triangles;
+    if (learnt.fixed >= aim)
+        return largestRise;
+    return std::clamp(std::sqrt(part / (aim - learnt.fixed)), 1.0, largestRise);
 }
 
 // The fast frames in a row, on average, at the aim: no fall when that is

@@ -207,7 +207,7 @@ TEST(frameBudget, aFixedPartLearntFromTheTrianglesLetsTheBoundFall)
 
 // Frames slow for what the bound does not change (a busy machine, work
 // beside the view) would only coarsen the picture: when the line learnt
-// says their triangles take too small a part of them, they raise nothing.
+// puts them within the aim, they raise nothing.
 TEST(frameBudget, slowFramesTheTrianglesDoNotExplainRaiseNothing)
 {
     frameBudget controller(budget, 4);
@@ -261,9 +261,8 @@ class closedLoop : public testing::TestWithParam<closedLoopCase> {};
 
 // Fed the times its own bounds give (with their triangles, or without, when
 // it has only the square law), the bound settles where the frames fit the
-// budget and then holds still. Where no bound fits it rises until a rise
-// saves little (the ceiling, without triangles); where the resting bound
-// fits it stays at rest.
+// budget and then holds still. Where no bound fits it goes to the ceiling;
+// where the resting bound fits it stays at rest.
 TEST_P(closedLoop, settlesWithinTheDeadBandAndHolds)
 {
     const costModel cost = GetParam().cost;
@@ -281,9 +280,8 @@ TEST_P(closedLoop, settlesWithinTheDeadBandAndHolds)
         // Under the dead band only where no fall worth taking fits the aim.
         const double aim = frameBudget::aimShare * budget;
         const bool fallFits = cost.at(settled * float(frameBudget::smallestFall)) <= aim;
-        const bool riseSaves = cost.at(std::min(settled * 2, frameBudget::ceiling)) < 0.9 * t;
         if (t > frameBudget::overShare * budget) {
-            EXPECT_TRUE(settled == frameBudget::ceiling || (withTriangles && !riseSaves)) << settled;
+            EXPECT_EQ(settled, frameBudget::ceiling);
         } else if (settled != controller.restingBound()) {
             EXPECT_TRUE(t >= frameBudget::underShare * budget || !fallFits) << t;
         }
