@@ -1,12 +1,14 @@
 // endlessView: draws an endless world around the pawn: the tiles endlessTiles
 // grows, each at the finest level it has ready, each with its own drawing
-// (mesh, levels of detail, renderer) and a skirt under its border, over one
-// sea reaching the far plane. What needs no GL for a tile (its heights as a
-// field, its meshes, its pieces in view, its skirt) is built on threads of
-// the view's own; a frame only takes what is ready, so it never waits for a
-// tile: until a finer level is built the coarser one is drawn. Tiles the set
-// drops have their display lists freed. Positions are the world's less the
-// centre given (where the landscape shown lies), so GL's numbers stay small.
+// (mesh, levels of detail, renderer) and a skirt under its border as each
+// frame draws it (outlines: stitches to the tiles beside), over one sea
+// reaching the far plane. What needs no GL for a tile (its heights as a
+// field, its meshes, its pieces in view, a whole tile's skirt) is built on
+// threads of the view's own; a frame only takes what is ready, so it never
+// waits for a tile: until a finer level is built the coarser one is drawn.
+// Tiles the set drops have their display lists freed. Positions are the
+// world's less the centre given (where the landscape shown lies), so GL's
+// numbers stay small.
 #ifndef ENDLESSVIEW_H
 #define ENDLESSVIEW_H
 
