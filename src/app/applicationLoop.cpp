@@ -200,7 +200,7 @@ void application::runPass()
     else
         budget.frameRested(millis);
     frames.frameDrawn({startedSeconds, millis, fractal.drawing.pixelError, triangles, moving,
-                       endless ? 0 : fractal.drawing.renderer.piecesCompiled()});
+                       endless ? int(endless->tilesLateInView()) : -1});
 }
 
 // All of them, not one per pass: a mouse sending more events than there are

@@ -1,9 +1,10 @@
 // frameLog: one line per frame drawn, for measuring the viewer from outside
 // (--frame-log): when it started, in seconds on the steady clock (Linux's
 // monotonic clock, as other programs read it), the milliseconds it took, the
-// pixel bound it was drawn at, the triangles drawn, 1 while the view moved
-// (0 otherwise), and the pieces compiled into display lists, separated by
-// spaces. Each line is written out at once.
+// pixel bound it was drawn at, the triangles drawn, and 1 while the view moved
+// (0 otherwise), separated by spaces; over an endless world, a sixth number:
+// the tiles in view not drawn as they would be with every tile grown first.
+// Each line is written out at once. Notes are lines that start with '#'.
 #ifndef FRAMELOG_H
 #define FRAMELOG_H
 
@@ -19,7 +20,7 @@ public:
         float bound;         // pixels
         std::size_t triangles;
         bool moving;
-        std::size_t compiled;
+        int lateTiles = -1;   // the sixth number; none when negative
     };
 
     frameLog() = default;
@@ -32,6 +33,8 @@ public:
     bool isOpen() const { return file != nullptr; }
     // Nothing when not open.
     void frameDrawn(const frame& f);
+    // A line "# text"; nothing when not open.
+    void note(const std::string& text);
 
 private:
     std::FILE* file = nullptr;
