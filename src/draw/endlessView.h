@@ -88,6 +88,10 @@ public:
     // True while something drawn will change with no input: a finer level
     // or another style is on its way, or pieces were compiled last frame.
     bool catchingUp() const { return behind; }
+    // The tiles the last frame drew otherwise than it would have with every
+    // tile wanted grown and built first (finish()), of those it may have
+    // seen: 0 when the frame is that frame.
+    std::size_t tilesLateInView() const { return lateInView; }
     // Returns once every tile wanted is grown and built (tests, pictures).
     void finish();
     endlessTiles& tiles() { return grown; }
@@ -126,6 +130,7 @@ private:
     unsigned styleNumber = 0;
     std::size_t triangles = 0;
     bool behind = false;
+    std::size_t lateInView = 0;
     std::optional<lodCamera> lastCamera;
 
     std::mutex lock;
@@ -136,15 +141,13 @@ private:
     std::vector<std::pair<tileIndex, std::unique_ptr<tileDrawing>>> ready;
     bool stopping = false;
     std::vector<std::unique_ptr<tileDrawing>> retired;   // for a builder to free
-    static const int tilesPerReturn = 16;
-    int freedTiles = 0;   // drawings freed since memory last went back
     std::vector<std::thread> builders;
 
     void noteStyle(const style& s);
     void dropFarTiles();
     void retire(std::unique_ptr<tileDrawing> old);
-    static void freeRetired(std::vector<std::unique_ptr<tileDrawing>>& old, bool trim);
     void ask();
+    bool isLateInView(tileIndex tile, const tileDrawing* drawn, int wantedLevel) const;
     void adoptReady();
     bool drawTile(tileDrawing& t, tileIndex tile, const style& s, std::size_t& compiles);
     void drawStitches(const std::vector<tileIndex>& drawn);
