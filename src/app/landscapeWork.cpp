@@ -11,6 +11,7 @@ landscapeWork::~landscapeWork() { abandon(); }
 void landscapeWork::abandon()
 {
     passes.requestStop();
+    steps.requestStop();
     if (worker.joinable())
         worker.join();
     started = false;

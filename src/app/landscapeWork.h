@@ -54,7 +54,8 @@ public:
     // failure of the task (out of memory) is thrown here, on the caller's thread.
     bool takeInto(cFractal& shown, landscapeChange& change);
     // Ends a task at once and drops what it made: its erosion stops between
-    // two batches, a generation runs to its end (under a second at depth 10).
+    // two batches, a file's reading between two rows (or GDAL's steps), a
+    // generation runs to its end (under a second at depth 10).
     // Before the process ends, which must not leave threads working on.
     void abandon();
     // How far the task is, in the figures progress() says: cheap to take and

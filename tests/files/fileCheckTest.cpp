@@ -299,4 +299,23 @@ TEST_F(fileCheck, aRasterLoadTellsHowFarItIs)
     EXPECT_TRUE(loadLandscapeFile(recipeFor(path("large.bil")), plain, error)) << error;
     EXPECT_EQ(told.contents.grid.heights, plain.contents.grid.heights) << "telling the progress changes no height";
 }
+
+// A stop asked of the progress ends either read, failed: the viewer asks it
+// when it ends while a file is read beside the view.
+TEST_F(fileCheck, aStopAskedEndsTheReadingFailed)
+{
+    save(9, "deep.png");
+    writeRaster(path("large"), 1500, 1500, [](int column, int row) { return float(column + row); }, -9999);
+    for (const char* name : {"deep.png", "large.bil"}) {
+        SCOPED_TRACE(name);
+        stepProgress steps;
+        steps.requestStop();
+        landscapeFile file;
+        std::string error;
+        EXPECT_FALSE(loadLandscapeFile(recipeFor(path(name)), file, error, &steps));
+        EXPECT_EQ(error.rfind("cannot load heightmap '" + path(name) + "': ", 0), 0u) << error;
+        steps.reset();
+        EXPECT_TRUE(loadLandscapeFile(recipeFor(path(name)), file, error, &steps)) << error;
+    }
+}
 }
