@@ -4,7 +4,9 @@
 // triangles the choices give before nearer land hides any: the uniform
 // levels (merged, and each chunk alone; skirts left out) and the adaptive
 // triangulation the viewer draws (which needs no skirts), beside those of the
-// best quadtree, with their ratios to it, and the time the adaptive choice takes.
+// best quadtree, with their ratios to it, then the best quadtree's squares
+// joined without cracks and the adaptive triangulation's ratio to that, and
+// the time the adaptive choice takes.
 // Usage: lod-ideal [pixels] [depth]   (defaults 1 and 10)
 
 #include <algorithm>
@@ -60,10 +62,12 @@ void report(const std::string& what, const lattice& g, const lodCamera& c, doubl
         lod.selectAdaptive(c, float(bound), levels);
         fastest = std::min(fastest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
-    const std::size_t ideal = idealTriangles(idealSquares(g.xyz, g.byteStride, g.side, c, bound));
+    const std::vector<idealSquare> best = idealSquares(g.xyz, g.byteStride, g.side, c, bound);
+    const std::size_t ideal = idealTriangles(best), joined = joinedTriangles(best, g.side);
     auto ratio = [&](std::size_t n) { return double(n) / double(ideal); };
-    std::printf("%-44s %9zu %9zu %9zu %9zu %7.2f %7.2f %7.2f %9.2f\n", what.c_str(), merged, alone, adaptive,
-                ideal, ratio(merged), ratio(alone), ratio(adaptive), fastest);
+    std::printf("%-44s %9zu %9zu %9zu %9zu %7.2f %7.2f %7.2f %9zu %7.2f %9.2f\n", what.c_str(), merged, alone,
+                adaptive, ideal, ratio(merged), ratio(alone), ratio(adaptive), joined,
+                double(adaptive) / double(joined), fastest);
 }
 }
 
@@ -81,8 +85,8 @@ int main(int argc, char** argv)
     std::printf("bound %.2f px; land triangles of the uniform levels (merged, chunks alone), the adaptive "
                 "triangulation and the best quadtree\n",
                 bound);
-    std::printf("%-44s %9s %9s %9s %9s %7s %7s %7s %9s\n", "", "merged", "alone", "adaptive", "quadtree", "x",
-                "x alone", "x adapt", "choose ms");
+    std::printf("%-44s %9s %9s %9s %9s %7s %7s %7s %9s %7s %9s\n", "", "merged", "alone", "adaptive", "quadtree",
+                "x", "x alone", "x adapt", "joined", "x joined", "choose ms");
     for (heightField::generatorKind kind : {heightField::midpoint, heightField::diamondSquare}) {
         landscapeRecipe recipe;
         recipe.seed = 1;

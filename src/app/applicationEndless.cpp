@@ -29,6 +29,8 @@ bool application::followEndless()
         if (endless)
             endless->freeLists();
         endless.reset();   // its threads stop before the next one's start
+        // The square is not drawn meanwhile: the lists of the landscape before it go.
+        fractal.drawing.renderer.freeLists();
         endless = std::make_unique<endlessView>(*world, land.depth(), centre, tileThreads());
         lastPawnPosition = player.position;
         lastPawnTick = SDL_GetTicks();

@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
 
 #include "backgroundPriority.h"
+#include "bezierBorder.h"
 #include "lodFrustum.h"
 
 namespace {
@@ -44,7 +46,8 @@ vertexVector borderNormal(const endlessGrowth& grown, std::int64_t i, std::int64
 endlessView::endlessView(const endlessWorld& w, int d, std::array<double, 2> c, int threads, tileReach reach)
     : world(w), depth(d), centre(c), grown(w, d, threads, reach), pawnX(c[0]), pawnZ(c[1])
 {
-    builder = std::thread([this] { build(); });
+    for (int b = 0; b < std::max(1, threads); b++)
+        builders.emplace_back([this] { build(); });
 }
 
 endlessView::~endlessView()
@@ -54,7 +57,8 @@ endlessView::~endlessView()
         stopping = true;
     }
     wake.notify_all();
-    builder.join();
+    for (std::thread& builder : builders)
+        builder.join();
 }
 
 bool endlessView::shows(const endlessWorld& w, int d, std::array<double, 2> c) const
@@ -135,9 +139,14 @@ void endlessView::draw(const style& s)
     std::sort(order.begin(), order.end());
     triangles = 0;
     std::size_t compiles = compilesPerFrame;
+    std::vector<tileIndex> drawn;
     for (const auto& near : order)
-        drawTile(*shown[near.second], near.second, s, compiles);
+        if (drawTile(*shown[near.second], near.second, s, compiles))
+            drawn.push_back(near.second);
+    if (s.mode == pieceKind::outline && s.skirts)
+        drawStitches(drawn);
     behind = behind || compiles < std::size_t(compilesPerFrame);
+    keepPiecesWithin(order, drawn);
 }
 
 // Another mode or look: every tile is built again in it, drawn meanwhile as it was.
@@ -157,32 +166,43 @@ void endlessView::dropFarTiles()
             continue;
         }
         t->second->drawing.renderer.freeLists();
+        retire(std::move(t->second));
         t = shown.erase(t);
-        freedTiles++;
     }
-    returnFreedMemory();
 }
 
-// Tiles dropped or built again free many blocks (fields, meshes, GL's
-// lists) among others: the pages go back to the system once a few tiles'
-// worth have gone, as the renderer does for its pieces' arrays.
-void endlessView::returnFreedMemory()
+// A drawing no frame needs any more (its lists freed) goes to a builder:
+// freeing a deep tile's blocks takes the drawing thread milliseconds.
+void endlessView::retire(std::unique_ptr<tileDrawing> old)
 {
-    if (freedTiles < tilesPerReturn)
-        return;
-#ifdef __GLIBC__
-    malloc_trim(0);
-#endif
-    freedTiles = 0;
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        retired.push_back(std::move(old));
+    }
+    wake.notify_one();
 }
 
-// Asks the builder for each tile near enough whose level held differs from
-// the one drawn (or drawn in another style), nearest first; those already
-// under way are not asked for again. Notes whether the picture is behind.
+// Tiles dropped or built again free many blocks among others: the pages go
+// back to the system once a few tiles' worth have gone (trim), as the
+// renderer does for its pieces' arrays. On a builder.
+void endlessView::freeRetired(std::vector<std::unique_ptr<tileDrawing>>& old, bool trim)
+{
+    old.clear();
+#ifdef __GLIBC__
+    if (trim)
+        malloc_trim(0);
+#endif
+}
+
+// Asks the builders for each tile near enough whose level held differs from
+// the one drawn (or drawn in another style): first the tiles not drawn at
+// all, then those drawn finer than now held (whose memory the set has
+// already given up), then the rest, nearest first each; a tile under way is
+// not asked for again until it is built. Notes whether the picture is behind.
 void endlessView::ask()
 {
     behind = false;
-    std::vector<std::pair<float, request>> wanted;
+    std::vector<std::pair<std::pair<int, float>, request>> wanted;
     const std::int64_t a0 = endlessTiles::tileOf(float(pawnX - drawRadius)), a1 = endlessTiles::tileOf(float(pawnX + drawRadius));
     const std::int64_t b0 = endlessTiles::tileOf(float(pawnZ - drawRadius)), b1 = endlessTiles::tileOf(float(pawnZ + drawRadius));
     std::lock_guard<std::mutex> hold(lock);
@@ -204,15 +224,15 @@ void endlessView::ask()
                 drawn->second->styleNumber == styleNumber)
                 continue;
             behind = true;
-            const auto underWay = building.find(tile);
-            if (underWay != building.end() && underWay->second == heights->level)
+            if (building.count(tile))
                 continue;
             request r{tile, heights, lastStyle, styleNumber, {}, lastCamera.has_value()};
             if (lastCamera) {
                 const std::array<float, 2> offset = offsetOf(tile);
                 r.camera = moved(*lastCamera, offset[0], offset[1]);
             }
-            wanted.push_back({distance, std::move(r)});
+            const int order = drawn == shown.end() ? 0 : drawn->second->level > heights->level ? 1 : 2;
+            wanted.push_back({{order, distance}, std::move(r)});
         }
     std::sort(wanted.begin(), wanted.end(), [](const auto& p, const auto& q) { return p.first < q.first; });
     requests.clear();
@@ -230,6 +250,8 @@ void endlessView::adoptReady()
     {
         std::lock_guard<std::mutex> hold(lock);
         taken.swap(ready);
+        for (const auto& entry : taken)
+            building.erase(entry.first);
     }
     for (auto& entry : taken) {
         auto drawn = shown.find(entry.first);
@@ -249,17 +271,18 @@ void endlessView::adoptReady()
         now.styleNumber = next.styleNumber;
         now.low = next.low;
         now.high = next.high;
-        freedTiles++;
+        retire(std::move(entry.second));
     }
 }
 
-void endlessView::drawTile(tileDrawing& t, tileIndex tile, const style& s, std::size_t& compiles)
+// Whether the tile was drawn: not when wholly out of view.
+bool endlessView::drawTile(tileDrawing& t, tileIndex tile, const style& s, std::size_t& compiles)
 {
     const std::array<float, 2> offset = offsetOf(tile);
     const float half = endlessWorld::tileSize / 2;
     const lodBox box{{-half, t.low, -half}, {half, t.high, half}};
     if (lastCamera && lodFrustum(moved(*lastCamera, offset[0], offset[1])).place(box) == lodFrustum::outside)
-        return;
+        return false;
     glPushMatrix();
         glTranslatef(offset[0], 0, offset[1]);
         t.drawing.showLod = s.showLod;
@@ -273,57 +296,50 @@ void endlessView::drawTile(tileDrawing& t, tileIndex tile, const style& s, std::
             drawSkirt(t);
         }
     glPopMatrix();
+    return true;
 }
 
-// A tile its level of detail draws hangs its skirt from the border this
-// frame drew, built again only when that border changed.
-void endlessView::followDrawnBorder(tileDrawing& t)
+// The tiles' pieces within pieceBudget: first those of the tiles this frame
+// did not draw, then the older pieces of those it did, farthest tiles first
+// (order is every tile, nearest first). The lists of the pieces dropped go
+// at once: a tile out of view has no draw to free them.
+void endlessView::keepPiecesWithin(const std::vector<std::pair<float, tileIndex>>& order,
+                                   const std::vector<tileIndex>& drawn)
 {
-    if (!t.drawing.mesh.usesLod() || t.mode == pieceKind::outline)
+    std::size_t total = pieceBytes();
+    if (total <= pieceBudget)
         return;
-    const bool smooth = t.mode == pieceKind::smooth;
-    const restrictedQuadtree& tree = (smooth ? t.drawing.smoothLod : t.drawing.flatLod).adaptive();
-    const blockLevels& levels = t.drawing.renderer.lastLevels();
-    std::vector<std::vector<int>> border = tileSkirt::drawnBorder(tree, levels);
-    if (border == t.skirtBorder)
-        return;
-    const reliefLook* look = t.drawing.mesh.painted() ? &t.drawing.look : nullptr;
-    t.skirt = smooth ? tileSkirt::underLeaves(tree, levels, t.drawing.mesh.surface, t.skirtDepth, look)
-                     : tileSkirt::underLeaves(tree, levels, t.field, t.skirtDepth, look);
-    t.skirtBorder = std::move(border);
+    const std::set<tileIndex> drawnTiles(drawn.begin(), drawn.end());
+    for (const bool drawnNow : {false, true})
+        for (std::size_t k = order.size(); k-- > 0 && total > pieceBudget;) {
+            if ((drawnTiles.count(order[k].second) != 0) != drawnNow)
+                continue;
+            tileDrawing& t = *shown[order[k].second];
+            const std::size_t before = t.drawing.mesh.cachedBytes(), over = total - pieceBudget;
+            t.drawing.mesh.trimCache(before > over ? before - over : 0, drawnNow);
+            t.drawing.renderer.freeDropped(t.drawing.mesh);
+            total -= before - t.drawing.mesh.cachedBytes();
+        }
 }
 
-// The skirt in its own colours and normals; the current colour is put back.
-void endlessView::drawSkirt(const tileDrawing& t)
+std::size_t endlessView::pieceBytes() const
 {
-    if (t.skirt.quads.empty())
-        return;
-    const meshVertex& first = t.skirt.quads[0];
-    glPushAttrib(GL_CURRENT_BIT);
-    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glVertexPointer(3, GL_FLOAT, sizeof(meshVertex), first.position);
-        glEnableClientState(GL_NORMAL_ARRAY);
-        glNormalPointer(GL_FLOAT, sizeof(meshVertex), first.normal);
-        glEnableClientState(GL_COLOR_ARRAY);
-        glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(meshVertex), first.colour);
-        glDrawArrays(GL_QUADS, 0, GLsizei(t.skirt.quads.size()));
-    glPopClientAttrib();
-    glPopAttrib();
-    triangles += t.skirt.quads.size() / 2;
+    std::size_t bytes = 0;
+    for (const auto& entry : shown)
+        bytes += entry.second->drawing.mesh.cachedBytes();
+    return bytes;
 }
 
 // The border points' normals and colours taken with the land beyond: the
-// tile's square grown again at its level, whose margin holds its neighbours' points.
-void endlessView::smoothBorder(tileIndex tile, int level, const heightField& field, reliefLook& look) const
+// tile's square at its level with the margin that holds its neighbours' points.
+void endlessView::smoothBorder(const endlessGrowth& around, tileIndex tile, int level, const heightField& field,
+                               reliefLook& look) const
 {
     const int cells = 1 << level;
     const std::int64_t i0 = tile.first * cells, j0 = tile.second * cells;
-    endlessGrowth grown(world, level, i0, j0, cells);
-    grown.growTo(level);
     for (int k = 0; k <= cells; k++)
         for (const std::array<int, 2>& p : {std::array<int, 2>{0, k}, {cells, k}, {k, 0}, {k, cells}})
-            look.setPointNormal(p[0], p[1], borderNormal(grown, i0 + p[0], j0 + p[1], field.spacing),
+            look.setPointNormal(p[0], p[1], borderNormal(around, i0 + p[0], j0 + p[1], field.spacing),
                                 field.height(p[0], p[1]));
 }
 
@@ -350,30 +366,50 @@ void endlessView::finish()
     }
 }
 
-// The builder thread: the nearest request first, until stopped; it gives
-// way to the thread that draws.
+// A builder thread: the first request first, until stopped; it gives way
+// to the thread that draws, and frees the drawings it retires.
 void endlessView::build()
 {
     runInBackground();
-    for (;;) {
-        request r;
-        {
-            std::unique_lock<std::mutex> hold(lock);
-            wake.wait(hold, [this] { return stopping || !requests.empty(); });
-            if (stopping)
-                return;
-            r = std::move(requests.front());
-            requests.erase(requests.begin());
-            building[r.tile] = r.heights->level;
-        }
+    request r;
+    std::vector<std::unique_ptr<tileDrawing>> old;
+    while (takeRequest(r, old)) {
         std::unique_ptr<tileDrawing> made = make(r);
         {
             std::lock_guard<std::mutex> hold(lock);
-            building.erase(r.tile);
-            ready.emplace_back(r.tile, std::move(made));
+            ready.emplace_back(r.tile, std::move(made));   // under way until adopted
         }
         built.notify_all();
     }
+}
+
+// Waits for the next request and takes it, freeing retired drawings
+// meanwhile; false once stopped. The tile's finest heights are taken then,
+// not those it was asked with: a level grown meanwhile is not built on the way.
+bool endlessView::takeRequest(request& r, std::vector<std::unique_ptr<tileDrawing>>& old)
+{
+    std::unique_lock<std::mutex> hold(lock);
+    for (;;) {
+        wake.wait(hold, [this] { return stopping || !requests.empty() || !retired.empty(); });
+        if (stopping)
+            return false;
+        if (retired.empty())
+            break;
+        old.swap(retired);
+        freedTiles += int(old.size());
+        const bool trim = freedTiles >= tilesPerReturn;
+        if (trim)
+            freedTiles = 0;
+        hold.unlock();
+        freeRetired(old, trim);
+        hold.lock();
+    }
+    r = std::move(requests.front());
+    requests.erase(requests.begin());
+    if (std::shared_ptr<const endlessTiles::tileHeights> latest = grown.ready(r.tile))
+        r.heights = std::move(latest);
+    building[r.tile] = r.heights->level;
+    return true;
 }
 
 // Everything a tile's frame needs but GL: the field, its meshes and levels
@@ -382,6 +418,8 @@ void endlessView::build()
 std::unique_ptr<endlessView::tileDrawing> endlessView::make(const request& r) const
 {
     auto t = std::make_unique<tileDrawing>();
+    t->field.storesNormals = false;
+    t->drawing.mesh.cacheBudget = pieceBudget;   // the world's budget is kept by keepPiecesWithin
     t->field.decay = world.decay;
     t->field.displacement = world.displacement;
     t->field.setHeights(r.heights->level, r.heights->heights);
@@ -389,10 +427,27 @@ std::unique_ptr<endlessView::tileDrawing> endlessView::make(const request& r) co
     t->drawing.reliefRange = std::make_pair(-world.displacement / 2, world.displacement / 2);
     t->drawing.showLod = r.look.showLod;
     t->drawing.pixelError = r.look.pixelError;
+    const tileIndex tile = r.heights->tile;
+    const int level = r.heights->level, cells = 1 << level;
+    const bool smooth = r.look.mode == pieceKind::smooth;
+    // Borders are lit from the land on both sides: the tile's square grown
+    // again at its level, whose margin holds its neighbours' points.
+    std::optional<endlessGrowth> around;
+    if (r.look.relief || smooth) {
+        around.emplace(world, level, tile.first * cells, tile.second * cells, cells);
+        around->growTo(level);
+    }
     if (r.look.relief)
-        t->drawing.adjustLook = [&](reliefLook& look) { smoothBorder(r.heights->tile, r.heights->level, t->field, look); };
+        t->drawing.adjustLook = [&](reliefLook& look) { smoothBorder(*around, tile, level, t->field, look); };
+    if (smooth)
+        t->drawing.mesh.adjustSurface = [&](surfaceSamples& surface) {
+            matchBorderNormals(surface, cells, t->field.spacing, [&](int i, int j) {
+                return around->height(tile.first * cells + i, tile.second * cells + j);
+            });
+        };
     t->drawing.prepare(t->field, r.look.mode);
     t->drawing.adjustLook = nullptr;
+    t->drawing.mesh.adjustSurface = nullptr;
     if (r.hasCamera)
         t->drawing.buildInView(t->field, r.look.mode, r.camera);
     const reliefLook* look = r.look.relief ? &t->drawing.look : nullptr;
@@ -402,6 +457,8 @@ std::unique_ptr<endlessView::tileDrawing> endlessView::make(const request& r) co
         t->skirt = tileSkirt::underSurface(t->drawing.mesh.surface, t->skirtDepth, look);
     else if (whole && r.look.mode == pieceKind::flat)
         t->skirt = tileSkirt::underGrid(t->field, t->skirtDepth, look);
+    // The pieces in view are built: later ones evaluate their own Bezier tiles.
+    t->drawing.mesh.keepTileEdgesOnly();
     t->low = t->field.lowest() - t->skirtDepth;
     t->high = t->field.highest();
     t->mode = r.look.mode;

@@ -2,7 +2,7 @@
 // grows, each at the finest level it has ready, each with its own drawing
 // (mesh, levels of detail, renderer) and a skirt under its border, over one
 // sea reaching the far plane. What needs no GL for a tile (its heights as a
-// field, its meshes, its pieces in view, its skirt) is built on a thread of
+// field, its meshes, its pieces in view, its skirt) is built on threads of
 // the view's own; a frame only takes what is ready, so it never waits for a
 // tile: until a finer level is built the coarser one is drawn. Tiles the set
 // drops have their display lists freed. Positions are the world's less the
@@ -27,6 +27,7 @@
 #include "lodCamera.h"
 #include "terrainDrawing.h"
 #include "tileSkirt.h"
+#include "tileStitch.h"
 
 class endlessView {
 public:
@@ -38,7 +39,8 @@ public:
         bool relief = false;
         bool showLod = false;
         float pixelError = terrainLod::defaultPixelError;
-        // Off only to look through cracks: the sea, and the tiles' skirts.
+        // Off only to look through cracks: the sea, and the tiles' skirts
+        // (for outlines, the stitches between tiles).
         bool sea = true;
         bool skirts = true;
     };
@@ -46,10 +48,14 @@ public:
     static constexpr float drawRadius = 1000;
     // Pieces compiled into display lists per frame, over all tiles.
     static const int compilesPerFrame = terrainRenderer::compilesPerFrame;
+    // What the tiles' pieces may take together, in bytes as built: their
+    // arrays, or the display list compiled from them, which holds as much
+    // (a single landscape's mesh keeps 40 MB). Pieces a frame draws stay.
+    std::size_t pieceBudget = std::size_t(64) << 20;
 
     // The world's tiles at the depth, centre the world position that GL's
     // origin stands for; tiles grown on `threads` worker threads, as far and
-    // as fine as the reach says.
+    // as fine as the reach says, and built for drawing on as many more.
     endlessView(const endlessWorld& world, int depth, std::array<double, 2> centre, int threads,
                 tileReach reach = tileReach());
     // Stops the threads; display lists are freed by freeLists, while GL is current.
@@ -75,6 +81,8 @@ public:
     const heightField* fieldOf(tileIndex tile) const;
     const terrainDrawing* drawingOf(tileIndex tile) const;
     std::size_t trianglesDrawn() const { return triangles; }
+    // The bytes the tiles' pieces take, as pieceBudget counts them.
+    std::size_t pieceBytes() const;
     // True while something drawn will change with no input: a finer level
     // or another style is on its way, or pieces were compiled last frame.
     bool catchingUp() const { return behind; }
@@ -117,31 +125,38 @@ private:
     std::size_t triangles = 0;
     bool behind = false;
     std::optional<lodCamera> lastCamera;
-    static const int tilesPerReturn = 16;
-    int freedTiles = 0;   // tiles dropped or replaced since memory last went back
 
     std::mutex lock;
     std::condition_variable wake;       // requests, or stop
     std::condition_variable built;      // a request is done
     std::vector<request> requests;      // nearest first
-    std::map<tileIndex, int> building;  // the level under way per tile
+    std::map<tileIndex, int> building;  // the level under way per tile, until adopted
     std::vector<std::pair<tileIndex, std::unique_ptr<tileDrawing>>> ready;
     bool stopping = false;
-    std::thread builder;
+    std::vector<std::unique_ptr<tileDrawing>> retired;   // for a builder to free
+    static const int tilesPerReturn = 16;
+    int freedTiles = 0;   // drawings freed since memory last went back
+    std::vector<std::thread> builders;
 
     void noteStyle(const style& s);
     void dropFarTiles();
-    void returnFreedMemory();
+    void retire(std::unique_ptr<tileDrawing> old);
+    static void freeRetired(std::vector<std::unique_ptr<tileDrawing>>& old, bool trim);
     void ask();
     void adoptReady();
-    void drawTile(tileDrawing& t, tileIndex tile, const style& s, std::size_t& compiles);
+    bool drawTile(tileDrawing& t, tileIndex tile, const style& s, std::size_t& compiles);
+    void drawStitches(const std::vector<tileIndex>& drawn);
+    tileStitch::borderLine borderLineOf(tileIndex tile, int side) const;
     void followDrawnBorder(tileDrawing& t);
     void drawSkirt(const tileDrawing& t);
+    void keepPiecesWithin(const std::vector<std::pair<float, tileIndex>>& order, const std::vector<tileIndex>& drawn);
     std::array<float, 2> offsetOf(tileIndex tile) const;
     float distanceTo(tileIndex tile) const;
     void build();
+    bool takeRequest(request& r, std::vector<std::unique_ptr<tileDrawing>>& old);
     std::unique_ptr<tileDrawing> make(const request& r) const;
-    void smoothBorder(tileIndex tile, int level, const heightField& field, reliefLook& look) const;
+    void smoothBorder(const endlessGrowth& around, tileIndex tile, int level, const heightField& field,
+                      reliefLook& look) const;
     static lodCamera moved(const lodCamera& camera, float x, float z);
 };
 

@@ -62,7 +62,7 @@ void cFractal::copyLandscape(const cFractal& shown)
 
 void cFractal::buildInView(const std::optional<lodCamera>& camera, float pixelError)
 {
-    if (!camera)
+    if (!camera || grownBy() == endless)
         return;
     drawing.pixelError = pixelError;
     drawing.buildInView(*this, mode(), *camera);
@@ -176,11 +176,16 @@ void cFractal::scaleLoadedHeights()
     prepareDrawing();
 }
 
-// Everything drawn is rebuilt here, so that a frame only replays it.
+// Everything drawn is rebuilt here, so that a frame only replays it. An
+// endless world's square is not drawn (the world's tiles are, endlessView):
+// its meshes and levels of detail would be hundreds of megabytes at depth 10.
 void cFractal::prepareDrawing()
 {
     makeBezier();
-    drawing.prepare(*this, mode());
+    if (grownBy() == endless)
+        drawing.setAside(*this);
+    else
+        drawing.prepare(*this, mode());
 }
 
 // A landscape small enough is also loaded as one evaluator patch, where the

@@ -79,7 +79,8 @@ public:
     // without what shown has drawn: a copy to change beside the view.
     void copyLandscape(const cFractal& shown);
     // Builds (without GL) the pieces a frame from camera at pixelError would
-    // draw, on a copy being prepared beside the view; nothing without a camera.
+    // draw, on a copy being prepared beside the view; nothing without a camera
+    // or for an endless world's square.
     void buildInView(const std::optional<lodCamera>& camera, float pixelError);
     // Takes prepared's landscape and what it has prepared for drawing in
     // place of its own, in one step; prepared gets the old ones.
@@ -93,7 +94,8 @@ public:
     std::optional<unsigned> knownSeed() const;
     void makeBezier();
     // Rebuilds what is drawn from the current heights and normals; called after
-    // every change of the heights (generation, reshaping, loading).
+    // every change of the heights (generation, reshaping, loading). An endless
+    // world's square is never drawn, so nothing is built for it.
     void prepareDrawing();
     // Switches the relief look on or off; what is drawn is prepared again.
     void setRelief(bool on);

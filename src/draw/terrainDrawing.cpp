@@ -26,6 +26,15 @@ void terrainDrawing::prepare(const heightField& field, pieceKind mode)
         prepareMode(field, false);
 }
 
+void terrainDrawing::setAside(const heightField& field)
+{
+    look = reliefLook();
+    mesh.look = nullptr;
+    mesh.reset(field);
+    flatLod = terrainLod();
+    smoothLod = terrainLod();
+}
+
 void terrainDrawing::buildInView(const heightField& field, pieceKind mode, const lodCamera& camera)
 {
     prepareMode(field, mode == pieceKind::smooth);

@@ -42,6 +42,11 @@ public:
     // mode's only (the smooth one's for the Bezier mode, else the flat), and
     // another mode's when it is first drawn.
     void prepare(const heightField& field, pieceKind mode);
+    // Forgets what was built from the previous heights and builds nothing:
+    // for a landscape no frame draws (an endless world's square, whose tiles
+    // are drawn instead). The renderer's lists for the old pieces stay until
+    // its next draw or freeLists().
+    void setAside(const heightField& field);
     // Takes what prepared has built (meshes, levels of detail, the relief
     // look's grids) in place of its own, in one step, and gives it what it
     // had. prepared holds no GL: it was built by prepare() on another

@@ -121,6 +121,9 @@ public:
     // Deletes every display list held (its owner is going away while GL is
     // current); pieces drawn later are compiled again.
     void freeLists();
+    // Deletes the lists of the pieces the mesh has dropped since (each draw
+    // starts so): for a mesh trimmed between its frames.
+    void freeDropped(terrainMesh& mesh);
     // The sea's square at height 0 centred on (x, z), half wide, in the
     // relief look's colour or the plain one; the current colour is left as
     // the plain sea leaves it.
@@ -149,7 +152,6 @@ private:
     meshPiece skirts;   // the frame's skirts, kept for its arrays' room
     blockLevels levels;   // the frame's adaptive levels, kept for their room
 
-    void freeDropped(terrainMesh& mesh);
     static void drawSea(float x = 0, float z = 0, float half = 50);
     static void drawReliefSea(float x = 0, float z = 0, float half = 50);
     static void seaQuad(float x = 0, float z = 0, float half = 50);

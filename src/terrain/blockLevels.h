@@ -17,10 +17,11 @@
 
 struct blockLevels {
     static constexpr float finestError = 0.002f;   // a pixel's worth at the near plane
-    // Each level's error is 2^(1/8) times the last's: a block draws at most
-    // that much finer than it needs, for more levels to compile while moving.
-    static constexpr float stepsPerDoubling = 8;
-    static constexpr int ladder = 128;                 // levels 0 .. ladder - 1
+    // Each level's error is 2^(1/16) times the last's: a block draws at most
+    // that much finer than it needs (steps of 2^(1/8) drew 2-6 % more
+    // triangles), for more levels to compile while moving.
+    static constexpr float stepsPerDoubling = 16;
+    static constexpr int ladder = 254;                 // levels 0 .. ladder - 1, up to 110 units
     static constexpr std::uint8_t unbound = 255;       // a block that asks for nothing: out of view
 
     int perSide = 0;      // blocks a side

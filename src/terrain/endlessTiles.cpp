@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cmath>
 
+#include "backgroundPriority.h"
+
 endlessTiles::endlessTiles(const endlessWorld& w, int depth, int threads, tileReach r)
     : world(w), finestLevel(depth), limits(r)
 {
@@ -201,8 +203,11 @@ bool endlessTiles::takeJob(job& next)
     return true;
 }
 
+// A worker gives way to the thread that draws: the frame never waits for a
+// tile, but a tile grown meanwhile must not take the frame's core.
 void endlessTiles::work()
 {
+    runInBackground();
     std::unique_lock<std::mutex> hold(lock);
     while (!stopping) {
         job next;

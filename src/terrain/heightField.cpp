@@ -79,7 +79,7 @@ void heightField::setDepth(int depth)
     currentDepth = depth;
     spacing = gridSize / float(cells());
     vertices.resize(points());
-    normals.resize(depth <= storedNormalsDepth ? points() : 0);
+    normals.resize(storesNormals && depth <= storedNormalsDepth ? points() : 0);
     draws.clear();
     grown = false;
     bare.clear();

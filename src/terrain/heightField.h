@@ -72,8 +72,11 @@ public:
     float displacement;
     squareGrid<vertexVector> vertices;   // [i][j]: x = i * spacing - 50, z = j * spacing - 50
     // [i][j] for cells 0..points()-2, the last row and column staying 0; empty
-    // deeper than storedNormalsDepth. Read through cellNormal.
+    // deeper than storedNormalsDepth, or when storesNormals is off. Read through cellNormal.
     squareGrid<cellNormals> normals;
+    // Off for fields held by the hundred (an endless world's tiles): their
+    // stored normals would take twice their points' memory. From the next setDepth on.
+    bool storesNormals = true;
     randomSource nextRandom;             // std::rand reduced to 15 bits unless replaced
     generatorKind generator = midpoint;  // what generate() grows
     int erosionPasses = 0;               // droplet passes applied after growing or loading

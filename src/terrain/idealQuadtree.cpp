@@ -83,3 +83,20 @@ std::vector<idealSquare> idealSquares(const float* positions, std::size_t byteSt
     collect({positions, byteStride, side}, camera, lodFrustum(camera), bound, 0, 0, side - 1, out);
     return out;
 }
+
+std::size_t joinedTriangles(const std::vector<idealSquare>& squares, int side)
+{
+    std::vector<char> corner(std::size_t(side) * std::size_t(side), 0);
+    auto at = [&](int i, int j) -> char& { return corner[std::size_t(i) * std::size_t(side) + std::size_t(j)]; };
+    for (const idealSquare& q : squares)
+        for (int c = 0; c < 4; c++)
+            at(q.i0 + (c & 1) * q.size, q.j0 + (c >> 1) * q.size) = 1;
+    std::size_t triangles = 0;
+    for (const idealSquare& q : squares) {
+        triangles += 2;
+        for (int t = 1; t < q.size; t++)
+            triangles += std::size_t(at(q.i0 + t, q.j0) + at(q.i0 + t, q.j0 + q.size) + at(q.i0, q.j0 + t) +
+                                     at(q.i0 + q.size, q.j0 + t));
+    }
+    return triangles;
+}

@@ -5,7 +5,9 @@
 // is split into its four quarters elsewhere; squares wholly out of view are
 // left out. It measures each point where it projects, not by a box's worst
 // case, needs no joins between squares of different sizes (its pieces may
-// crack) and costs nothing per draw. No GL.
+// crack) and costs nothing per draw. Joined without cracks, the same squares
+// take one triangle more for each corner of a smaller neighbour on their
+// sides (joinedTriangles). No GL.
 #ifndef IDEALQUADTREE_H
 #define IDEALQUADTREE_H
 
@@ -23,5 +25,9 @@ struct idealSquare {
 std::vector<idealSquare> idealSquares(const float* positions, std::size_t byteStride, int side,
                                       const lodCamera& camera, double bound);
 inline std::size_t idealTriangles(const std::vector<idealSquare>& squares) { return 2 * squares.size(); }
+// The triangles the squares need with no T-junction: each square a fan of
+// its corners and the other squares' corners on its sides, n - 2 triangles
+// for n points around it.
+std::size_t joinedTriangles(const std::vector<idealSquare>& squares, int side);
 
 #endif

@@ -25,24 +25,33 @@ meshPiece& pieceCache::keep(const pieceRegion& region, meshPiece&& piece)
 
 void pieceCache::endFrame(std::size_t budget, std::vector<std::uint64_t>& dropped)
 {
-    if (keptBytes > budget) {
-        std::vector<std::pair<std::uint64_t, pieceRegion>> old;   // last frame, region
-        for (const auto& kept : pieces)
-            if (kept.second.lastFrame < frame)
-                old.emplace_back(kept.second.lastFrame, kept.first);
-        std::sort(old.begin(), old.end(),
-                  [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (const auto& [lastFrame, region] : old) {
-            if (keptBytes <= budget)
-                break;
-            auto found = pieces.find(region);
-            keptBytes -= found->second.bytes;
-            if (found->second.piece.id)
-                dropped.push_back(found->second.piece.id);
-            pieces.erase(found);
-        }
-    }
+    dropOldest(budget, frame, dropped);
     frame++;
+}
+
+void pieceCache::trim(std::size_t budget, bool keepLastFrame, std::vector<std::uint64_t>& dropped)
+{
+    dropOldest(budget, keepLastFrame ? frame - 1 : frame + 1, dropped);
+}
+
+void pieceCache::dropOldest(std::size_t budget, std::uint64_t before, std::vector<std::uint64_t>& dropped)
+{
+    if (keptBytes <= budget)
+        return;
+    std::vector<std::pair<std::uint64_t, pieceRegion>> old;   // last frame, region
+    for (const auto& kept : pieces)
+        if (kept.second.lastFrame < before)
+            old.emplace_back(kept.second.lastFrame, kept.first);
+    std::sort(old.begin(), old.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [lastFrame, region] : old) {
+        if (keptBytes <= budget)
+            break;
+        auto found = pieces.find(region);
+        keptBytes -= found->second.bytes;
+        if (found->second.piece.id)
+            dropped.push_back(found->second.piece.id);
+        pieces.erase(found);
+    }
 }
 
 void pieceCache::clear(std::vector<std::uint64_t>& dropped)

@@ -21,6 +21,10 @@ public:
     // budget bytes; pieces used in the current frame stay. Then starts a new
     // frame. The dropped pieces' ids are appended to dropped.
     void endFrame(std::size_t budget, std::vector<std::uint64_t>& dropped);
+    // Between frames, as endFrame with no new frame started: the pieces of
+    // the frame ended last stay when keepLastFrame, else any may go (those
+    // kept since, built ahead of a frame, too): a budget many meshes share.
+    void trim(std::size_t budget, bool keepLastFrame, std::vector<std::uint64_t>& dropped);
     // Drops every piece, appending their ids to dropped.
     void clear(std::vector<std::uint64_t>& dropped);
     std::size_t bytes() const { return keptBytes; }
@@ -34,6 +38,9 @@ private:
     std::unordered_map<pieceRegion, entry, pieceRegionHash> pieces;
     std::size_t keptBytes = 0;
     std::uint64_t frame = 1;
+
+    // Drops pieces last used before the frame `before`, oldest first, until within budget.
+    void dropOldest(std::size_t budget, std::uint64_t before, std::vector<std::uint64_t>& dropped);
 };
 
 #endif

@@ -1,4 +1,4 @@
-// restrictedQuadtree: each square's error over every triangulation it can be
+// restrictedQuadtree: each square's error with each set of midpoints it can be
 // drawn with, measured level by level, then raised so that splits stay balanced.
 #include "restrictedQuadtree.h"
 
@@ -47,16 +47,39 @@ struct rightTriangle {
         corner = through(r, mp, mq);
         middle = through(mq, mp, q);
     }
-    // The largest height difference at (u, w), u + w <= s, over the four drawings.
-    float worst(int u, int w, float y) const
+    // Raises worst[0 .. 3] to the height difference at (u, w), u + w <= s,
+    // with no midpoint, p's, q's and both.
+    void include(int u, int w, float y, float* worst) const
     {
         const int h = s / 2;
         const float withP = 2 * u + w <= s ? nearP.at(u, w) : farP.at(u, w);
         const float withQ = u + 2 * w <= s ? nearQ.at(u, w) : farQ.at(u, w);
         const float both = u + w <= h ? corner.at(u, w) : 2 * u + w >= s ? farP.at(u, w) : middle.at(u, w);
-        return std::max({std::fabs(y - whole.at(u, w)), std::fabs(y - withP), std::fabs(y - withQ),
-                         std::fabs(y - both)});
+        worst[0] = std::max(worst[0], std::fabs(y - whole.at(u, w)));
+        worst[1] = std::max(worst[1], std::fabs(y - withP));
+        worst[2] = std::max(worst[2], std::fabs(y - withQ));
+        worst[3] = std::max(worst[3], std::fabs(y - both));
     }
+};
+
+// A drawing with some midpoints may be drawn with fewer of them: each set's
+// error is the largest of its subsets'.
+void spanSubsets(float* worst)
+{
+    worst[1] = std::max(worst[1], worst[0]);
+    worst[2] = std::max(worst[2], worst[0]);
+    worst[3] = std::max({worst[3], worst[1], worst[2]});
+}
+
+// The share of whole, in 255ths, that is at least part.
+std::uint8_t shareOf(float part, float whole)
+{
+    if (!(whole > 0))
+        return 0;
+    int q = std::min(255, int(std::ceil(part / whole * 255.0f)));
+    while (q < 255 && whole * float(q) / 255.0f < part)
+        q++;
+    return std::uint8_t(q);
 };
 }
 
@@ -65,23 +88,47 @@ void restrictedQuadtree::build(const float* positions, std::size_t byteStride, i
     assert(byteStride % sizeof(float) == 0);
     cellCount = side - 1;
     levels.clear();
+    shares.clear();
     for (int size = 2; size <= cellCount; size *= 2) {
-        const int perSide = cellCount / size;
-        levels.emplace_back(std::size_t(perSide) * std::size_t(perSide), 0.0f);
+        const std::size_t count = std::size_t(cellCount / size) * std::size_t(cellCount / size);
+        levels.emplace_back(count, 0.0f);
+        shares.emplace_back(count);
+        measured.assign(count, {});
         measureLevel(positions, byteStride / sizeof(float), int(levels.size()) - 1);
         raiseLevel(int(levels.size()) - 1);
     }
+    std::vector<std::array<float, 8>>().swap(measured);
+}
+
+int restrictedQuadtree::levelOf(int size) const
+{
+    int level = 0;
+    while ((2 << level) < size)
+        level++;
+    return level;
 }
 
 float restrictedQuadtree::error(int i0, int j0, int size) const
 {
     if (size < 2)
         return 0;
-    int level = 0;
-    while ((2 << level) < size)
-        level++;
     const int perSide = cellCount / size;
-    return levels[std::size_t(level)][std::size_t(i0 / size) * std::size_t(perSide) + std::size_t(j0 / size)];
+    return levels[std::size_t(levelOf(size))][std::size_t(i0 / size) * std::size_t(perSide) + std::size_t(j0 / size)];
+}
+
+float restrictedQuadtree::errorWith(int i0, int j0, int size, int midpoints) const
+{
+    if (size < 2)
+        return 0;
+    const int level = levelOf(size), perSide = cellCount / size;
+    const std::size_t k = std::size_t(i0 / size) * std::size_t(perSide) + std::size_t(j0 / size);
+    const float whole = levels[std::size_t(level)][k];
+    const std::array<std::uint8_t, 8>& share = shares[std::size_t(level)][k];
+    // Triangle 0's legs carry the low-j and low-i midpoints, triangle 1's the high-j and high-i ones.
+    const int low = (midpoints & 4 ? 1 : 0) | (midpoints & 1 ? 2 : 0);
+    const int high = (midpoints & 8 ? 1 : 0) | (midpoints & 2 ? 2 : 0);
+    const int most = std::max(share[std::size_t(low)], share[std::size_t(4 + high)]);
+    return most == 255 ? whole : whole * float(most) / 255.0f;
 }
 
 // Every square of the level against each of its drawings: its two triangles
@@ -90,7 +137,6 @@ void restrictedQuadtree::measureLevel(const float* positions, std::size_t stride
 {
     const int s = 2 << level, h = s / 2, perSide = cellCount / s, side = cellCount + 1;
     auto y = [&](int i, int j) { return positions[(std::size_t(i) * std::size_t(side) + std::size_t(j)) * stride + 1]; };
-    std::vector<float>& errors = levels[std::size_t(level)];
     parallelRows(perSide, cellCount >= 256, [&](int si) {
         for (int sj = 0; sj < perSide; sj++) {
             const int i0 = si * s, j0 = sj * s;
@@ -98,22 +144,25 @@ void restrictedQuadtree::measureLevel(const float* positions, std::size_t stride
             const rightTriangle low(s, y(i0, j0), y(i0 + s, j0), y(i0, j0 + s), y(i0 + h, j0), y(i0, j0 + h));
             const rightTriangle high(s, y(i0 + s, j0 + s), y(i0, j0 + s), y(i0 + s, j0), y(i0 + h, j0 + s),
                                      y(i0 + s, j0 + h));
-            float worst = 0;
+            std::array<float, 8>& worst = measured[std::size_t(si) * std::size_t(perSide) + std::size_t(sj)];
+            worst.fill(0);
             for (int di = 0; di <= s; di++)
                 for (int dj = 0; dj <= s; dj++) {
                     const float height = y(i0 + di, j0 + dj);
                     if (di + dj <= s)
-                        worst = std::max(worst, low.worst(di, dj, height));
+                        low.include(di, dj, height, &worst[0]);
                     if (di + dj >= s)
-                        worst = std::max(worst, high.worst(s - di, s - dj, height));
+                        high.include(s - di, s - dj, height, &worst[4]);
                 }
-            errors[std::size_t(si) * std::size_t(perSide) + std::size_t(sj)] = worst;
+            spanSubsets(&worst[0]);
+            spanSubsets(&worst[4]);
         }
     });
 }
 
 // A square is at least as far off as its quarters and as the quarters of its
-// neighbours that touch it: whenever one of those splits, so does it.
+// neighbours that touch it, whatever its midpoints: whenever one of those
+// may split, so does it.
 void restrictedQuadtree::raiseLevel(int level)
 {
     const int s = 2 << level, h = s / 2, perSide = cellCount / s;
@@ -124,12 +173,19 @@ void restrictedQuadtree::raiseLevel(int level)
     for (int si = 0; si < perSide; si++)
         for (int sj = 0; sj < perSide; sj++) {
             const int i0 = si * s, j0 = sj * s;
-            float& e = errors[std::size_t(si) * std::size_t(perSide) + std::size_t(sj)];
+            const std::size_t k = std::size_t(si) * std::size_t(perSide) + std::size_t(sj);
+            float raised = 0;
             for (int q = 0; q < 4; q++)
-                e = std::max(e, finer(i0 + (q & 1) * h, j0 + (q >> 1) * h));
+                raised = std::max(raised, finer(i0 + (q & 1) * h, j0 + (q >> 1) * h));
             for (int t = 0; t < 2; t++)
-                e = std::max({e, finer(i0 - h, j0 + t * h), finer(i0 + s, j0 + t * h), finer(i0 + t * h, j0 - h),
-                              finer(i0 + t * h, j0 + s)});
+                raised = std::max({raised, finer(i0 - h, j0 + t * h), finer(i0 + s, j0 + t * h),
+                                   finer(i0 + t * h, j0 - h), finer(i0 + t * h, j0 + s)});
+            std::array<float, 8>& own = measured[k];
+            for (float& e : own)
+                e = std::max(e, raised);
+            errors[k] = std::max(own[3], own[7]);
+            for (std::size_t v = 0; v < 8; v++)
+                shares[std::size_t(level)][k][v] = shareOf(own[v], errors[k]);
         }
 }
 
@@ -146,5 +202,7 @@ std::size_t restrictedQuadtree::bytes() const
     std::size_t b = 0;
     for (const auto& level : levels)
         b += level.capacity() * sizeof(float);
+    for (const auto& level : shares)
+        b += level.capacity() * sizeof(level[0]);
     return b;
 }

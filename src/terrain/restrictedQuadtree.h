@@ -7,18 +7,23 @@
 // side's midpoint is a vertex too and the triangle on that side becomes two
 // (fans inside each triangle, never across the diagonal). No GL.
 //
-// A square splits when its error exceeds its threshold. Errors are measured
-// once per landscape: each square's is the largest height difference between
-// the grid points in it and any of the square's triangulations (with or
-// without each midpoint), then raised to the errors of its quarters and of
-// the quarters of its neighbours that touch it. So the split squares always
-// form a balanced quadtree (neighbours differ by at most one size), and with
-// thresholds that never fall from a square to its quarters and neighbours'
-// quarters the triangulation has no T-junction: parts of the grid with
-// different thresholds meet without cracks, with nothing hung between them.
+// Errors are measured once per landscape: each square's is the largest
+// height difference between the grid points in it and its triangulation
+// with each set of midpoints, then raised to the errors of its quarters and
+// of the quarters of its neighbours that touch it. A square splits when its
+// error exceeds its threshold with the midpoints of the neighbours that
+// could split (those whose error over every set exceeds their threshold):
+// a square drawn whole is within its threshold as drawn, and measured over
+// every set instead, squares split 4-5 % more often. The split squares
+// always form a balanced quadtree (neighbours differ by at most one size),
+// and with thresholds that never fall from a square to its quarters and
+// neighbours' quarters the triangulation has no T-junction: parts of the
+// grid with different thresholds meet without cracks, with nothing hung
+// between them.
 #ifndef RESTRICTEDQUADTREE_H
 #define RESTRICTEDQUADTREE_H
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -37,14 +42,22 @@ public:
     // (i, j)'s height at positions[(i * side + j) * byteStride / 4 + 1].
     void build(const float* positions, std::size_t byteStride, int side);
     int cells() const { return cellCount; }
-    // The raised error of the square of size cells from (i0, j0); 0 for a cell.
+    // The raised error of the square of size cells from (i0, j0), over every
+    // set of midpoints; 0 for a cell.
     float error(int i0, int j0, int size) const;
+    // The raised error with at most the midpoints given (leaf::midpoints bits).
+    float errorWith(int i0, int j0, int size, int midpoints) const;
 
     // Whether the square splits under the thresholds (threshold(i0, j0, size)).
     template <class Threshold>
     bool splits(int i0, int j0, int size, const Threshold& threshold) const
     {
-        return size > 1 && error(i0, j0, size) > threshold(i0, j0, size);
+        if (size < 2)
+            return false;
+        const float limit = threshold(i0, j0, size);
+        if (error(i0, j0, size) <= limit)
+            return false;
+        return errorWith(i0, j0, size, possibleMidpoints(i0, j0, size, threshold)) > limit;
     }
     // The leaves below the square (itself when it does not split), in
     // quarter order (low i low j, high i low j, low i high j, high i high j).
@@ -87,6 +100,18 @@ public:
         return (split(i0 - size, j0) ? 1 : 0) | (split(i0 + size, j0) ? 2 : 0) |
                (split(i0, j0 - size) ? 4 : 0) | (split(i0, j0 + size) ? 8 : 0);
     }
+    // The sides whose neighbour of the same size may split: its error over
+    // every set of midpoints exceeds its threshold. Every neighbour that
+    // splits is among them.
+    template <class Threshold>
+    int possibleMidpoints(int i0, int j0, int size, const Threshold& threshold) const
+    {
+        auto may = [&](int i, int j) {
+            return i >= 0 && j >= 0 && i < cellCount && j < cellCount && error(i, j, size) > threshold(i, j, size);
+        };
+        return (may(i0 - size, j0) ? 1 : 0) | (may(i0 + size, j0) ? 2 : 0) | (may(i0, j0 - size) ? 4 : 0) |
+               (may(i0, j0 + size) ? 8 : 0);
+    }
     // Triangles a leaf is drawn with.
     static int trianglesOf(const leaf& l);
     // Calls triangle(a, b, c) for each of the leaf's triangles, each corner a
@@ -109,6 +134,14 @@ private:
     int cellCount = 0;
     // levels[k]: the squares of size 2^(k+1), in rows of constant i.
     std::vector<std::vector<float>> levels;
+    // Per square of levels[k], its raised error with each set of midpoints
+    // of each triangle (triangle 0's sets, then triangle 1's: none, the
+    // first leg's, the second's, both), each as a share of the raised error
+    // in 255ths, rounded up.
+    std::vector<std::vector<std::array<std::uint8_t, 8>>> shares;
+    // Per square of the level being measured, its own errors with each set.
+    std::vector<std::array<float, 8>> measured;
+    int levelOf(int size) const;
 
     struct cornerPoint {
         int i, j;

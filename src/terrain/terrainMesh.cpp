@@ -53,6 +53,8 @@ void terrainMesh::prepareFlat(const heightField& field)
 void terrainMesh::prepareSmooth(const heightField& field)
 {
     surface.evaluate(field);
+    if (adjustSurface)
+        adjustSurface(surface);
     if (!lod) {
         buildSmoothPiece(surface.lattice, surface.side,
                          {pieceKind::smooth, 0, 0, surface.side - 1, 1}, smooth);

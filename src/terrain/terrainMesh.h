@@ -41,6 +41,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "blockLevels.h"
@@ -62,6 +63,10 @@ public:
 
     // The Bezier surface's samples, once prepareSmooth() has run.
     surfaceSamples surface;
+    // When set, called on the surface once sampled, before any piece takes
+    // its samples (an endless world's tile matches its border's normals to
+    // the tiles beside it).
+    std::function<void(surfaceSamples&)> adjustSurface;
     // Whole-landscape pieces, built below lodStartDepth only.
     meshPiece flat;
     meshPiece smooth;
@@ -110,6 +115,9 @@ public:
     // Drops the pieces used longest ago until the cache is within budget;
     // pieces used in the current frame stay. Then starts a new frame.
     void endFrame() { cache.endFrame(cacheBudget, droppedIds); }
+    // Drops the pieces used longest ago until the cache takes at most budget
+    // bytes, between frames (pieceCache::trim): many meshes sharing one budget.
+    void trimCache(std::size_t budget, bool keepLastFrame) { cache.trim(budget, keepLastFrame, droppedIds); }
     std::size_t cachedBytes() const { return cache.bytes(); }
     // Drops every level-of-detail piece, so the next frame builds what it needs afresh.
     void clearCache() { cache.clear(droppedIds); }

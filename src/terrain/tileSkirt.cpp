@@ -54,15 +54,6 @@ tileSkirt wallsOf(int n, const std::vector<std::vector<int>>& breaks, float dept
     return skirt;
 }
 
-// Every point of each side: the border of a square drawn whole.
-std::vector<std::vector<int>> everyPoint(int n)
-{
-    std::vector<int> all(static_cast<std::size_t>(n));
-    for (int k = 0; k < n; k++)
-        all[std::size_t(k)] = k;
-    return {all, all, all, all};
-}
-
 // The leaves below the square that touch the border, each side's corners
 // noted (a leaf's outer side has no neighbour, so no midpoint).
 void borderLeaves(const restrictedQuadtree& tree, const blockLevels& levels, int i0, int j0, int size,
@@ -101,6 +92,14 @@ borderPoint surfacePoint(const surfaceSamples& surface, int a, int b)
 }
 }
 
+std::vector<std::vector<int>> tileSkirt::wholeBorder(int n)
+{
+    std::vector<int> all(static_cast<std::size_t>(n));
+    for (int k = 0; k < n; k++)
+        all[std::size_t(k)] = k;
+    return {all, all, all, all};
+}
+
 std::vector<std::vector<int>> tileSkirt::drawnBorder(const restrictedQuadtree& tree, const blockLevels& levels)
 {
     std::vector<std::vector<int>> sides(4);
@@ -114,13 +113,13 @@ std::vector<std::vector<int>> tileSkirt::drawnBorder(const restrictedQuadtree& t
 
 tileSkirt tileSkirt::underGrid(const heightField& field, float depth, const reliefLook* look)
 {
-    return wallsOf(field.points(), everyPoint(field.points()), depth, look,
+    return wallsOf(field.points(), wholeBorder(field.points()), depth, look,
                    [&](int i, int j) { return gridPoint(field, look, i, j); });
 }
 
 tileSkirt tileSkirt::underSurface(const surfaceSamples& surface, float depth, const reliefLook* look)
 {
-    return wallsOf(surface.side, everyPoint(surface.side), depth, look,
+    return wallsOf(surface.side, wholeBorder(surface.side), depth, look,
                    [&](int a, int b) { return surfacePoint(surface, a, b); });
 }
 

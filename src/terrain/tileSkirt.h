@@ -41,6 +41,8 @@ struct tileSkirt {
     // The border points those leaves end at, side by side: low i, high i,
     // low j, high j, each in increasing order from the side's first corner.
     static std::vector<std::vector<int>> drawnBorder(const restrictedQuadtree& tree, const blockLevels& levels);
+    // The same for a square of n x n points drawn whole: every point.
+    static std::vector<std::vector<int>> wholeBorder(int n);
     // How far a tile's skirt hangs: its whole height range, and at least a unit.
     static float depthFor(const heightField& field);
 };

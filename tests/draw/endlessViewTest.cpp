@@ -11,6 +11,7 @@
 
 #include <array>
 #include <string>
+#include <set>
 #include <vector>
 
 namespace {
@@ -276,28 +277,59 @@ INSTANTIATE_TEST_SUITE_P(
                       boundCase{"acrossACornerOutlines", 8, -100, -100, 50, 50, pieceKind::outline, 1}),
     boundCaseName);
 
-// In the relief look two tiles side by side colour and light their shared
-// edge alike: one colour ramp for the world, and the edge's normals taken
-// from the land on both sides. Each field's own normals there differ: the
-// check would see a seam.
-TEST_F(endlessViewTest, reliefTilesMeetWithoutASeam)
+// In the relief look tiles side by side colour and light their shared
+// edges alike: one colour ramp for the world, and the edges' normals taken
+// from the land on both sides; the Bezier surface's normals there, plain or
+// in relief, from the mean of the patches on both sides. Each field's own
+// normals, and each tile's own patches', differ there: the check would see
+// a seam. Depth 4 is one patch a tile, 5 several, 7 drawn by the level of
+// detail (which keeps only the tiles' edges of the surface).
+struct seamCase {
+    const char* name;
+    int depth;
+    pieceKind mode;
+    bool relief;
+};
+
+std::string seamCaseName(const ::testing::TestParamInfo<seamCase>& info) { return info.param.name; }
+
+class tileSeams : public endlessViewTest, public ::testing::WithParamInterface<seamCase> {
+protected:
+    // Sample k of the surface's side: 0 low i, 1 high i, 2 low j, 3 high j.
+    static const patchSample& onSide(const surfaceSamples& surface, int side, int k)
+    {
+        const int last = surface.side - 1;
+        return side < 2 ? surface.sample(side == 0 ? 0 : last, k) : surface.sample(k, side == 2 ? 0 : last);
+    }
+    static bool sameNormal(const patchSample& a, const patchSample& b)
+    {
+        return a.normal[0] == b.normal[0] && a.normal[1] == b.normal[1] && a.normal[2] == b.normal[2];
+    }
+};
+
+TEST_P(tileSeams, meetWithoutASeam)
 {
-    endlessView view(world(), 5, {0, 0}, 2);
-    view.follow(50, 0, 0, 0);
+    const seamCase c = GetParam();
+    endlessView view(world(), c.depth, {0, 0}, 2, nearTiles());
+    view.follow(50, 50, 0, 0);   // tiles (0, 0), (1, 0), (0, 1) and (1, 1) at full depth
     endlessView::style s;
-    s.relief = true;
-    lookFrom(50, 150, 0, 50, 0, 1);
+    s.mode = c.mode;
+    s.relief = c.relief;
+    lookFrom(50, 150, 50, 50, 50, 1);
     background(view, s);
     view.finish();
+    background(view, s);
     const terrainDrawing* west = view.drawingOf({0, 0});
     const terrainDrawing* east = view.drawingOf({1, 0});
-    ASSERT_TRUE(west && east);
+    const terrainDrawing* north = view.drawingOf({0, 1});
+    const terrainDrawing* northEast = view.drawingOf({1, 1});
+    ASSERT_TRUE(west && east && north && northEast);
     const heightField& westField = *view.fieldOf({0, 0});
     const heightField& eastField = *view.fieldOf({1, 0});
     ASSERT_EQ(westField.points(), eastField.points());
     const int last = westField.points() - 1;
     int ownNormalsDiffer = 0;
-    for (int k = 0; k <= last; k++) {
+    for (int k = 0; c.relief && k <= last; k++) {
         ASSERT_EQ(westField.height(last, k), eastField.height(0, k));
         EXPECT_EQ(west->look.pointColour(last, k), east->look.pointColour(0, k)) << k;
         const vertexVector& a = west->look.smoothNormal(last, k);
@@ -305,8 +337,84 @@ TEST_F(endlessViewTest, reliefTilesMeetWithoutASeam)
         EXPECT_TRUE(a.x == b.x && a.y == b.y && a.z == b.z) << k;
         ownNormalsDiffer += westField.pointNormal(last, k).y != eastField.pointNormal(0, k).y;
     }
+    if (c.mode == pieceKind::smooth) {
+        const surfaceSamples &w = west->mesh.surface, &e = east->mesh.surface, &n = north->mesh.surface;
+        for (int k = 0; k < w.side; k++) {
+            EXPECT_TRUE(sameNormal(onSide(w, 1, k), onSide(e, 0, k))) << "x = 50 at " << k;
+            EXPECT_TRUE(sameNormal(onSide(w, 3, k), onSide(n, 2, k))) << "z = 50 at " << k;
+        }
+        const patchSample& corner = onSide(w, 1, w.side - 1);
+        EXPECT_TRUE(sameNormal(corner, onSide(e, 0, w.side - 1)) && sameNormal(corner, onSide(n, 1, 0)) &&
+                    sameNormal(corner, onSide(northEast->mesh.surface, 0, 0)))
+            << "the corner of four tiles";
+        surfaceSamples westOwn, eastOwn;
+        westOwn.evaluate(westField);
+        eastOwn.evaluate(eastField);
+        ownNormalsDiffer = 0;
+        for (int k = 0; k < w.side; k++)
+            ownNormalsDiffer += !sameNormal(onSide(westOwn, 1, k), onSide(eastOwn, 0, k));
+    }
     EXPECT_GT(ownNormalsDiffer, 0);
+    view.freeLists();
 }
+
+INSTANTIATE_TEST_SUITE_P(relief, tileSeams,
+                         ::testing::Values(seamCase{"litTriangles", 5, pieceKind::flat, true},
+                                           seamCase{"bezierOnePatch", 4, pieceKind::smooth, true},
+                                           seamCase{"bezier", 5, pieceKind::smooth, true},
+                                           seamCase{"bezierLevelOfDetail", 7, pieceKind::smooth, true},
+                                           seamCase{"plainBezier", 5, pieceKind::smooth, false}),
+                         seamCaseName);
+
+// The tiles' pieces share one budget: when the view turns away from a tile
+// drawn from display lists, a budget of nothing takes all its pieces and
+// their lists, though no frame draws it any more, while the tile still in
+// view keeps what its frame draws. A large budget keeps them all.
+class pieceBudgets : public endlessViewTest, public ::testing::WithParamInterface<std::size_t> {};
+
+TEST_P(pieceBudgets, takeThePiecesOfTilesOutOfViewFirst)
+{
+    const std::size_t budget = GetParam();
+    endlessView view(world(), 7, {0, 0}, 2);
+    view.pieceBudget = budget;
+    view.follow(0, 0, 0, 0);
+    endlessView::style s;
+    lookFrom(0, 60, -90, 0, 0, 0);   // towards +z
+    background(view, s);
+    view.finish();
+    for (int frame = 0; frame < 3; frame++)
+        background(view, s);
+    const endlessView::tileIndex behind{0, 1};
+    const std::vector<GLuint> lists = view.listNames(behind);
+    ASSERT_FALSE(lists.empty()) << "tile (0, 1) is drawn from display lists";
+
+    // Towards -z: every tile from z = -50 on behind, tile (0, -1) (the
+    // nearest of level 7, drawn by pieces) in view.
+    lookFrom(0, 60, -90, 0, -200, 0);
+    for (int frame = 0; frame < 3; frame++)
+        background(view, s);
+    const std::size_t kept = view.drawingOf(behind)->mesh.cachedBytes();
+    if (budget == 0) {
+        EXPECT_EQ(kept, 0u);
+        EXPECT_TRUE(view.listNames(behind).empty());
+        // GL may give a freed name to a list compiled since: then it is another tile's.
+        std::set<GLuint> held;
+        for (std::int64_t a = -12; a <= 12; a++)
+            for (std::int64_t b = -12; b <= 12; b++)
+                for (GLuint list : view.listNames({a, b}))
+                    held.insert(list);
+        for (GLuint list : lists)
+            EXPECT_TRUE(!glIsList(list) || held.count(list)) << list;
+        EXPECT_FALSE(view.listNames({0, -1}).empty()) << "what the frame draws stays";
+    } else {
+        EXPECT_GT(kept, 0u);
+        for (GLuint list : lists)
+            EXPECT_TRUE(glIsList(list)) << list;
+        EXPECT_LE(view.pieceBytes(), budget);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(nothingOrPlenty, pieceBudgets, ::testing::Values(std::size_t(0), std::size_t(64) << 20));
 
 // A tile drawn from display lists, then dropped when the pawn goes far:
 // every list its drawing held is gone from GL.

@@ -240,6 +240,26 @@ TEST(heightField, normalsAreStoredOnlyUpToTheirDepth)
     EXPECT_EQ(grown.normals[0][last][1].magnitude(), 0.0f);
 }
 
+// A field that stores no normals (one of many, an endless world's tiles)
+// works out the same bits for each cell as one that stores them.
+TEST(heightField, normalsNotStoredAreTheSameBits)
+{
+    const heightField stored = landscape(6, counting);
+    heightField bare;
+    bare.storesNormals = false;
+    bare.setHeights(6, std::vector<float>(stored.points() * stored.points()));
+    for (int i = 0; i < stored.points(); i++)
+        for (int j = 0; j < stored.points(); j++)
+            bare.vertices[i][j].y = stored.height(i, j);
+    EXPECT_EQ(bare.normals.size(), 0u);
+    for (int i = 0; i < stored.cells(); i++)
+        for (int j = 0; j < stored.cells(); j++)
+            for (int t = 0; t < 2; t++) {
+                const vertexVector a = stored.cellNormal(i, j, t), b = bare.cellNormal(i, j, t);
+                ASSERT_TRUE(a.x == b.x && a.y == b.y && a.z == b.z) << i << ", " << j << ", " << t;
+            }
+}
+
 struct stepCase {
     const char* name;
     float start;

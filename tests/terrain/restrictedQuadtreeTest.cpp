@@ -1,14 +1,17 @@
 // restrictedQuadtree without GL: under levels that differ from block to block
-// its leaves tile the grid without a T-junction, and every triangle stays
-// within the threshold of each block it touches.
+// its leaves tile the grid without a T-junction, as many triangles as its
+// squares joined by their corners need, and every triangle stays within the
+// threshold of each block it touches.
 #include "restrictedQuadtree.h"
 
 #include "blockLevels.h"
 #include "heightLattice.h"
+#include "idealQuadtree.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <random>
@@ -52,6 +55,62 @@ blockLevels randomLevels(std::mt19937& random, int cells)
 // grid's rim once: no T-junction, no overlap, no hole. Each triangle turns
 // as the grid's do, and every grid point in it lies within the threshold of
 // every block the triangle touches.
+void expectTilingWithinThresholds(const restrictedQuadtree& tree, const lattice& grid, const blockLevels& levels)
+{
+    const int cells = grid.side - 1, side = grid.side, block = levels.blockCells;
+    std::vector<restrictedQuadtree::leaf> leaves;
+    tree.leaves(0, 0, cells, levels, leaves);
+    std::map<std::pair<int, int>, int> edges;   // directed, by grid index
+    std::size_t triangles = 0;
+    std::vector<idealSquare> squares;
+    for (const auto& l : leaves) {
+        int made = 0;
+        tree.triangulate(l, [&](std::uint32_t a, std::uint32_t b, std::uint32_t d) {
+            made++;
+            const std::array<std::uint32_t, 3> corner{a, b, d};
+            const point p[3] = {{int(a) / side, int(a) % side}, {int(b) / side, int(b) % side},
+                                {int(d) / side, int(d) % side}};
+            ASSERT_GT(cross(p[0], p[1], p[2]), 0) << "turned the other way";
+            for (std::size_t e = 0; e < 3; e++)
+                edges[{int(corner[e]), int(corner[(e + 1) % 3])}]++;
+            // The plane through the corners, at every grid point inside or on it.
+            float limit = 1e30f;
+            for (int bi = l.i0 / block; bi <= (l.i0 + l.size - 1) / block; bi++)
+                for (int bj = l.j0 / block; bj <= (l.j0 + l.size - 1) / block; bj++)
+                    limit = std::min(limit, blockLevels::threshold(levels.at(bi, bj)));
+            const double area = cross(p[0], p[1], p[2]);
+            for (int i = l.i0; i <= l.i0 + l.size; i++)
+                for (int j = l.j0; j <= l.j0 + l.size; j++) {
+                    const point q{i, j};
+                    const double w0 = cross(p[1], p[2], q) / area, w1 = cross(p[2], p[0], q) / area,
+                                 w2 = cross(p[0], p[1], q) / area;
+                    if (w0 < 0 || w1 < 0 || w2 < 0)
+                        continue;
+                    const double flat = w0 * grid.y(p[0].i, p[0].j) + w1 * grid.y(p[1].i, p[1].j) +
+                                        w2 * grid.y(p[2].i, p[2].j);
+                    EXPECT_LE(std::fabs(flat - grid.y(i, j)), double(limit) + 1e-5)
+                        << "at " << i << ", " << j << " in the leaf at " << l.i0 << ", " << l.j0 << " size "
+                        << l.size << " with midpoints " << l.midpoints;
+                }
+        });
+        EXPECT_EQ(made, restrictedQuadtree::trianglesOf(l));
+        triangles += std::size_t(made);
+        squares.push_back({l.i0, l.j0, l.size});
+    }
+    // The same squares joined by their corners alone take as many.
+    EXPECT_EQ(joinedTriangles(squares, side), triangles);
+    for (const auto& [edge, count] : edges) {
+        EXPECT_EQ(count, 1) << "edge drawn twice the same way";
+        const int a = edge.first, b = edge.second;
+        const bool rim = (a / side == b / side && (a / side == 0 || a / side == cells)) ||
+                         (a % side == b % side && (a % side == 0 || a % side == cells));
+        EXPECT_EQ(edges.count({b, a}), rim ? 0u : 1u)
+            << "edge " << a / side << "," << a % side << " - " << b / side << "," << b % side << " unmatched";
+    }
+    EXPECT_GT(triangles, 2u);
+    EXPECT_LT(triangles, 2u * std::size_t(cells) * std::size_t(cells));
+}
+
 TEST_P(restrictedQuadtreeCases, leavesTileTheGridWithoutTJunctionsAndStayWithinEachBlocksThreshold)
 {
     const triangleCase c = GetParam();
@@ -69,53 +128,8 @@ TEST_P(restrictedQuadtreeCases, leavesTileTheGridWithoutTJunctionsAndStayWithinE
     restrictedQuadtree tree;
     tree.build(grid.xyz.data(), 3 * sizeof(float), grid.side);
     for (int round = 0; round < 5; round++) {
-        const blockLevels levels = randomLevels(random, 64);
-        std::vector<restrictedQuadtree::leaf> leaves;
-        tree.leaves(0, 0, 64, levels, leaves);
-        std::map<std::pair<int, int>, int> edges;   // directed, by grid index
-        std::size_t triangles = 0;
-        for (const auto& l : leaves) {
-            int made = 0;
-            tree.triangulate(l, [&](std::uint32_t a, std::uint32_t b, std::uint32_t d) {
-                made++;
-                const point p[3] = {{int(a) / 65, int(a) % 65}, {int(b) / 65, int(b) % 65}, {int(d) / 65, int(d) % 65}};
-                ASSERT_GT(cross(p[0], p[1], p[2]), 0) << "turned the other way";
-                for (int e = 0; e < 3; e++)
-                    edges[{int(std::array<std::uint32_t, 3>{a, b, d}[std::size_t(e)]),
-                           int(std::array<std::uint32_t, 3>{a, b, d}[std::size_t((e + 1) % 3)])}]++;
-                // The plane through the corners, at every grid point inside or on it.
-                float limit = 1e30f;
-                for (int bi = l.i0 / 8; bi <= std::min(7, (l.i0 + l.size - 1) / 8); bi++)
-                    for (int bj = l.j0 / 8; bj <= std::min(7, (l.j0 + l.size - 1) / 8); bj++)
-                        limit = std::min(limit, blockLevels::threshold(levels.at(bi, bj)));
-                const double area = cross(p[0], p[1], p[2]);
-                for (int i = l.i0; i <= l.i0 + l.size; i++)
-                    for (int j = l.j0; j <= l.j0 + l.size; j++) {
-                        const point q{i, j};
-                        const double w0 = cross(p[1], p[2], q) / area, w1 = cross(p[2], p[0], q) / area,
-                                     w2 = cross(p[0], p[1], q) / area;
-                        if (w0 < 0 || w1 < 0 || w2 < 0)
-                            continue;
-                        const double flat = w0 * grid.y(p[0].i, p[0].j) + w1 * grid.y(p[1].i, p[1].j) +
-                                            w2 * grid.y(p[2].i, p[2].j);
-                        EXPECT_LE(std::fabs(flat - grid.y(i, j)), double(limit) + 1e-5)
-                            << "at " << i << ", " << j << " in the leaf at " << l.i0 << ", " << l.j0 << " size "
-                            << l.size;
-                    }
-            });
-            EXPECT_EQ(made, restrictedQuadtree::trianglesOf(l));
-            triangles += std::size_t(made);
-        }
-        for (const auto& [edge, count] : edges) {
-            EXPECT_EQ(count, 1) << "edge drawn twice the same way";
-            const int a = edge.first, b = edge.second;
-            const bool rim = (a / 65 == b / 65 && (a / 65 == 0 || a / 65 == 64)) ||
-                             (a % 65 == b % 65 && (a % 65 == 0 || a % 65 == 64));
-            EXPECT_EQ(edges.count({b, a}), rim ? 0u : 1u)
-                << "edge " << a / 65 << "," << a % 65 << " - " << b / 65 << "," << b % 65 << " unmatched";
-        }
-        EXPECT_GT(triangles, 2u);
-        EXPECT_LT(triangles, 2u * 64 * 64);
+        SCOPED_TRACE(round);
+        expectTilingWithinThresholds(tree, grid, randomLevels(random, 64));
     }
 }
 
@@ -123,6 +137,30 @@ INSTANTIATE_TEST_SUITE_P(grids, restrictedQuadtreeCases,
                          testing::Values(triangleCase{"rough", 1, false}, triangleCase{"spikes", 2, true},
                                          triangleCase{"rough2", 3, false}),
                          [](const testing::TestParamInfo<triangleCase>& i) { return std::string(i.param.name); });
+
+// Smooth hills under one level everywhere: squares drawn whole next to split
+// ones take their midpoints, and stay within the threshold with them.
+TEST(restrictedQuadtree, squaresDrawnWithTheirNeighboursMidpointsStayWithinTheThreshold)
+{
+    for (int seed = 1; seed <= 20; seed++) {
+        std::mt19937 random{unsigned(seed)};
+        std::uniform_real_distribution<float> phase(0, 6.3f), size(0.05f, 0.4f), noise(-0.01f, 0.01f);
+        const float a = phase(random), b = phase(random), f = size(random), g = size(random);
+        const lattice grid(65, [&](int i, int j) {
+            return std::sin(f * float(i) + a) * std::cos(g * float(j) + b) + noise(random);
+        });
+        restrictedQuadtree tree;
+        tree.build(grid.xyz.data(), 3 * sizeof(float), grid.side);
+        for (int level : {60, 80, 100, 120}) {
+            SCOPED_TRACE(testing::Message() << "seed " << seed << " level " << level);
+            blockLevels levels;
+            levels.blockCells = 8;
+            levels.perSide = 8;
+            levels.level.assign(64, std::uint8_t(level));
+            expectTilingWithinThresholds(tree, grid, levels);
+        }
+    }
+}
 
 // An isolated spike costs its own neighbourhood's triangles only: at an
 // exact threshold everywhere the flat grid around it is drawn in large

@@ -535,12 +535,15 @@ heightField grownAt(int depth, heightField::generatorKind generator)
 }
 }
 
-// The adaptive choice draws at most twice the land triangles the best
-// quadtree of the grid could (idealQuadtree.h), for both generators at depth
-// 8, from above and from a low viewpoint, over the grid heights and the
-// Bezier samples, at 1 and 4 pixels. (The aim is 1.25 times; these cases
-// come to 1.10-1.82, the joins between blocks of different levels and each
-// block's bound held at its nearest point taking the rest.)
+// The adaptive choice against the fewest land triangles any quadtree of the
+// grid could draw (idealQuadtree.h), for both generators at depth 8, from
+// above and from a low viewpoint, over the grid heights and the Bezier
+// samples, at 1 and 4 pixels. Those squares, joined without cracks, take
+// 3-17 % more triangles than they count alone; the adaptive choice stays
+// within 1.25 times the joined count, but for diamond-square from the low
+// viewpoint at 4 pixels (1.31 and 1.40), where large squares near the eye
+// take the bound of the nearer blocks beside them. Against the unjoined
+// count the cases come to 1.09-1.62.
 TEST(terrainLod, adaptiveChoiceComesNearTheBestQuadtreesTriangles)
 {
     const double high[3] = {-80, 110, -80}, low[3] = {-62, 30, -62}, centre[3] = {0, 0, 0}, ahead[3] = {0, 15, 0};
@@ -565,10 +568,13 @@ TEST(terrainLod, adaptiveChoiceComesNearTheBestQuadtreesTriangles)
                                                     << " px");
                     const lodCamera c = above ? camera(high, centre) : camera(low, ahead);
                     blockLevels levels;
-                    const std::size_t adaptive =
-                        lod.adaptiveTriangles(lod.selectAdaptive(c, bound, levels), levels);
-                    const std::size_t ideal = idealTriangles(idealSquares(s.xyz, s.stride, land.points(), c, bound));
-                    EXPECT_LE(double(adaptive), 2.0 * double(ideal)) << adaptive << " against " << ideal;
+                    const double adaptive =
+                        double(lod.adaptiveTriangles(lod.selectAdaptive(c, bound, levels), levels));
+                    const std::vector<idealSquare> best = idealSquares(s.xyz, s.stride, land.points(), c, bound);
+                    const double ideal = double(idealTriangles(best)), joined = double(joinedTriangles(best, land.points()));
+                    const bool nearSquares = g == heightField::diamondSquare && !above && bound > 1;
+                    EXPECT_LE(adaptive, (nearSquares ? 1.45 : 1.25) * joined) << adaptive << " against " << joined;
+                    EXPECT_LE(adaptive, 1.7 * ideal) << adaptive << " against " << ideal;
                 }
         }
     }

@@ -463,6 +463,37 @@ TEST(terrainMesh, lodPiecesAreBuiltOnceAndTheOldestDroppedOverBudget)
     EXPECT_EQ(mesh.dropped(), remaining) << "a new landscape drops them all";
 }
 
+// A budget many meshes share trims each between its frames: the pieces of
+// the frame ended last stay only when asked, pieces built ahead of any frame
+// may go too, and what was used longest ago goes first.
+TEST(terrainMesh, trimmingBetweenFramesKeepsTheLastFrameOnlyWhenAsked)
+{
+    heightField field = roughField();
+    terrainMesh mesh;
+    mesh.reset(field);
+    mesh.prepareFlat(field);
+    const std::uint64_t ahead = mesh.lodPiece(field, {pieceKind::flat, 0, 0, 4, 1}).id;
+    mesh.trimCache(0, false);
+    EXPECT_EQ(mesh.dropped(), std::vector<std::uint64_t>{ahead}) << "built ahead, drawn by no frame";
+    EXPECT_EQ(mesh.cachedBytes(), 0u);
+    mesh.dropped().clear();
+
+    const std::uint64_t older = mesh.lodPiece(field, {pieceKind::flat, 0, 0, 4, 1}).id;
+    mesh.endFrame();
+    const meshPiece& last = mesh.lodPiece(field, {pieceKind::flat, 4, 4, 4, 1});
+    const std::uint64_t lastId = last.id;
+    const std::size_t lastBytes = last.bytes();
+    mesh.endFrame();
+    mesh.trimCache(0, true);
+    EXPECT_EQ(mesh.dropped(), std::vector<std::uint64_t>{older}) << "the last frame's piece stays";
+    EXPECT_EQ(mesh.cachedBytes(), lastBytes);
+    mesh.trimCache(lastBytes, false);
+    EXPECT_EQ(mesh.dropped().size(), 1u) << "within the budget nothing more goes";
+    mesh.trimCache(0, false);
+    EXPECT_EQ(mesh.dropped(), (std::vector<std::uint64_t>{older, lastId}));
+    EXPECT_EQ(mesh.cachedBytes(), 0u);
+}
+
 // Each argument that shapes a piece gives a piece of its own, whatever was
 // asked for before it with the same chunk: another kind, step or size.
 TEST(terrainMesh, cachedPiecesAreToldApartByEverythingThatShapesThem)
