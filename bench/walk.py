@@ -78,13 +78,14 @@ class FrameLog:
     """The viewer's --frame-log, read as it grows."""
 
     def __init__(self, path):
-        self.path, self.frames = path, []
+        self.path, self.frames, self.notes = path, [], []
 
     def read(self):
         with open(self.path) as log:
             lines = log.read().split("\n")
-        # The last piece is empty, or a line still being written.
-        self.frames = [tuple(float(f) for f in line.split()) for line in lines[:-1]]
+        # The last piece is empty, or a line still being written; notes start with '#'.
+        self.frames = [tuple(float(f) for f in line.split()) for line in lines[:-1] if not line.startswith("#")]
+        self.notes = [line[2:] for line in lines[:-1] if line.startswith("#")]
         return self.frames
 
     def waitForRest(self):

@@ -54,6 +54,7 @@ void application::start(const options& chosen)
 void application::quit(int status)
 {
     work.abandon();
+    noteEndlessTiles();
     endless.reset();
     finishExports();
     std::exit(status);

@@ -187,6 +187,8 @@ private:
     // tiles then finished); true when one is drawn.
     bool followEndless();
     void renderEndless();
+    // The frame log's notes of what the endless world's tile set grew and dropped.
+    void noteEndlessTiles();
     vertexVector lastPawnPosition;     // where the pawn was at the last frame's followEndless
     Uint32 lastPawnTick = 0;
     bool planFollowsPawn = false;      // the overhead view was moved over the pawn

@@ -191,7 +191,8 @@ void application::runPass()
     if (moving)
         budget.frameDrawn(millis);
     frames.frameDrawn({startedSeconds, millis, fractal.drawing.pixelError,
-                       endless ? endless->trianglesDrawn() : fractal.drawing.renderer.trianglesDrawn(), moving});
+                       endless ? endless->trianglesDrawn() : fractal.drawing.renderer.trianglesDrawn(), moving,
+                       endless ? int(endless->tilesLateInView()) : -1});
 }
 
 // All of them, not one per pass: a mouse sending more events than there are
