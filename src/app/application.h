@@ -139,6 +139,9 @@ private:
     // chooses it), and whether the last takeEvents turned the view.
     frameBudget budget{0, terrainLod::defaultPixelError};
     bool motionTaken = false;
+    // Pieces a moving frame of the endless loop compiles at most (capCompiles).
+    static const std::size_t movingCompiles = 8;
+    bool capCompiles = false;
     frameLog frames;                   // --frame-log
     viewerWindow window;
 
