@@ -4,10 +4,14 @@ at 50 a second), then turn and float for 60 s, at each depth, under the
 default frame budget. The viewer's --frame-log gives every frame: the
 intervals between frames while walking (percentiles 50 / 95 / 99 and the
 longest, in ms, and the longest against twice the median), the triangles
-drawn; the viewer's resident memory is read every second, and the peak
-after 120 s is set against the peak after 15 s. The tiles grown and dropped
-and their growth times come from the headless bench (endless-walk), which
-holds the tile set itself.
+drawn, and the frames whose every tile in view was drawn as the same frame
+with every tile grown and built first would draw it (the log's sixth
+number is 0): such a frame is that frame, so their share is a lower bound
+on the frames within the level of detail's bound of it (a tile a level
+coarser may still be within it). The viewer's resident memory is read
+every second, and the peak after 120 s is set against the peak after 15 s.
+The tiles grown per level, their growth time, and the tiles dropped are
+the notes the viewer writes at the log's end when it exits.
 
     endless_view_walk.py --binary build-bench/fractal-terrain [--depths 8 10] [--seconds 120]
 
@@ -63,9 +67,10 @@ def walkOnce(server, depth, seconds):
         stop.set()
         sampler.join()
         xtest.close()
-        frames = FrameLog(path).read()
         viewer.key("Escape")
         viewer.waitForExit(timeout=60)
+        log = FrameLog(path)
+        frames = log.read()
     finally:
         viewer.kill()
     walking = [f for f in frames if started <= f[0] <= released]
@@ -77,6 +82,8 @@ def walkOnce(server, depth, seconds):
         "p99": percentile(gaps, 0.99), "longest": max(gaps), "median": statistics.median(gaps),
         "triangles": statistics.median(f[3] for f in walking), "early": early, "peak": peak,
         "curve": [(round(t), kb) for t, kb in memory if round(t) % 15 == 0],
+        "caughtUp": sum(1 for f in walking if len(f) > 5 and f[5] == 0) / max(1, len(walking)),
+        "notes": log.notes,
     }
 
 
@@ -88,21 +95,25 @@ def main():
     args = parser.parse_args()
     harness.BINARY = os.path.abspath(args.binary)
     print("depth  frames  p50 ms  p95 ms  p99 ms  longest ms  longest/2xmedian  triangles  "
-          "peak MB 15 s  peak MB end  ratio")
-    curves = []
+          "peak MB 15 s  peak MB end  ratio  frames caught up")
+    curves, tiles = [], []
     for depth in args.depths:
         server = harness.XServer()
         try:
             r = walkOnce(server, depth, args.seconds)
         finally:
             server.stop()
-        print("%5d  %6d  %6.1f  %6.1f  %6.1f  %10.1f  %16.2f  %9d  %12.0f  %11.0f  %5.2f" % (
+        print("%5d  %6d  %6.1f  %6.1f  %6.1f  %10.1f  %16.2f  %9d  %12.0f  %11.0f  %5.2f  %15.1f %%" % (
             depth, r["frames"], r["p50"], r["p95"], r["p99"], r["longest"], r["longest"] / (2 * r["median"]),
-            r["triangles"], r["early"] / 1024, r["peak"] / 1024, r["peak"] / max(1, r["early"])))
+            r["triangles"], r["early"] / 1024, r["peak"] / 1024, r["peak"] / max(1, r["early"]),
+            100 * r["caughtUp"]))
         curves.append((depth, r["curve"]))
+        tiles.append((depth, r["notes"]))
         sys.stdout.flush()
     for depth, curve in curves:
         print("memory at depth %d (s: MB): %s" % (depth, ", ".join("%d: %.0f" % (t, kb / 1024) for t, kb in curve)))
+    for depth, notes in tiles:
+        print("tiles at depth %d (the whole run, start-up included): %s" % (depth, "; ".join(notes)))
 
 
 if __name__ == "__main__":

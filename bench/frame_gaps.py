@@ -16,8 +16,12 @@ median over --runs runs:
   between frames from then until the first landscape is shown, with
   --erosion 20 and without.
 
-    frame_gaps.py --binary build-bench/fractal-terrain [--generators midpoint diamond-square]
-                  [--seconds 3] [--runs 3]
+    frame_gaps.py --binary build-bench/fractal-terrain [OTHER ...] [--generators midpoint diamond-square]
+                  [--seconds 3] [--runs 3] [--no-startup]
+
+With several binaries (a baseline beside the build measured), their runs
+alternate, one of each in turn, so that a machine whose load changes weighs
+on all of them alike; each binary's medians get a row of their own.
 
 A figure, not a test: nothing here passes or fails.
 """
@@ -120,6 +124,7 @@ class FrameLog:
 def gaps(server, binary, generator, seconds, folder):
     """Baseline and per-key longest gaps with the view turning, by the window's
     damage and, where there is one, by the frame log; key to new picture."""
+    harness.BINARY = binary   # the viewer started below
     log = os.path.join(folder, "frames.log")
     args = deepArgs(generator) + (["--frame-log", log] if logsFrames(binary) else [])
     viewer = TimedViewer(server, args, cwd=folder)
@@ -167,6 +172,7 @@ def gaps(server, binary, generator, seconds, folder):
 
 def startup(server, binary, args, folder):
     """Seconds to the first frame, and the longest gap from it until the landscape is shown."""
+    harness.BINARY = binary
     started = time.monotonic()
     viewer = TimedViewer(server, args, cwd=folder)
     try:
@@ -194,35 +200,52 @@ def gapRow(figures, prefix=""):
     return "turning %.0f; %s" % (base * 1000, row)
 
 
+def label(binary, binaries):
+    return "" if len(binaries) == 1 else "[%s] " % binary
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--binary", required=True)
+    parser.add_argument("--binary", required=True, nargs="+")
     parser.add_argument("--generators", nargs="+", default=["midpoint", "diamond-square"])
     parser.add_argument("--seconds", type=float, default=3.0, help="turning alone, for the baseline")
     parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--no-startup", action="store_true", help="leave out the start-up figures")
     args = parser.parse_args()
-    harness.BINARY = os.path.abspath(args.binary)
+    binaries = [os.path.abspath(binary) for binary in args.binary]
     import tempfile
     server = harness.XServer()
     try:
         with tempfile.TemporaryDirectory(prefix="frame-gaps-") as folder:
             print("depth 10, seed %s, the view turning (held Left): longest frame gap, ms (x baseline)" % SEED)
             for generator in args.generators:
-                figures = medians([gaps(server, harness.BINARY, generator, args.seconds, folder)
-                                   for _ in range(args.runs)])
-                latency = figures.get("key to new picture")
-                print("%-15s by damage: %s; Return to new picture %s"
-                      % (generator, gapRow(figures), "-" if latency is None else "%.0f ms" % (latency * 1000)),
-                      flush=True)
-                if "logged turning" in figures:
-                    print("%-15s by frame log: %s" % ("", gapRow(figures, "logged ")), flush=True)
+                runs = {binary: [] for binary in binaries}
+                for _ in range(args.runs):
+                    for binary in binaries:
+                        runs[binary].append(gaps(server, binary, generator, args.seconds, folder))
+                for binary in binaries:
+                    figures = medians(runs[binary])
+                    latency = figures.get("key to new picture")
+                    print("%s%-15s by damage: %s; Return to new picture %s"
+                          % (label(binary, binaries), generator, gapRow(figures),
+                             "-" if latency is None else "%.0f ms" % (latency * 1000)), flush=True)
+                    if "logged turning" in figures:
+                        print("%s%-15s by frame log: %s" % (label(binary, binaries), "", gapRow(figures, "logged ")),
+                              flush=True)
+            if args.no_startup:
+                return
             print("start-up, held Left: first frame after (s), longest gap until the landscape (ms), "
                   "landscape shown after (s)")
             for extra in ([], ["--erosion", "20"]):
                 args_ = deepArgs("diamond-square") + extra
-                runs = [startup(server, harness.BINARY, args_, folder) for _ in range(args.runs)]
-                first, gap, shown = (statistics.median(run[k] for run in runs) for k in range(3))
-                print("%-45s %.2f s, %.0f ms, %.1f s" % (" ".join(args_), first, gap * 1000, shown), flush=True)
+                runs = {binary: [] for binary in binaries}
+                for _ in range(args.runs):
+                    for binary in binaries:
+                        runs[binary].append(startup(server, binary, args_, folder))
+                for binary in binaries:
+                    first, gap, shown = (statistics.median(run[k] for run in runs[binary]) for k in range(3))
+                    print("%s%-45s %.2f s, %.0f ms, %.1f s"
+                          % (label(binary, binaries), " ".join(args_), first, gap * 1000, shown), flush=True)
     finally:
         server.stop()
 

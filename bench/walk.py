@@ -13,7 +13,10 @@ picture at depth 10.
 
     walk.py --binary build-bench/fractal-terrain [--depths 4 8 10]
             [--generators midpoint diamond-square] [--modes bezier triangles outlines]
-            [--views start low] [--seconds 20] [--budget MS]
+            [--views start low] [--seconds 20] [--budget MS] [--logs FOLDER]
+
+--logs keeps each walk's frame log as FOLDER/DEPTH-GENERATOR-VIEW-MODE.txt,
+with the walk's start and release (monotonic seconds) on its first line.
 
 A figure, not a test: nothing here passes or fails.
 """
@@ -78,13 +81,14 @@ class FrameLog:
     """The viewer's --frame-log, read as it grows."""
 
     def __init__(self, path):
-        self.path, self.frames = path, []
+        self.path, self.frames, self.notes = path, [], []
 
     def read(self):
         with open(self.path) as log:
             lines = log.read().split("\n")
-        # The last piece is empty, or a line still being written.
-        self.frames = [tuple(float(f) for f in line.split()) for line in lines[:-1]]
+        # The last piece is empty, or a line still being written; notes start with '#'.
+        self.frames = [tuple(float(f) for f in line.split()) for line in lines[:-1] if not line.startswith("#")]
+        self.notes = [line[2:] for line in lines[:-1] if line.startswith("#")]
         return self.frames
 
     def waitForRest(self):
@@ -124,8 +128,9 @@ def percentile(values, share):
     return ordered[max(0, min(len(ordered) - 1, int(round(share * len(ordered))) - 1))]
 
 
-def walkOnce(server, depth, generator, mode, view, scale, budget):
-    """The figures of one walk, or None when the viewer never came to rest."""
+def walkOnce(server, depth, generator, mode, view, scale, budget, keep=None):
+    """The figures of one walk, or None when the viewer never came to rest;
+    its frame log copied to keep when given."""
     folder = tempfile.TemporaryDirectory()
     path = os.path.join(folder.name, "frames.txt")
     args = ["--seed", SEED, "--depth", str(depth), "--generator", generator, "--frame-log", path]
@@ -152,6 +157,9 @@ def walkOnce(server, depth, generator, mode, view, scale, budget):
         frames = log.waitForRest()
         if frames is None:
             return None
+        if keep:
+            with open(path) as log, open(keep, "w") as copy:
+                copy.write("# walk %.6f %.6f\n" % (started, released) + log.read())
         return figures(frames, started, released)
     finally:
         xtest.close()
@@ -190,6 +198,7 @@ def main():
     parser.add_argument("--views", nargs="+", default=["start", "low"], choices=["start", "low"])
     parser.add_argument("--seconds", type=float, default=20.0, help="the walk's length (the path scaled)")
     parser.add_argument("--budget", help="--frame-budget for the viewer (default: the viewer's own)")
+    parser.add_argument("--logs", help="a folder to keep each walk's frame log in")
     args = parser.parse_args()
     harness.BINARY = os.path.abspath(args.binary)
     # Ended from outside, the viewer and the X server are ended too.
@@ -208,7 +217,11 @@ def main():
                 for mode in args.modes:
                     for depth in args.depths:
                         name = "%d/%s/%s/%s" % (depth, generator, view, mode)
-                        r = walkOnce(server, depth, generator, mode, view, scale, args.budget)
+                        keep = None
+                        if args.logs:
+                            os.makedirs(args.logs, exist_ok=True)
+                            keep = os.path.join(args.logs, name.replace("/", "-") + ".txt")
+                        r = walkOnce(server, depth, generator, mode, view, scale, args.budget, keep)
                         results[(depth, generator, view, mode)] = r
                         if r is None:
                             print("%-32s never came to rest" % name, flush=True)

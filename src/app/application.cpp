@@ -54,6 +54,7 @@ void application::start(const options& chosen)
 void application::quit(int status)
 {
     work.abandon();
+    noteEndlessTiles();
     endless.reset();
     finishExports();
     std::exit(status);
@@ -161,7 +162,8 @@ void application::makeFirstLandscape()
         return landscapeChange::made(landscapeChange::depth);
     }, readingBeside ? readingFileText()
                      : firstLandscapeText(recipe.heightmap.empty() ? recipe.depth : fileDepth, recipe.erosion,
-                                          !recipe.heightmap.empty()));
+                                          !recipe.heightmap.empty()),
+       0, recipe.erosion > 0 ? landscapeWork::priority::belowTheView : landscapeWork::priority::asTheView);
     showProgress();
 }
 

@@ -139,6 +139,9 @@ private:
     // chooses it), and whether the last takeEvents turned the view.
     frameBudget budget{0, terrainLod::defaultPixelError};
     bool motionTaken = false;
+    // Pieces a moving frame of the endless loop compiles at most (capCompiles).
+    static const std::size_t movingCompiles = 8;
+    bool capCompiles = false;
     frameLog frames;                   // --frame-log
     viewerWindow window;
 
@@ -187,6 +190,8 @@ private:
     // tiles then finished); true when one is drawn.
     bool followEndless();
     void renderEndless();
+    // The frame log's notes of what the endless world's tile set grew and dropped.
+    void noteEndlessTiles();
     vertexVector lastPawnPosition;     // where the pawn was at the last frame's followEndless
     Uint32 lastPawnTick = 0;
     bool planFollowsPawn = false;      // the overhead view was moved over the pawn

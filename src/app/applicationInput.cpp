@@ -85,7 +85,8 @@ void application::changeLandscape(keyPress key)
         const landscapeChange change = applyLandscapeKey(copy, key);
         copy.buildInView(camera, bound);
         return change;
-    }, longWorkText(fractal, key), onePassMore ? fractal.land().erosionPasses : 0);
+    }, longWorkText(fractal, key), onePassMore ? fractal.land().erosionPasses : 0,
+       runsErosion(fractal, key) ? landscapeWork::priority::belowTheView : landscapeWork::priority::asTheView);
     showProgress();
 }
 

@@ -96,6 +96,7 @@ void application::chooseFrameBudget(bool endless)
                      ? std::chrono::duration<double, std::milli>(pacer.period()).count()
                      : 1000.0 / framePacer::defaultFramesPerSecond;
     budget = frameBudget(std::max(millis, 0.0), settings.pixelError);
+    capCompiles = endless;
 }
 
 bool application::somethingMoves() const
@@ -114,13 +115,18 @@ bool application::heldKeyActs() const
 }
 
 // While the view moves (the mouse turned it, or a held key acts) the frame
-// budget picks the bound; a key press alone, or pieces still compiling, draw
-// at the resting bound, as does every frame once the view rests. True when
-// the view moves.
+// budget picks the bound; a key press alone draws at the resting bound, as
+// does every frame once the view rests. In the endless loop a moving frame
+// compiles only a few pieces (each costs as much as thousands of triangles
+// drawn), and a frame at rest none: the resting picture is drawn from the
+// pieces' arrays once, and the viewer sleeps instead of drawing it again
+// while it compiles them. True when the view moves.
 bool application::chooseBound()
 {
     const bool moving = motionTaken || heldKeyActs();
     fractal.drawing.pixelError = moving ? budget.bound() : budget.restingBound();
+    if (capCompiles)
+        fractal.drawing.renderer.settings.compileLimit = moving ? movingCompiles : 0;
     return moving;
 }
 
@@ -188,10 +194,13 @@ void application::runPass()
     const double startedSeconds = seconds(started.time_since_epoch()).count();
     meter.frameDrawn(startedSeconds, seconds(finished.time_since_epoch()).count());
     const double millis = std::chrono::duration<double, std::milli>(finished - started).count();
+    const std::size_t triangles = endless ? endless->trianglesDrawn() : fractal.drawing.renderer.trianglesDrawn();
     if (moving)
-        budget.frameDrawn(millis);
-    frames.frameDrawn({startedSeconds, millis, fractal.drawing.pixelError,
-                       endless ? endless->trianglesDrawn() : fractal.drawing.renderer.trianglesDrawn(), moving});
+        budget.frameDrawn(millis, double(triangles));
+    else
+        budget.frameRested(millis);
+    frames.frameDrawn({startedSeconds, millis, fractal.drawing.pixelError, triangles, moving,
+                       endless ? int(endless->tilesLateInView()) : -1});
 }
 
 // All of them, not one per pass: a mouse sending more events than there are

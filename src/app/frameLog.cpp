@@ -22,6 +22,17 @@ void frameLog::frameDrawn(const frame& f)
 {
     if (!file)
         return;
-    std::fprintf(file, "%.6f %.3f %.3f %zu %d\n", f.start, f.millis, double(f.bound), f.triangles, f.moving ? 1 : 0);
+    std::fprintf(file, "%.6f %.3f %.3f %zu %d", f.start, f.millis, double(f.bound), f.triangles, f.moving ? 1 : 0);
+    if (f.lateTiles >= 0)
+        std::fprintf(file, " %d", f.lateTiles);
+    std::fputc('\n', file);
+    std::fflush(file);
+}
+
+void frameLog::note(const std::string& text)
+{
+    if (!file)
+        return;
+    std::fprintf(file, "# %s\n", text.c_str());
     std::fflush(file);
 }

@@ -2,7 +2,9 @@
 // (--frame-log): when it started, in seconds on the steady clock (Linux's
 // monotonic clock, as other programs read it), the milliseconds it took, the
 // pixel bound it was drawn at, the triangles drawn, and 1 while the view moved
-// (0 otherwise), separated by spaces. Each line is written out at once.
+// (0 otherwise), separated by spaces; over an endless world, a sixth number:
+// the tiles in view not drawn as they would be with every tile grown first.
+// Each line is written out at once. Notes are lines that start with '#'.
 #ifndef FRAMELOG_H
 #define FRAMELOG_H
 
@@ -18,6 +20,7 @@ public:
         float bound;         // pixels
         std::size_t triangles;
         bool moving;
+        int lateTiles = -1;   // the sixth number; none when negative
     };
 
     frameLog() = default;
@@ -30,6 +33,8 @@ public:
     bool isOpen() const { return file != nullptr; }
     // Nothing when not open.
     void frameDrawn(const frame& f);
+    // A line "# text"; nothing when not open.
+    void note(const std::string& text);
 
 private:
     std::FILE* file = nullptr;

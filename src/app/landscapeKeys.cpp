@@ -89,8 +89,12 @@ bool isLongWork(const cFractal& fractal, const keyPress& key)
     if (!changesLandscape(key.sym) || !changesSomething(fractal, key))
         return false;
     const int depth = std::max(fractal.depth(), depthAfter(fractal, key.sym));
-    const bool eroding = key.sym == SDLK_r || fractal.land().erosionPasses > 0;
-    return isLongStart(depth, eroding ? 1 : 0);
+    return isLongStart(depth, runsErosion(fractal, key) ? 1 : 0);
+}
+
+bool runsErosion(const cFractal& fractal, const keyPress& key)
+{
+    return key.sym == SDLK_r || fractal.land().erosionPasses > 0;
 }
 
 bool isLongStart(int depth, int passes)

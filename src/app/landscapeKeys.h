@@ -38,6 +38,9 @@ bool isLongStart(int depth, int passes);
 // longWorkDepth or more, or erodes one of longErosionDepth or more; a key
 // held at a limit changes nothing and is never long.
 bool isLongWork(const cFractal& fractal, const keyPress& key);
+// True when the key's change, pressed on fractal as it is, runs erosion
+// passes: R and Shift+R, and any change of a landscape that has passes.
+bool runsErosion(const cFractal& fractal, const keyPress& key);
 // What the key does to fractal; for Return and M, made(depth).
 landscapeChange applyLandscapeKey(cFractal& fractal, const keyPress& key);
 // What runs while the key's change is made beside the view, e.g.

@@ -11,13 +11,14 @@ landscapeWork::~landscapeWork() { abandon(); }
 void landscapeWork::abandon()
 {
     passes.requestStop();
+    steps.requestStop();
     if (worker.joinable())
         worker.join();
     started = false;
     description.clear();
 }
 
-void landscapeWork::start(const cFractal& shown, task job, const std::string& what, int before)
+void landscapeWork::start(const cFractal& shown, task job, const std::string& what, int before, priority share)
 {
     if (!copy) {
         copy = std::make_unique<cFractal>();
@@ -31,14 +32,15 @@ void landscapeWork::start(const cFractal& shown, task job, const std::string& wh
     failure = nullptr;
     finished.store(false, std::memory_order_relaxed);
     started = true;
-    worker = std::thread([this, &shown, job = std::move(job)] { run(shown, job); });
+    worker = std::thread([this, &shown, share, job = std::move(job)] { run(shown, job, share); });
 }
 
 // The copy is taken here too: at depth 10 it is tens of megabytes, which the
 // caller's thread would spend a frame on. shown is only read meanwhile.
-void landscapeWork::run(const cFractal& shown, const task& job)
+void landscapeWork::run(const cFractal& shown, const task& job, priority share)
 {
-    runInBackground();
+    if (share == priority::belowTheView)
+        runInBackground();
     try {
         copy->copyLandscape(shown);
         copy->progress = &passes;

@@ -32,12 +32,19 @@ public:
     // copy must not outlive this.
     ~landscapeWork();
 
+    // How the task's thread shares the cores with the view's: as an equal (a
+    // new landscape, under a second at depth 10, which the user waits for), or
+    // giving way to it (erosion passes, seconds of work the view must not
+    // feel); see backgroundPriority.
+    enum class priority { asTheView, belowTheView };
+
     // Runs job on a copy of shown, beside the caller, which must not change
     // shown's landscape until the result is taken (it only draws it). what
     // says what runs, for progress(); passesBefore is the number the erosion
     // passes the task runs count from (those of shown for one more pass, 0
     // for passes run again from the grown heights). Only when nothing runs.
-    void start(const cFractal& shown, task job, const std::string& what, int passesBefore = 0);
+    void start(const cFractal& shown, task job, const std::string& what, int passesBefore = 0,
+               priority share = priority::belowTheView);
     // From start() until takeInto() has taken the result.
     bool running() const { return started; }
     // The task has finished: takeInto() takes the result at once.
@@ -47,7 +54,8 @@ public:
     // failure of the task (out of memory) is thrown here, on the caller's thread.
     bool takeInto(cFractal& shown, landscapeChange& change);
     // Ends a task at once and drops what it made: its erosion stops between
-    // two batches, a generation runs to its end (under a second at depth 10).
+    // two batches, a file's reading between two rows (or GDAL's steps), a
+    // generation runs to its end (under a second at depth 10).
     // Before the process ends, which must not leave threads working on.
     void abandon();
     // How far the task is, in the figures progress() says: cheap to take and
@@ -87,7 +95,7 @@ private:
     unsigned tasks = 0;
     int passesBefore = 0;
 
-    void run(const cFractal& shown, const task& job);
+    void run(const cFractal& shown, const task& job, priority share);
     void releaseCopy();
 };
 

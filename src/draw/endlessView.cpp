@@ -6,9 +6,6 @@
 #include <cmath>
 #include <set>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 #include "backgroundPriority.h"
 #include "bezierBorder.h"
@@ -182,18 +179,6 @@ void endlessView::retire(std::unique_ptr<tileDrawing> old)
     wake.notify_one();
 }
 
-// Tiles dropped or built again free many blocks among others: the pages go
-// back to the system once a few tiles' worth have gone (trim), as the
-// renderer does for its pieces' arrays. On a builder.
-void endlessView::freeRetired(std::vector<std::unique_ptr<tileDrawing>>& old, bool trim)
-{
-    old.clear();
-#ifdef __GLIBC__
-    if (trim)
-        malloc_trim(0);
-#endif
-}
-
 // Asks the builders for each tile near enough whose level held differs from
 // the one drawn (or drawn in another style): first the tiles not drawn at
 // all, then those drawn finer than now held (whose memory the set has
@@ -202,6 +187,7 @@ void endlessView::freeRetired(std::vector<std::unique_ptr<tileDrawing>>& old, bo
 void endlessView::ask()
 {
     behind = false;
+    lateInView = 0;
     std::vector<std::pair<std::pair<int, float>, request>> wanted;
     const std::int64_t a0 = endlessTiles::tileOf(float(pawnX - drawRadius)), a1 = endlessTiles::tileOf(float(pawnX + drawRadius));
     const std::int64_t b0 = endlessTiles::tileOf(float(pawnZ - drawRadius)), b1 = endlessTiles::tileOf(float(pawnZ + drawRadius));
@@ -214,12 +200,13 @@ void endlessView::ask()
                 continue;
             const std::shared_ptr<const endlessTiles::tileHeights> heights = grown.ready(tile);
             const int wantedLevel = grown.wantedLevel(tile);
+            const auto drawn = shown.find(tile);
+            lateInView += isLateInView(tile, drawn == shown.end() ? nullptr : drawn->second.get(), wantedLevel);
             if (!heights) {
                 behind = behind || wantedLevel >= 0;
                 continue;
             }
             behind = behind || wantedLevel > heights->level;
-            const auto drawn = shown.find(tile);
             if (drawn != shown.end() && drawn->second->level == heights->level &&
                 drawn->second->styleNumber == styleNumber)
                 continue;
@@ -239,6 +226,22 @@ void endlessView::ask()
     for (auto& w : wanted)
         requests.push_back(std::move(w.second));
     wake.notify_all();
+}
+
+// Whether a tile wanted is drawn otherwise than a frame with every tile
+// grown and built first would draw it (at another level, in another style,
+// or not at all) while it may be in view: the camera's frustum against its
+// box, or for a tile not drawn yet, against a box as high as the displacement
+// reaches either way.
+bool endlessView::isLateInView(tileIndex tile, const tileDrawing* drawn, int wantedLevel) const
+{
+    if (wantedLevel < 0 || (drawn && drawn->level == wantedLevel && drawn->styleNumber == styleNumber) || !lastCamera)
+        return false;
+    const std::array<float, 2> offset = offsetOf(tile);
+    const float half = endlessWorld::tileSize / 2, reach = 2 * world.displacement;
+    const lodBox box = drawn ? lodBox{{-half, drawn->low, -half}, {half, drawn->high, half}}
+                             : lodBox{{-half, -reach, -half}, {half, reach, half}};
+    return lodFrustum(moved(*lastCamera, offset[0], offset[1])).place(box) != lodFrustum::outside;
 }
 
 // Takes the tiles built since the last frame: a tile drawn before hands
@@ -367,7 +370,7 @@ void endlessView::finish()
 }
 
 // A builder thread: the first request first, until stopped; it gives way
-// to the thread that draws, and frees the drawings it retires.
+// to the thread that draws, and frees the drawings the frames retire.
 void endlessView::build()
 {
     runInBackground();
@@ -396,12 +399,8 @@ bool endlessView::takeRequest(request& r, std::vector<std::unique_ptr<tileDrawin
         if (retired.empty())
             break;
         old.swap(retired);
-        freedTiles += int(old.size());
-        const bool trim = freedTiles >= tilesPerReturn;
-        if (trim)
-            freedTiles = 0;
         hold.unlock();
-        freeRetired(old, trim);
+        old.clear();
         hold.lock();
     }
     r = std::move(requests.front());
@@ -420,6 +419,10 @@ std::unique_ptr<endlessView::tileDrawing> endlessView::make(const request& r) co
     auto t = std::make_unique<tileDrawing>();
     t->field.storesNormals = false;
     t->drawing.mesh.cacheBudget = pieceBudget;   // the world's budget is kept by keepPiecesWithin
+    // No malloc_trim on the drawing thread for a tile: over a heap of many
+    // tiles it stalls a frame for tens of milliseconds. Tiles' large blocks
+    // are mapped on their own (applicationEndless), so their pages go back as freed.
+    t->drawing.renderer.settings.releasedBytesPerReturn = 0;
     t->field.decay = world.decay;
     t->field.displacement = world.displacement;
     t->field.setHeights(r.heights->level, r.heights->heights);

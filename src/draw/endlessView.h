@@ -1,12 +1,14 @@
 // endlessView: draws an endless world around the pawn: the tiles endlessTiles
 // grows, each at the finest level it has ready, each with its own drawing
-// (mesh, levels of detail, renderer) and a skirt under its border, over one
-// sea reaching the far plane. What needs no GL for a tile (its heights as a
-// field, its meshes, its pieces in view, its skirt) is built on threads of
-// the view's own; a frame only takes what is ready, so it never waits for a
-// tile: until a finer level is built the coarser one is drawn. Tiles the set
-// drops have their display lists freed. Positions are the world's less the
-// centre given (where the landscape shown lies), so GL's numbers stay small.
+// (mesh, levels of detail, renderer) and a skirt under its border as each
+// frame draws it (outlines: stitches to the tiles beside), over one sea
+// reaching the far plane. What needs no GL for a tile (its heights as a
+// field, its meshes, its pieces in view, a whole tile's skirt) is built on
+// threads of the view's own; a frame only takes what is ready, so it never
+// waits for a tile: until a finer level is built the coarser one is drawn.
+// Tiles the set drops have their display lists freed. Positions are the
+// world's less the centre given (where the landscape shown lies), so GL's
+// numbers stay small.
 #ifndef ENDLESSVIEW_H
 #define ENDLESSVIEW_H
 
@@ -86,6 +88,10 @@ public:
     // True while something drawn will change with no input: a finer level
     // or another style is on its way, or pieces were compiled last frame.
     bool catchingUp() const { return behind; }
+    // The tiles the last frame drew otherwise than it would have with every
+    // tile wanted grown and built first (finish()), of those it may have
+    // seen: 0 when the frame is that frame.
+    std::size_t tilesLateInView() const { return lateInView; }
     // Returns once every tile wanted is grown and built (tests, pictures).
     void finish();
     endlessTiles& tiles() { return grown; }
@@ -124,6 +130,7 @@ private:
     unsigned styleNumber = 0;
     std::size_t triangles = 0;
     bool behind = false;
+    std::size_t lateInView = 0;
     std::optional<lodCamera> lastCamera;
 
     std::mutex lock;
@@ -134,15 +141,13 @@ private:
     std::vector<std::pair<tileIndex, std::unique_ptr<tileDrawing>>> ready;
     bool stopping = false;
     std::vector<std::unique_ptr<tileDrawing>> retired;   // for a builder to free
-    static const int tilesPerReturn = 16;
-    int freedTiles = 0;   // drawings freed since memory last went back
     std::vector<std::thread> builders;
 
     void noteStyle(const style& s);
     void dropFarTiles();
     void retire(std::unique_ptr<tileDrawing> old);
-    static void freeRetired(std::vector<std::unique_ptr<tileDrawing>>& old, bool trim);
     void ask();
+    bool isLateInView(tileIndex tile, const tileDrawing* drawn, int wantedLevel) const;
     void adoptReady();
     bool drawTile(tileDrawing& t, tileIndex tile, const style& s, std::size_t& compiles);
     void drawStitches(const std::vector<tileIndex>& drawn);

@@ -146,12 +146,12 @@ double metresPerPixel(GDALDatasetH data, const double transform[6], const raster
 }
 
 // GDAL's word on how far the pixels' reading is, 0..1: the first readShare
-// of the steps.
+// of the steps. A stop asked for ends the reading (it then fails).
 int CPL_STDCALL pixelsRead(double complete, const char*, void* data)
 {
     auto* steps = static_cast<stepProgress*>(data);
     steps->reach(std::uint32_t(std::clamp(complete, 0.0, 1.0) * readShare * steps->now().total));
-    return TRUE;
+    return steps->stopRequested() ? FALSE : TRUE;
 }
 
 // The window's values as floats, row by row, side by side; a square wider

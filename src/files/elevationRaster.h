@@ -38,7 +38,7 @@ struct elevationRequest {
     std::optional<int> depth;                // else the largest the square's pixels carry, at most 10
     float verticalExaggeration = 1;
     std::optional<heightRange> heights;      // stretches lowest..highest to it instead of true scale
-    stepProgress* progress = nullptr;        // told how far loadElevation is, when set
+    stepProgress* progress = nullptr;        // told how far loadElevation is, when set; its stop ends the load, failed
 };
 
 // An imported raster: the landscape's heightmap and what the start-up line says.

@@ -188,6 +188,10 @@ void rowDecoded(png_structp png, png_uint_32 row, int pass)
     auto* source = static_cast<pngSource*>(png_get_io_ptr(png));
     const std::uint32_t side = source->rows->now().total / std::uint32_t(source->interlacePasses);
     source->rows->reach(std::uint32_t(pass) * side + std::uint32_t(row));
+    if (source->rows->stopRequested()) {
+        source->problem = "its reading was stopped";
+        png_error(png, "stopped");
+    }
 }
 
 // Runs under decodePng's setjmp: on a libpng error it is left by a jump, so it

@@ -59,7 +59,8 @@ bool saveHeightmap(const heightField& field, std::optional<unsigned> seed, const
 // depth; an alpha channel is ignored). The height range is the chosen one when
 // given, else the file's own, else heightRange's default. On failure returns
 // false with error "cannot load heightmap '<path>': <problem>". rows, when
-// set, is told of the rows decoded (of the side times the interlace passes).
+// set, is told of the rows decoded (of the side times the interlace passes);
+// a stop it is asked for ends the load, failed.
 bool loadHeightmap(const std::string& path, const std::optional<heightRange>& chosen,
                    heightmap& result, std::string& error, stepProgress* rows = nullptr);
 // What loadHeightmap checks before the pixels (the file, its PNG signature and

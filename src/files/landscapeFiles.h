@@ -40,7 +40,7 @@ struct landscapeFile {
 
 // Reads the recipe's heightmap, choosing by its name (see isElevationRaster).
 // Returns false with error set for a bad file. progress, when set, is told
-// how far the reading is.
+// how far the reading is, and a stop asked of it ends the reading, failed.
 bool loadLandscapeFile(const landscapeRecipe& recipe, landscapeFile& file, std::string& error,
                        stepProgress* progress = nullptr);
 // What loadLandscapeFile finds wrong with the file before its pixels (see

@@ -14,6 +14,12 @@ stepProgress::state stepProgress::now() const
 
 void stepProgress::begin(std::uint32_t total) { packed.store(total); }
 
+void stepProgress::reset()
+{
+    packed.store(0);
+    stop.store(false);
+}
+
 void stepProgress::reach(std::uint32_t done)
 {
     const std::uint32_t total = now().total;

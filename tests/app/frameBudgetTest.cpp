@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -15,8 +16,8 @@ const double budget = 16.7;   // ms: 60 frames a second
 
 // What the bound must do over a sequence.
 enum class expect {
-    rises,          // up every frame after the first, until the ceiling, then stays there
-    fallsToRest,    // down every frame after the first, until the resting bound, then stays there
+    rises,          // never down, and up to the ceiling by the end
+    fallsToRest,    // never up, and down to the resting bound by the end
     stays,          // never moves from where the warm-up left it
 };
 
@@ -38,11 +39,15 @@ std::vector<double> alternating(double a, double b, int frames)
     return times;
 }
 
-std::vector<double> withSpike(double millis, int frames, int at, double spike)
+std::vector<double> withSpike(std::vector<double> times, int at, double spike)
 {
-    std::vector<double> times = repeated(millis, frames);
     times[std::size_t(at)] = spike;
     return times;
+}
+
+std::vector<double> withSpike(double millis, int frames, int at, double spike)
+{
+    return withSpike(repeated(millis, frames), at, spike);
 }
 
 void PrintTo(const sequenceCase& c, std::ostream* out) { *out << c.name; }
@@ -68,14 +73,10 @@ TEST_P(sequences, theBoundFollowsTheFrameTimesWithinItsLimits)
         const float before = n == 0 ? start : bounds[n - 1];
         switch (c.shape) {
         case expect::rises:
-            if (n > 0 && before < frameBudget::ceiling) {
-                EXPECT_GT(bounds[n], before);
-            }
+            EXPECT_GE(bounds[n], before);
             break;
         case expect::fallsToRest:
-            if (n > 0 && before > c.resting) {
-                EXPECT_LT(bounds[n], before);
-            }
+            EXPECT_LE(bounds[n], before);
             break;
         case expect::stays:
             EXPECT_EQ(bounds[n], start);
@@ -97,18 +98,28 @@ const std::vector<double> coarsened = repeated(40, 6);
 INSTANTIATE_TEST_SUITE_P(
     frameBudget, sequences,
     testing::Values(
-        sequenceCase{"steadyOverBudget", 1, none, repeated(40, 14), expect::rises},
-        sequenceCase{"farOverBudgetStillInSteps", 1, none, repeated(1000, 12), expect::rises},
+        sequenceCase{"steadyOverBudget", 1, none, repeated(40, 40), expect::rises},
+        sequenceCase{"farOverBudgetStillInSteps", 1, none, repeated(1000, 40), expect::rises},
         sequenceCase{"overBudgetFromAHigherRestingBound", 4, none, repeated(25, 30), expect::rises},
         sequenceCase{"underBudgetAtRestStaysAtRest", 1, none, repeated(4, 20), expect::stays},
-        sequenceCase{"underBudgetFallsBackToRest", 1, coarsened, repeated(5, 14), expect::fallsToRest},
-        sequenceCase{"underBudgetFallsBackToAHigherRest", 2, coarsened, repeated(1, 12), expect::fallsToRest},
+        sequenceCase{"underBudgetFallsBackToRest", 1, coarsened, repeated(5, 100), expect::fallsToRest},
+        sequenceCase{"underBudgetFallsBackToAHigherRest", 2, coarsened, repeated(1, 100), expect::fallsToRest},
         sequenceCase{"oneSpikeAtRest", 1, none, withSpike(5, 12, 5, 400), expect::stays},
         sequenceCase{"oneSpikeInTheDeadBand", 1, coarsened, withSpike(15, 12, 6, 400), expect::stays},
         sequenceCase{"oneFastFrameInTheDeadBand", 1, coarsened, withSpike(15, 12, 6, 0.5), expect::stays},
         sequenceCase{"oscillatingNearTheBudget", 1, coarsened, alternating(13, 19, 40), expect::stays},
-        sequenceCase{"oscillatingWidelyAboutTheBudget", 1, coarsened, alternating(4, 60, 40), expect::stays},
-        sequenceCase{"steadyAtTheBudget", 1, coarsened, repeated(budget, 30), expect::stays}),
+        // Every other frame slow is two in three: the frames do not fit.
+        sequenceCase{"slowBetweenFastFrames", 1, none, alternating(4, 60, 60), expect::rises},
+        sequenceCase{"slowBetweenFastFramesInTheDeadBand", 1, coarsened, alternating(15, 40, 60), expect::rises},
+        sequenceCase{"steadyAtTheBudget", 1, coarsened, repeated(budget, 30), expect::stays},
+        // Well under the budget, but by the square law even the smallest
+        // fall worth its rebuild would take 9 / 0.9^2 = 11.1 ms, over the
+        // aim (10 ms): it would only bring the bound back up.
+        sequenceCase{"underBudgetButAFallWouldNotFit", 1, coarsened, repeated(9, 40), expect::stays},
+        // One frame in the dead band among fast ones: no fall yet.
+        sequenceCase{"fastFramesBrokenBeforeTheyCount", 1, coarsened,
+                     withSpike(repeated(5, frameBudget::fallAfter * 2 - 2), frameBudget::fallAfter - 1, 15),
+                     expect::stays}),
     [](const testing::TestParamInfo<sequenceCase>& info) { return std::string(info.param.name); });
 
 TEST(frameBudget, offKeepsTheRestingBoundWhateverTheFramesTake)
@@ -119,6 +130,103 @@ TEST(frameBudget, offKeepsTheRestingBoundWhateverTheFramesTake)
         off.frameDrawn(t);
         EXPECT_EQ(off.bound(), 1.5f);
     }
+}
+
+// The frame after a step builds every piece in view at the new bound: its
+// time says nothing of the frames after it, so it does not count towards
+// another rise.
+TEST(frameBudget, theFrameAfterAStepIsNotCounted)
+{
+    frameBudget controller(budget, 1);
+    controller.frameDrawn(40);
+    controller.frameDrawn(40);
+    const float risen = controller.bound();
+    ASSERT_GT(risen, 1);
+    for (double t : {400.0, 10.0, 400.0, 10.0, 10.0, 10.0}) {
+        controller.frameDrawn(t);
+        EXPECT_EQ(controller.bound(), risen) << "after a frame of " << t << " ms";
+    }
+}
+
+// A rise aims under the budget, not at it: frames at the budget's edge go
+// over it with every piece the moving view builds.
+TEST(frameBudget, aRiseAimsUnderTheBudget)
+{
+    frameBudget controller(budget, 4);
+    controller.frameDrawn(20);
+    controller.frameDrawn(20);
+    const double scaled = 20 / std::pow(double(controller.bound()) / 4, 2);
+    EXPECT_LE(scaled, frameBudget::aimShare * budget * 1.0001) << "bound " << controller.bound();
+}
+
+// Before the view first moves, a slow resting picture says where the first
+// motion should start: at the bound its time comes to at the aim by the
+// square law. A fast one, or any after the view has moved, changes nothing.
+TEST(frameBudget, theFirstMotionStartsWhereTheRestingFrameFits)
+{
+    const double aim = frameBudget::aimShare * budget;
+    frameBudget slow(budget, 1);
+    slow.frameRested(25 * aim);
+    EXPECT_FLOAT_EQ(slow.bound(), 5) << "25 times the aim: 5 times as coarse";
+    frameBudget slowest(budget, 1);
+    slowest.frameRested(1e6);
+    EXPECT_EQ(slowest.bound(), frameBudget::ceiling);
+    frameBudget fast(budget, 2);
+    fast.frameRested(aim / 4);
+    EXPECT_EQ(fast.bound(), 2) << "never finer than the resting bound";
+
+    frameBudget moved(budget, 1);
+    moved.frameDrawn(aim);
+    moved.frameRested(25 * aim);
+    EXPECT_EQ(moved.bound(), 1) << "the bound the view moved at is a better guess";
+    frameBudget off(0, 1);
+    off.frameRested(1000);
+    EXPECT_EQ(off.bound(), 1);
+}
+
+// Frames whose time is mostly a fixed part (clearing, the sea, the swap)
+// shrink little with a coarser bound and grow little with a finer one: the
+// part learnt from their times against their triangles lets the bound fall
+// where the square law over the whole time would hold it.
+TEST(frameBudget, aFixedPartLearntFromTheTrianglesLetsTheBoundFall)
+{
+    frameBudget controller(budget, 1);
+    controller.frameDrawn(33, 26000);
+    controller.frameDrawn(33, 26000);
+    const float risen = controller.bound();
+    ASSERT_GT(risen, 1);
+    controller.frameDrawn(60, 26000);   // the new bound's first frame
+    // 7 ms fixed and 1 ms per thousand triangles: 9 ms at most, which the
+    // square law alone would put at 9 / 0.9^2 = 11.1 ms a tenth finer.
+    for (int frame = 0; frame < frameBudget::fallAfter; frame++)
+        controller.frameDrawn(frame % 2 ? 9 : 8, frame % 2 ? 2000 : 1000);
+    EXPECT_NEAR(controller.fixedMillis(), 7, 0.01);
+    EXPECT_LT(controller.bound(), risen);
+    EXPECT_GE(controller.bound(), risen * frameBudget::largestFall * 0.9999);
+}
+
+// Frames slow for what the bound does not change (a busy machine, work
+// beside the view) would only coarsen the picture: when the line learnt
+// puts them within the aim, they raise nothing.
+TEST(frameBudget, slowFramesTheTrianglesDoNotExplainRaiseNothing)
+{
+    frameBudget controller(budget, 4);
+    for (int frame = 0; frame < 10; frame++)
+        controller.frameDrawn(frame % 2 ? 9 : 8, frame % 2 ? 2000 : 1000);
+    ASSERT_NEAR(controller.fixedMillis(), 7, 0.01);
+    for (int frame = 0; frame < 6; frame++) {
+        controller.frameDrawn(25, 1500);
+        EXPECT_EQ(controller.bound(), 4) << "frame " << frame;
+    }
+}
+
+// A fit over frames that drew the same triangles says nothing of a fixed part.
+TEST(frameBudget, noFixedPartWithoutDifferentTriangles)
+{
+    frameBudget controller(budget, 1);
+    for (double t : {8.0, 12.0, 9.0, 15.0})
+        controller.frameDrawn(t, 5000);
+    EXPECT_EQ(controller.fixedMillis(), 0);
 }
 
 TEST(frameBudget, eachStepIsLimited)
@@ -139,6 +247,7 @@ TEST(frameBudget, eachStepIsLimited)
 struct costModel {
     double fixedMillis, millisAtOnePixel;
     double at(float bound) const { return fixedMillis + millisAtOnePixel / (double(bound) * bound); }
+    double triangles(float bound) const { return 1e6 / (double(bound) * bound); }
 };
 
 struct closedLoopCase {
@@ -150,28 +259,36 @@ void PrintTo(const closedLoopCase& c, std::ostream* out) { *out << c.name; }
 
 class closedLoop : public testing::TestWithParam<closedLoopCase> {};
 
-// Fed the times its own bounds give, the bound settles where the frames fit
-// the budget and then holds still; where even the ceiling is too slow it
-// stays at the ceiling, and where the resting bound fits it stays at rest.
+// Fed the times its own bounds give (with their triangles, or without, when
+// it has only the square law), the bound settles where the frames fit the
+// budget and then holds still. Where no bound fits it goes to the ceiling;
+// where the resting bound fits it stays at rest.
 TEST_P(closedLoop, settlesWithinTheDeadBandAndHolds)
 {
     const costModel cost = GetParam().cost;
-    frameBudget controller(budget, 1);
-    for (int frame = 0; frame < 60; frame++)
-        controller.frameDrawn(cost.at(controller.bound()));
-    const float settled = controller.bound();
-    const double t = cost.at(settled);
-    if (settled == frameBudget::ceiling) {
-        EXPECT_GT(t, frameBudget::underShare * budget);
-    } else if (settled == controller.restingBound()) {
-        EXPECT_LE(t, frameBudget::overShare * budget);
-    } else {
-        EXPECT_LE(t, frameBudget::overShare * budget);
-        EXPECT_GE(t, frameBudget::underShare * budget);
-    }
-    for (int frame = 0; frame < 60; frame++) {
-        controller.frameDrawn(cost.at(controller.bound()));
-        EXPECT_EQ(controller.bound(), settled) << "frame " << frame << " after settling";
+    for (bool withTriangles : {false, true}) {
+        SCOPED_TRACE(withTriangles ? "with triangles" : "times only");
+        frameBudget controller(budget, 1);
+        auto draw = [&] {
+            const float b = controller.bound();
+            controller.frameDrawn(cost.at(b), withTriangles ? cost.triangles(b) : 0);
+        };
+        for (int frame = 0; frame < 200; frame++)
+            draw();
+        const float settled = controller.bound();
+        const double t = cost.at(settled);
+        // Under the dead band only where no fall worth taking fits the aim.
+        const double aim = frameBudget::aimShare * budget;
+        const bool fallFits = cost.at(settled * float(frameBudget::smallestFall)) <= aim;
+        if (t > frameBudget::overShare * budget) {
+            EXPECT_EQ(settled, frameBudget::ceiling);
+        } else if (settled != controller.restingBound()) {
+            EXPECT_TRUE(t >= frameBudget::underShare * budget || !fallFits) << t;
+        }
+        for (int frame = 0; frame < 60; frame++) {
+            draw();
+            EXPECT_EQ(controller.bound(), settled) << "frame " << frame << " after settling";
+        }
     }
 }
 

@@ -22,6 +22,22 @@ TEST(frameLog, oneLineAFrameWrittenAtOnce)
     EXPECT_EQ(contents(path), "12345.250000 16.667 1.000 123456 0\n12345.500000 3.500 7.594 42 1\n");
 }
 
+// Over an endless world a sixth number counts the tiles in view not yet as
+// a finished frame draws them; notes go on lines of their own a reader can
+// tell from frames.
+TEST(frameLog, lateTilesAndNotesAddToTheLines)
+{
+    tempFolder folder("frameLog");
+    const std::string path = (folder / "frames.txt").string();
+    frameLog log;
+    std::string error;
+    ASSERT_TRUE(log.open(path, error)) << error;
+    log.frameDrawn({2.5, 16, 4, 900, true, 0});
+    log.frameDrawn({2.5, 16, 4, 900, true, 12});
+    log.note("tiles dropped: 3");
+    EXPECT_EQ(contents(path), "2.500000 16.000 4.000 900 1 0\n2.500000 16.000 4.000 900 1 12\n# tiles dropped: 3\n");
+}
+
 TEST(frameLog, anUnwritablePathSaysWhyAndLogsNothing)
 {
     tempFolder folder("frameLog");

@@ -7,12 +7,15 @@
 #include "glContext.h"
 #include "grownLandscape.h"
 #include "landscapeKeys.h"
+#include "backgroundPriority.h"
 #include "landscapeWork.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <cstring>
@@ -250,6 +253,38 @@ TEST_F(longWork, aGrowthBesideTheViewTellsItsShare)
     ASSERT_TRUE(work.takeInto(shown, change));
     EXPECT_EQ(work.progress(), "");
     EXPECT_EQ(shown.growth, nullptr) << "the landscape shown tells nobody";
+}
+
+// A new landscape's thread shares the cores with the view's, as the view's
+// own work did in the frame; one that runs erosion passes gives way to it.
+TEST_F(longWork, erosionGivesWayToTheViewAndANewLandscapeDoesNot)
+{
+    cFractal shown;
+    grow(shown, 5);
+    landscapeWork work;
+    const int viewNice = getpriority(PRIO_PROCESS, 0);
+    for (const auto share : {landscapeWork::priority::asTheView, landscapeWork::priority::belowTheView}) {
+        int taskNice = -100;
+        work.start(shown, [&taskNice](cFractal& copy) {
+            taskNice = getpriority(PRIO_PROCESS, 0);   // Linux: the calling thread's
+            return copy.changeDepth(1);
+        }, "working", 0, share);
+        waitUntilReady(work);
+        landscapeChange change;
+        ASSERT_TRUE(work.takeInto(shown, change));
+        EXPECT_EQ(taskNice, share == landscapeWork::priority::asTheView ? viewNice
+                                                                           : std::min(viewNice + backgroundNiceness, 19));
+    }
+    EXPECT_EQ(getpriority(PRIO_PROCESS, 0), viewNice) << "the view's own thread is left as it was";
+
+    cFractal eroded;
+    grow(eroded, 7);
+    eroded.changeErosion(1);
+    EXPECT_FALSE(runsErosion(shown, key(SDLK_RETURN)));
+    EXPECT_FALSE(runsErosion(shown, key(SDLK_PLUS)));
+    EXPECT_TRUE(runsErosion(shown, key(SDLK_r)));
+    EXPECT_TRUE(runsErosion(eroded, key(SDLK_r, true)));
+    EXPECT_TRUE(runsErosion(eroded, key(SDLK_RETURN)));
 }
 
 struct longCase {

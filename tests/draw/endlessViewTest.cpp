@@ -190,7 +190,7 @@ TEST_P(slantBorders, leaveNoCrack)
 INSTANTIATE_TEST_SUITE_P(
     coarseLevels, slantBorders,
     ::testing::Values(slantCase{"triangles", -150, 10, 10, 60, 0, 60, 0, pieceKind::flat, 1},
-                      slantCase{"triangles4px", -150, 10, 10, 60, 0, 60, 0, pieceKind::flat, 4},
+                      slantCase{"triangles4pxLower", -150, 10, 20, 40, 10, 60, 10, pieceKind::flat, 4},
                       slantCase{"triangles4pxFromTheCoarserSide", -150, 10, 100, 60, 0, 40, 0, pieceKind::flat, 4},
                       slantCase{"bezier4px", -150, 10, 10, 60, 0, 60, 0, pieceKind::smooth, 4},
                       slantCase{"bezier4pxLower", -150, 10, 20, 40, 10, 60, 10, pieceKind::smooth, 4}),

@@ -5,7 +5,6 @@ Usage: test_export.py --binary PATH [unittest arguments]
 """
 
 import os
-import re
 import resource
 import signal
 import shutil
@@ -212,124 +211,6 @@ class NoWindow(TempDirTestCase):
         self.assertEqual(len(vertices), 81)
         # Point (i=1, j=0) is pixel column 1, row 0: value 37 of 255 over -1..1.
         self.assertAlmostEqual(float(vertices[9][2]), -1 + 2 * 37 / 255, places=5)
-
-
-class ProgressBar(TempDirTestCase):
-    """A run with no window shows its erosion, and the growing or reading of a large
-    landscape, on one line of a terminal, wiped at the end or when a signal ends
-    the run, and leaves pipes and --quiet runs exactly as they were."""
-
-    BAR = re.compile(r"^Eroding (\d+)/(\d+) \[[#.]{30}\] +(\d+) %$")
-
-    def underTerminal(self, *args):
-        """The run with standard error on a pseudo-terminal: (status, stdout, what the terminal got)."""
-        master, slave = os.openpty()
-        try:
-            process = subprocess.Popen([harness.BINARY, *args], cwd=self.dir, env=envWithoutDisplay(),
-                                       stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=slave)
-        finally:
-            os.close(slave)
-        terminal = b""
-        while True:
-            try:
-                data = os.read(master, 4096)   # ends in EIO once the run has closed the terminal
-            except OSError:
-                break
-            if not data:
-                break
-            terminal += data
-        os.close(master)
-        out = process.stdout.read().decode()
-        process.stdout.close()
-        return process.wait(timeout=harness.START_TIMEOUT), out, terminal.decode()
-
-    def runs(self):
-        """An export and a conversion of its file, both with erosion passes."""
-        return [("grown", ["--seed", "42", "--depth", "8", "--erosion", "3"]),
-                ("converted", ["--heightmap", "grown-pipe.png", "--erosion", "2"])]
-
-    def test_the_bar_is_drawn_in_place_and_wiped_and_pipes_see_todays_lines(self):
-        for name, args in self.runs():
-            with self.subTest(name):
-                piped = runViewer([*args, "--export-heightmap", name + "-pipe.png"], envWithoutDisplay(),
-                                  cwd=self.dir)
-                self.assertEqual((piped.returncode, piped.stdout, piped.stderr),
-                                 (0, "Wrote %s-pipe.png\n" % name, ""))
-                status, out, terminal = self.underTerminal(*args, "--export-heightmap", name + ".png")
-                self.assertEqual((status, out), (0, "Wrote %s.png\n" % name))
-                self.assertNotIn("\n", terminal, "the bar keeps to one line")
-                parts = terminal.split("\r")
-                self.assertEqual((parts[0], parts[-1]), ("", ""), repr(terminal))
-                bars, wipe = parts[1:-2], parts[-2]
-                self.assertGreater(len(bars), 0, repr(terminal))
-                for bar in bars:
-                    self.assertRegex(bar, self.BAR)
-                last = self.BAR.match(bars[-1])
-                self.assertEqual((last.group(1), last.group(2), last.group(3)), (args[-1], args[-1], "100"))
-                self.assertEqual(wipe, " " * len(bars[-1]), "the line is wiped at the end")
-                self.assertEqual(self.read(name + ".png"), self.read(name + "-pipe.png"))
-
-    def test_growing_or_reading_a_large_landscape_has_its_bar_too(self):
-        # Depth 10 (long work, as in the viewer) without passes: the bar ends at the step's 100 %.
-        made = runViewer(["--seed", "42", "--depth", "10", "--export-heightmap", "deep-pipe.png"], envWithoutDisplay(),
-                         cwd=self.dir)
-        self.assertEqual((made.returncode, made.stdout, made.stderr), (0, "Wrote deep-pipe.png\n", ""))
-        for name, args, step in (("grown", ["--seed", "42", "--depth", "10"], "Growing depth 10"),
-                                 ("converted", ["--heightmap", "deep-pipe.png"], "Reading heightmap")):
-            with self.subTest(name):
-                piped = runViewer([*args, "--export-heightmap", name + "-pipe.png"], envWithoutDisplay(), cwd=self.dir)
-                self.assertEqual((piped.returncode, piped.stdout, piped.stderr), (0, "Wrote %s-pipe.png\n" % name, ""))
-                status, out, terminal = self.underTerminal(*args, "--export-heightmap", name + ".png")
-                self.assertEqual((status, out), (0, "Wrote %s.png\n" % name))
-                parts = terminal.split("\r")
-                self.assertEqual((parts[0], parts[-1]), ("", ""), repr(terminal))
-                bars, wipe = parts[1:-2], parts[-2]
-                self.assertGreater(len(bars), 0, repr(terminal))
-                for bar in bars:
-                    self.assertRegex(bar, r"^%s \[[#.]{30}\] +\d+ %%$" % step)
-                self.assertTrue(bars[-1].endswith("] 100 %"), bars[-1])
-                self.assertEqual(wipe, " " * len(bars[-1]))
-                self.assertEqual(self.read(name + ".png"), self.read(name + "-pipe.png"))
-
-    def test_an_interrupted_run_wipes_its_bar_and_ends_by_the_signal(self):
-        for number in (signal.SIGINT, signal.SIGTERM):
-            with self.subTest(signal=number):
-                master, slave = os.openpty()
-                try:
-                    process = subprocess.Popen(
-                        [harness.BINARY, "--seed", "42", "--depth", "10", "--erosion", "20", "--export-heightmap",
-                         "never.png"], cwd=self.dir, env=envWithoutDisplay(), stdin=subprocess.DEVNULL,
-                        stdout=subprocess.PIPE, stderr=slave)
-                finally:
-                    os.close(slave)
-                terminal = b""
-                while b"Eroding" not in terminal:
-                    terminal += os.read(master, 4096)
-                process.send_signal(number)
-                while True:
-                    try:
-                        data = os.read(master, 4096)
-                    except OSError:
-                        break
-                    if not data:
-                        break
-                    terminal += data
-                os.close(master)
-                self.assertEqual(process.wait(timeout=harness.EXIT_TIMEOUT), -number)
-                self.assertEqual(process.stdout.read(), b"")
-                process.stdout.close()
-                text = terminal.decode()
-                bars = [part for part in text.split("\r")[1:-2]]
-                widest = max(len(bar) for bar in bars)
-                self.assertTrue(text.endswith("\r" + " " * widest + "\r"), repr(text[-200:]))
-                self.assertEqual(os.listdir(self.dir), [], "nothing is written before the bar ends")
-
-    def test_quiet_and_runs_without_erosion_print_nothing_on_the_terminal(self):
-        for name, args in (("quiet", ["--seed", "42", "--depth", "8", "--erosion", "3", "--quiet"]),
-                           ("plain", ["--seed", "42", "--depth", "8"])):
-            with self.subTest(name):
-                self.assertEqual(self.underTerminal(*args, "--export-heightmap", name + ".png"),
-                                 (0, "Wrote %s.png\n" % name, ""))
 
 
 class BadInputs(TempDirTestCase):

@@ -135,8 +135,8 @@ class DeepIdle(ViewerRun):
 
     def test_a_still_deep_landscape_costs_almost_no_cpu(self):
         self.settle()
-        # The frames after the first compile the pieces it drew, which leaves
-        # the picture as it is: the viewer draws until that is done.
+        # The resting picture is drawn from the pieces' arrays, compiling
+        # none, and the viewer sleeps once it is drawn.
         caughtUp = harness.pollUntil(lambda: idleCpu(self.viewer, 0.5) < IDLE_CPU_LIMIT,
                                      4 * harness.START_TIMEOUT, interval=0)
         self.assertTrue(caughtUp, "the still deep landscape never stopped drawing")

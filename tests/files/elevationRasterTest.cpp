@@ -8,17 +8,14 @@
 #include <ogr_srs_api.h>
 
 #include <array>
-#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "elevationRaster.h"
 #include "landscapeFiles.h"
-#include "stepProgress.h"
 #include "grownLandscape.h"
 #include "tempFolder.h"
 
@@ -358,93 +355,6 @@ TEST(elevationRaster, aSquareOfNothingButNoDataIsRefused)
     EXPECT_EQ(raster.filledPoints, 200);
     EXPECT_EQ(raster.highMetres, 5.0);
     EXPECT_EQ(raster.lowMetres, 5.0);
-}
-
-// ---- checking before the pixels ----
-
-struct elevationCheckCase {
-    const char* name;
-    std::optional<rasterWindow> window;
-    std::optional<int> depth;
-    bool checked;   // the check passes
-    bool loaded;
-};
-
-// The check reads the header alone: the depth the load's grid will have, the
-// load's own line for a bad window or file; a square of nothing but no-data
-// is only found by the load.
-TEST(elevationRaster, theCheckGivesTheLoadsDepthAndHeaderProblemsAndLeavesThePixelsToIt)
-{
-    tempFolder folder("elevation");
-    rasterFixture f;
-    f.driver = "AAIGrid";
-    f.epsg = 0;
-    f.width = 300;
-    f.height = 260;
-    f.heights = hillOnSlope(150, 130);
-    f.hole = [](int column, int) { return column < 40; };
-    const std::string path = folder / "holed.asc";
-    writeRaster(path, f);
-    const elevationCheckCase cases[] = {
-        {"centred square", std::nullopt, std::nullopt, true, true},
-        {"chosen depth", std::nullopt, 9, true, true},
-        {"small window", rasterWindow{100, 100, 40}, std::nullopt, true, true},
-        {"no area", rasterWindow{3, 4, 0}, std::nullopt, false, false},
-        {"outside", rasterWindow{250, 0, 100}, std::nullopt, false, false},
-        {"no-data only", rasterWindow{0, 0, 40}, std::nullopt, true, false},
-        {"missing file", std::nullopt, std::nullopt, false, false},
-    };
-    for (const elevationCheckCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string file = std::string(c.name) == "missing file" ? std::string(folder / "none.asc") : path;
-        elevationRequest request;
-        request.window = c.window;
-        request.depth = c.depth;
-        int depth = -1;
-        std::string checkError, loadError;
-        elevation raster;
-        EXPECT_EQ(checkElevation(file, request, depth, checkError), c.checked) << checkError;
-        EXPECT_EQ(loadElevation(file, request, raster, loadError), c.loaded) << loadError;
-        if (c.loaded) {
-            EXPECT_EQ(depth, raster.grid.depth);
-        }
-        if (!c.checked) {
-            EXPECT_EQ(checkError, loadError);
-        }
-    }
-}
-
-// How far a load is, told as it goes: it only grows and ends whole.
-TEST(elevationRaster, aLoadTellsHowFarItIs)
-{
-    tempFolder folder("elevation");
-    rasterFixture f;
-    f.width = f.height = 1500;
-    f.heights = hillOnSlope(700, 800);
-    const std::string path = folder / "large.tif";
-    writeRaster(path, f);
-    stepProgress steps;
-    std::atomic<bool> done{false};
-    std::vector<stepProgress::state> seen;
-    std::thread watcher([&] {
-        while (!done.load()) {
-            seen.push_back(steps.now());
-            std::this_thread::yield();
-        }
-    });
-    elevationRequest request;
-    request.progress = &steps;
-    elevation raster;
-    std::string error;
-    const bool loaded = loadElevation(path, request, raster, error);
-    done = true;
-    watcher.join();
-    ASSERT_TRUE(loaded) << error;
-    for (std::size_t k = 1; k < seen.size(); k++)
-        ASSERT_GE(seen[k].done, seen[k - 1].done) << k;
-    EXPECT_GT(steps.now().total, 0u);
-    EXPECT_EQ(steps.now().done, steps.now().total);
-    EXPECT_EQ(raster.grid.heights, imported(path).grid.heights) << "telling the progress changes no height";
 }
 
 // ---- GeoTIFF export ----

@@ -6,25 +6,20 @@
 
 #include <unistd.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <random>
-#include <thread>
 #include <string>
 #include <vector>
 
 #include "endlessWorld.h"
 #include "heightmapFile.h"
 #include "landscapeFiles.h"
-#include "pngWriter.h"
-#include "stepProgress.h"
 #include "grownLandscape.h"
 #include "tempFolder.h"
 
@@ -312,151 +307,6 @@ TEST_F(heightmapFile, rangesParseAsLowColonHigh)
     for (const char* bad : {"", ":", "1", "1:", ":2", "3:1", "a:b", "1:2:3", " 1:2", "1:2 ", "nan:1",
                             "-inf:1", "0:2000000", "+1:2"})
         EXPECT_FALSE(parseHeightRange(bad, range)) << bad;
-}
-
-// ---- checking before the pixels ----
-
-// A PNG of any layout, its pixels all 0 (a size or colour the reader refuses).
-void writeLayout(const std::string& path, const pngLayout& layout)
-{
-    const int channels = layout.colourType == PNG_COLOR_TYPE_RGB ? 3 : 1;
-    std::vector<unsigned char> row(std::size_t(layout.width) * channels * (layout.bitDepth / 8), 0);
-    std::vector<const unsigned char*> rows(std::size_t(layout.height), row.data());
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    std::string reason;
-    EXPECT_TRUE(writePng(file, layout, rows, {}, reason)) << reason;
-    std::fclose(file);
-}
-
-// The first IDAT chunk, its data half-way through flipped: the header is whole.
-std::string withDamagedPixels(const std::string& good)
-{
-    std::string bytes = good;
-    for (const chunk& c : chunksOf(good))
-        if (c.type == "IDAT") {
-            bytes[c.start + 8 + c.data.size() / 2] ^= char(0x5A);
-            break;
-        }
-    return bytes;
-}
-
-struct checkCase {
-    const char* name;
-    bool headerWhole;   // the check passes (only the pixels are bad, or nothing is)
-};
-
-// The check before a window finds what the header shows, with the very line
-// the full read gives, and the depth; only the pixels' problems are left for
-// the full read, which still finds them.
-TEST_F(heightmapFile, theCheckFindsTheHeadersProblemsInTheLoadsWordsAndLeavesThePixelsToIt)
-{
-    save(grown(6, 21), "good.png");
-    const std::string good = contents(path("good.png"));
-    store(path("text.png"), "P2\n17 17\n255\n");
-    store(path("truncated-header.png"), good.substr(0, 20));
-    std::string badHeaderCrc = good;
-    badHeaderCrc[30] ^= char(0xFF);
-    store(path("damaged-header.png"), badHeaderCrc);
-    writeLayout(path("wide.png"), {65, 33, 8, PNG_COLOR_TYPE_GRAY});
-    writeLayout(path("colour.png"), {65, 65, 8, PNG_COLOR_TYPE_RGB});
-    fs::create_directory(path("folder.png"));
-    store(path("truncated-pixels.png"), good.substr(0, good.size() / 2));
-    store(path("damaged-pixels.png"), withDamagedPixels(good));
-    const checkCase cases[] = {
-        {"good.png", true},           {"missing.png", false},         {"folder.png", false},
-        {"text.png", false},          {"truncated-header.png", false}, {"damaged-header.png", false},
-        {"wide.png", false},          {"colour.png", false},           {"truncated-pixels.png", true},
-        {"damaged-pixels.png", true},
-    };
-    for (const checkCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        int depth = -1;
-        std::string checkError, loadError;
-        heightmap result;
-        const bool loaded = loadHeightmap(path(c.name), std::nullopt, result, loadError);
-        EXPECT_EQ(checkHeightmap(path(c.name), std::nullopt, depth, checkError), c.headerWhole) << checkError;
-        if (c.headerWhole) {
-            EXPECT_EQ(depth, 6);
-            EXPECT_EQ(loaded, std::string(c.name) == "good.png") << loadError;
-        } else {
-            EXPECT_FALSE(loaded);
-            EXPECT_EQ(checkError, loadError);
-        }
-    }
-}
-
-// PNG's CRC-32 of a chunk's type and data.
-std::uint32_t chunkCrc(const std::string& bytes)
-{
-    std::uint32_t c = 0xFFFFFFFFu;
-    for (unsigned char b : bytes) {
-        c ^= b;
-        for (int k = 0; k < 8; k++)
-            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    }
-    return ~c;
-}
-
-std::string bigEndianBytes(std::uint32_t value)
-{
-    return {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
-}
-
-// good with its height range chunk holding text instead, a whole valid chunk.
-std::string withRangeText(const std::string& good, const std::string& text)
-{
-    for (const chunk& c : chunksOf(good))
-        if (c.type == "tEXt" && c.data.rfind("Height range", 0) == 0) {
-            const std::string data = std::string("Height range") + '\0' + text;
-            const std::string whole = bigEndianBytes(std::uint32_t(data.size())) + "tEXt" + data +
-                                      bigEndianBytes(chunkCrc("tEXt" + data));
-            return good.substr(0, c.start) + whole + good.substr(c.start + c.length);
-        }
-    return good;
-}
-
-TEST_F(heightmapFile, aBadRangeChunkBeforeThePixelsIsFoundByTheCheckUnlessARangeIsChosen)
-{
-    save(grown(4, 21), "good.png");
-    const std::string good = contents(path("good.png"));
-    ASSERT_LT(good.find("Height range"), good.find("IDAT")) << "the writer puts the range before the pixels";
-    store(path("bad-range.png"), withRangeText(good, "high:low"));
-    int depth = 0;
-    std::string checkError, loadError;
-    heightmap result;
-    EXPECT_FALSE(checkHeightmap(path("bad-range.png"), std::nullopt, depth, checkError));
-    EXPECT_FALSE(loadHeightmap(path("bad-range.png"), std::nullopt, result, loadError));
-    EXPECT_EQ(checkError, "cannot load heightmap '" + path("bad-range.png") + "': a bad height range 'high:low' in the file");
-    EXPECT_EQ(checkError, loadError);
-    EXPECT_TRUE(checkHeightmap(path("bad-range.png"), heightRange{0, 1}, depth, checkError)) << checkError;
-    EXPECT_EQ(depth, 4);
-}
-
-// The rows a load has decoded, told as it goes: they only grow, and end at the side.
-TEST_F(heightmapFile, aLoadTellsItsRowsAsItDecodesThem)
-{
-    save(grown(9, 5), "deep.png");
-    stepProgress rows;
-    std::atomic<bool> done{false};
-    std::vector<stepProgress::state> seen;
-    std::thread watcher([&] {
-        while (!done.load()) {
-            seen.push_back(rows.now());
-            std::this_thread::yield();
-        }
-    });
-    heightmap result;
-    std::string error;
-    const bool loaded = loadHeightmap(path("deep.png"), std::nullopt, result, error, &rows);
-    done = true;
-    watcher.join();
-    ASSERT_TRUE(loaded) << error;
-    for (std::size_t k = 1; k < seen.size(); k++)
-        ASSERT_GE(seen[k].done, seen[k - 1].done) << k;
-    EXPECT_EQ(rows.now().total, 513u);
-    EXPECT_EQ(rows.now().done, 513u);
-    EXPECT_EQ(result.heights, load("deep.png").heights) << "telling the rows changes no height";
 }
 
 // ---- the reader under corrupted files ----

@@ -27,8 +27,11 @@ TEST(stepProgress, countsWithinTheStepBegunAndResets)
     EXPECT_EQ(steps.now().done, 200u);
     steps.begin(7);
     EXPECT_EQ(steps.now().done, 0u) << "a new step starts from nothing";
+    steps.requestStop();
+    EXPECT_TRUE(steps.stopRequested());
     steps.reset();
     EXPECT_EQ(steps.now().total, 0u);
+    EXPECT_FALSE(steps.stopRequested());
 }
 
 struct growthCase {
