@@ -64,11 +64,16 @@ class LongWorkCase(harness.ViewerTestCase):
         return viewer.outLines[start:start + count]
 
     def planPicture(self, viewer):
-        """The plan view of the landscape shown once nothing moves; back to the pawn's view after."""
+        """The plan view of the landscape shown once nothing moves; back to the pawn's view after.
+        Each Tab is waited for by its change: on a loaded machine two captures can agree on
+        the view before it while the next frame is still being drawn."""
+        before = viewer.capture()
         viewer.key("Tab")
+        self.assertTrue(viewer.waitForChange(before, minPixels=4000)[1], "Tab showed no plan view")
         picture = viewer.waitForSteadyPicture()
         self.assertIsNotNone(picture, "the plan view never settled")
         viewer.key("Tab")
+        self.assertTrue(viewer.waitForChange(picture, minPixels=4000)[1], "Tab did not go back")
         return picture
 
 
@@ -122,7 +127,9 @@ class Erosion(LongWorkCase):
 class KeysMeanwhile(LongWorkCase):
     """Keys pressed while the first landscape's erosion passes run (the caption says so):
     every one of them waits for it, then acts in order."""
-    ARGS = ("--seed", "5", "--depth", "9", "--generator", "diamond-square", "--erosion", "3")
+    # Enough passes that the caption shows them running before they end, even on many cores.
+    PASSES = 8
+    ARGS = ("--seed", "5", "--depth", "9", "--generator", "diamond-square", "--erosion", str(PASSES))
     STARTUP_LINES = len(harness.ANNOUNCEMENT) + 1 + len(harness.KEY_SUMMARY)
 
     def setUp(self):
@@ -147,7 +154,7 @@ class KeysMeanwhile(LongWorkCase):
                                           harness.START_TIMEOUT), viewer.caption())
         viewer.key(*keys)
         printed = self.linesAfter(viewer, 0, self.STARTUP_LINES + sum(lines))
-        self.assertEqual(printed[5], parameterLine(9, 3), "the start-up lines come first")
+        self.assertEqual(printed[5], parameterLine(9, self.PASSES), "the start-up lines come first")
         self.assertEqual(printed[self.STARTUP_LINES:], expected)
         quick = self.planPicture(viewer)
         viewer.key("Escape")
@@ -158,11 +165,13 @@ class KeysMeanwhile(LongWorkCase):
 
     def test_return_then_plus_and_r_before_the_landscape_is_ready(self):
         self.assertAsIfPressedSlowly(("Return", "plus", "r"), (1, 1, 1),
-                                     [parameterLine(9, 3), parameterLine(10, 3), parameterLine(10, 4)])
+                                     [parameterLine(9, self.PASSES), parameterLine(10, self.PASSES),
+                                      parameterLine(10, self.PASSES + 1)])
 
     def test_three_returns_print_three_lines_and_leave_the_third_landscape(self):
         # Waiting behind each other they make one landscape, the one three slow presses leave.
-        self.assertAsIfPressedSlowly(("Return", "Return", "Return"), (1, 1, 1), [parameterLine(9, 3)] * 3)
+        self.assertAsIfPressedSlowly(("Return", "Return", "Return"), (1, 1, 1),
+                                     [parameterLine(9, self.PASSES)] * 3)
 
 
 class Ending(harness.ViewerTestCase):
