@@ -191,15 +191,17 @@ void endlessView::ask()
     std::vector<std::pair<std::pair<int, float>, request>> wanted;
     const std::int64_t a0 = endlessTiles::tileOf(float(pawnX - drawRadius)), a1 = endlessTiles::tileOf(float(pawnX + drawRadius));
     const std::int64_t b0 = endlessTiles::tileOf(float(pawnZ - drawRadius)), b1 = endlessTiles::tileOf(float(pawnZ + drawRadius));
+    const std::map<tileIndex, endlessTiles::heldTile> held = grown.heldTiles();
     std::lock_guard<std::mutex> hold(lock);
     for (std::int64_t a = a0; a <= a1; a++)
         for (std::int64_t b = b0; b <= b1; b++) {
             const tileIndex tile{a, b};
             const float distance = distanceTo(tile);
-            if (distance > drawRadius)
+            const auto found = held.find(tile);
+            if (distance > drawRadius || found == held.end())
                 continue;
-            const std::shared_ptr<const endlessTiles::tileHeights> heights = grown.ready(tile);
-            const int wantedLevel = grown.wantedLevel(tile);
+            const std::shared_ptr<const endlessTiles::tileHeights>& heights = found->second.ready;
+            const int wantedLevel = found->second.wanted;
             const auto drawn = shown.find(tile);
             lateInView += isLateInView(tile, drawn == shown.end() ? nullptr : drawn->second.get(), wantedLevel);
             if (!heights) {

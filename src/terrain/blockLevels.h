@@ -1,6 +1,6 @@
 // blockLevels: the level of detail's choice for an adaptive triangulation:
 // per block of the grid, a level on a ladder of height errors (0, then
-// finestError times powers of 2^(1/8)), and for any square of
+// finestError times powers of 2^(1/16)), and for any square of
 // the grid the threshold it splits above: the smallest of the blocks' within
 // its own size of it. That threshold never falls from a square to its
 // quarters or its neighbours' quarters, which keeps the triangulation
@@ -18,7 +18,7 @@
 struct blockLevels {
     static constexpr float finestError = 0.002f;   // a pixel's worth at the near plane
     // Each level's error is 2^(1/16) times the last's: a block draws at most
-    // that much finer than it needs (steps of 2^(1/8) drew 2-6 % more
+    // that much finer than it needs (steps of 2^(1/8) drew 2-7 % more
     // triangles), for more levels to compile while moving.
     static constexpr float stepsPerDoubling = 16;
     static constexpr int ladder = 254;                 // levels 0 .. ladder - 1, up to 110 units

@@ -136,6 +136,15 @@ int endlessTiles::wantedLevel(tileIndex tile) const
     return t == tiles.end() ? -1 : t->second.wanted;
 }
 
+std::map<endlessTiles::tileIndex, endlessTiles::heldTile> endlessTiles::heldTiles() const
+{
+    std::map<tileIndex, heldTile> all;
+    std::lock_guard<std::mutex> hold(lock);
+    for (const auto& t : tiles)
+        all.emplace_hint(all.end(), t.first, heldTile{t.second.ready, t.second.wanted});
+    return all;
+}
+
 std::size_t endlessTiles::held() const
 {
     std::lock_guard<std::mutex> hold(lock);

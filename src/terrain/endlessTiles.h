@@ -72,6 +72,13 @@ public:
     std::shared_ptr<const tileHeights> ready(tileIndex tile) const;
     // The level the tile is wanted at, -1 when not wanted.
     int wantedLevel(tileIndex tile) const;
+    // Each tile held: its finest level grown so far (null before the first)
+    // and the level it is wanted at, all in one look (a frame's many tiles).
+    struct heldTile {
+        std::shared_ptr<const tileHeights> ready;
+        int wanted = -1;
+    };
+    std::map<tileIndex, heldTile> heldTiles() const;
     // Returns once every wanted tile is grown to its level (tests, pictures).
     void finish();
 

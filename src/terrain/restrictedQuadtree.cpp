@@ -1,5 +1,5 @@
 // restrictedQuadtree: each square's error with each set of midpoints it can be
-// drawn with, measured level by level, then raised so that splits stay balanced.
+// drawn with, measured level by level and raised so that splits stay balanced.
 #include "restrictedQuadtree.h"
 
 #include <algorithm>
@@ -93,11 +93,8 @@ void restrictedQuadtree::build(const float* positions, std::size_t byteStride, i
         const std::size_t count = std::size_t(cellCount / size) * std::size_t(cellCount / size);
         levels.emplace_back(count, 0.0f);
         shares.emplace_back(count);
-        measured.assign(count, {});
         measureLevel(positions, byteStride / sizeof(float), int(levels.size()) - 1);
-        raiseLevel(int(levels.size()) - 1);
     }
-    std::vector<std::array<float, 8>>().swap(measured);
 }
 
 int restrictedQuadtree::levelOf(int size) const
@@ -144,8 +141,7 @@ void restrictedQuadtree::measureLevel(const float* positions, std::size_t stride
             const rightTriangle low(s, y(i0, j0), y(i0 + s, j0), y(i0, j0 + s), y(i0 + h, j0), y(i0, j0 + h));
             const rightTriangle high(s, y(i0 + s, j0 + s), y(i0, j0 + s), y(i0 + s, j0), y(i0 + h, j0 + s),
                                      y(i0 + s, j0 + h));
-            std::array<float, 8>& worst = measured[std::size_t(si) * std::size_t(perSide) + std::size_t(sj)];
-            worst.fill(0);
+            std::array<float, 8> worst{};
             for (int di = 0; di <= s; di++)
                 for (int dj = 0; dj <= s; dj++) {
                     const float height = y(i0 + di, j0 + dj);
@@ -156,37 +152,39 @@ void restrictedQuadtree::measureLevel(const float* positions, std::size_t stride
                 }
             spanSubsets(&worst[0]);
             spanSubsets(&worst[4]);
+            keep(level, std::size_t(si) * std::size_t(perSide) + std::size_t(sj), worst, raised(i0, j0, s));
         }
     });
 }
 
 // A square is at least as far off as its quarters and as the quarters of its
 // neighbours that touch it, whatever its midpoints: whenever one of those
-// may split, so does it.
-void restrictedQuadtree::raiseLevel(int level)
+// may split, so does it. The finer level is whole before this one is measured.
+float restrictedQuadtree::raised(int i0, int j0, int s) const
 {
-    const int s = 2 << level, h = s / 2, perSide = cellCount / s;
-    std::vector<float>& errors = levels[std::size_t(level)];
+    const int h = s / 2;
     auto finer = [&](int i, int j) {
         return i < 0 || j < 0 || i >= cellCount || j >= cellCount ? 0.0f : error(i, j, h);
     };
-    for (int si = 0; si < perSide; si++)
-        for (int sj = 0; sj < perSide; sj++) {
-            const int i0 = si * s, j0 = sj * s;
-            const std::size_t k = std::size_t(si) * std::size_t(perSide) + std::size_t(sj);
-            float raised = 0;
-            for (int q = 0; q < 4; q++)
-                raised = std::max(raised, finer(i0 + (q & 1) * h, j0 + (q >> 1) * h));
-            for (int t = 0; t < 2; t++)
-                raised = std::max({raised, finer(i0 - h, j0 + t * h), finer(i0 + s, j0 + t * h),
-                                   finer(i0 + t * h, j0 - h), finer(i0 + t * h, j0 + s)});
-            std::array<float, 8>& own = measured[k];
-            for (float& e : own)
-                e = std::max(e, raised);
-            errors[k] = std::max(own[3], own[7]);
-            for (std::size_t v = 0; v < 8; v++)
-                shares[std::size_t(level)][k][v] = shareOf(own[v], errors[k]);
-        }
+    float e = 0;
+    for (int q = 0; q < 4; q++)
+        e = std::max(e, finer(i0 + (q & 1) * h, j0 + (q >> 1) * h));
+    for (int t = 0; t < 2; t++)
+        e = std::max({e, finer(i0 - h, j0 + t * h), finer(i0 + s, j0 + t * h), finer(i0 + t * h, j0 - h),
+                      finer(i0 + t * h, j0 + s)});
+    return e;
+}
+
+// Square k of the level: its errors with each set of midpoints raised to
+// those it inherits, kept as the largest and each set's share of it.
+void restrictedQuadtree::keep(int level, std::size_t k, std::array<float, 8>& own, float finer)
+{
+    for (float& e : own)
+        e = std::max(e, finer);
+    float& whole = levels[std::size_t(level)][k];
+    whole = std::max(own[3], own[7]);
+    for (std::size_t v = 0; v < 8; v++)
+        shares[std::size_t(level)][k][v] = shareOf(own[v], whole);
 }
 
 int restrictedQuadtree::trianglesOf(const leaf& l)

@@ -13,8 +13,8 @@
 // of the quarters of its neighbours that touch it. A square splits when its
 // error exceeds its threshold with the midpoints of the neighbours that
 // could split (those whose error over every set exceeds their threshold):
-// a square drawn whole is within its threshold as drawn, and measured over
-// every set instead, squares split 4-5 % more often. The split squares
+// a square drawn whole is within its threshold as drawn (judged over every
+// set instead, diamond-square's views drew up to 3 % more triangles). The split squares
 // always form a balanced quadtree (neighbours differ by at most one size),
 // and with thresholds that never fall from a square to its quarters and
 // neighbours' quarters the triangulation has no T-junction: parts of the
@@ -139,8 +139,6 @@ private:
     // first leg's, the second's, both), each as a share of the raised error
     // in 255ths, rounded up.
     std::vector<std::vector<std::array<std::uint8_t, 8>>> shares;
-    // Per square of the level being measured, its own errors with each set.
-    std::vector<std::array<float, 8>> measured;
     int levelOf(int size) const;
 
     struct cornerPoint {
@@ -149,7 +147,8 @@ private:
     template <class Emit>
     void fan(cornerPoint r, cornerPoint p, cornerPoint q, bool midP, bool midQ, Emit& triangle) const;
     void measureLevel(const float* positions, std::size_t stride, int level);
-    void raiseLevel(int level);
+    float raised(int i0, int j0, int size) const;
+    void keep(int level, std::size_t k, std::array<float, 8>& own, float finer);
 };
 
 // Inside the right triangle r (right angle), p, q: either leg may carry its

@@ -241,8 +241,8 @@ double terrainLod::nearestDepth(const lodCamera& camera, const lodBox& box)
 // affine function of where p falls on the screen (x / D, y / D), and the
 // screen image of the box is the hull of its corners', so its norm is
 // largest at a corner; D' is at least the box's nearest depth. (Bounding
-// the numerator and both depths apart drew up to a fifth more triangles
-// near the eye.)
+// the numerator and both depths apart drew up to 5 % more triangles from
+// a low viewpoint.)
 double terrainLod::verticalPixels(const lodCamera& camera, const lodBox& box)
 {
     const eyeCorners corners = cornersInEye(camera, box);

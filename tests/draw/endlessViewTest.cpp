@@ -190,7 +190,7 @@ TEST_P(slantBorders, leaveNoCrack)
 INSTANTIATE_TEST_SUITE_P(
     coarseLevels, slantBorders,
     ::testing::Values(slantCase{"triangles", -150, 10, 10, 60, 0, 60, 0, pieceKind::flat, 1},
-                      slantCase{"triangles4px", -150, 10, 10, 60, 0, 60, 0, pieceKind::flat, 4},
+                      slantCase{"triangles4pxLower", -150, 10, 20, 40, 10, 60, 10, pieceKind::flat, 4},
                       slantCase{"triangles4pxFromTheCoarserSide", -150, 10, 100, 60, 0, 40, 0, pieceKind::flat, 4},
                       slantCase{"bezier4px", -150, 10, 10, 60, 0, 60, 0, pieceKind::smooth, 4},
                       slantCase{"bezier4pxLower", -150, 10, 20, 40, 10, 60, 10, pieceKind::smooth, 4}),
@@ -415,6 +415,29 @@ TEST_P(pieceBudgets, takeThePiecesOfTilesOutOfViewFirst)
 }
 
 INSTANTIATE_TEST_SUITE_P(nothingOrPlenty, pieceBudgets, ::testing::Values(std::size_t(0), std::size_t(64) << 20));
+
+// A frame counts the tiles in view it draws otherwise than a frame after
+// finish() would: before they are built, and again after the mode changes,
+// until they are built in it; none once finished.
+TEST_F(endlessViewTest, aFrameIsLateUntilItsTilesInViewAreBuiltAsWanted)
+{
+    endlessView view(world(), 7, {0, 0}, 2);
+    view.follow(0, 0, 0, 0);
+    lookFrom(0, 60, -90, 0, 0, 0);
+    endlessView::style s;
+    background(view, s);
+    EXPECT_GT(view.tilesLateInView(), 0u) << "nothing built yet";
+    view.finish();
+    background(view, s);
+    EXPECT_EQ(view.tilesLateInView(), 0u);
+    s.mode = pieceKind::smooth;
+    background(view, s);
+    EXPECT_GT(view.tilesLateInView(), 0u) << "drawn as lit triangles meanwhile";
+    view.finish();
+    background(view, s);
+    EXPECT_EQ(view.tilesLateInView(), 0u);
+    view.freeLists();
+}
 
 // A tile drawn from display lists, then dropped when the pawn goes far:
 // every list its drawing held is gone from GL.
