@@ -14,7 +14,7 @@ median over --runs runs:
   after its parameter line;
 - start-up: the first frame after the process starts, and the longest gap
   between frames from then until the first landscape is shown, with
-  --erosion 20 and without.
+  --erosion 20 and without, and with --heightmap FILE when given.
 
     frame_gaps.py --binary build-bench/fractal-terrain [OTHER ...] [--generators midpoint diamond-square]
                   [--seconds 3] [--runs 3] [--no-startup]
@@ -211,6 +211,7 @@ def main():
     parser.add_argument("--seconds", type=float, default=3.0, help="turning alone, for the baseline")
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--no-startup", action="store_true", help="leave out the start-up figures")
+    parser.add_argument("--heightmap", help="also start with --heightmap FILE (a large one is read beside the view)")
     args = parser.parse_args()
     binaries = [os.path.abspath(binary) for binary in args.binary]
     import tempfile
@@ -236,8 +237,10 @@ def main():
                 return
             print("start-up, held Left: first frame after (s), longest gap until the landscape (ms), "
                   "landscape shown after (s)")
-            for extra in ([], ["--erosion", "20"]):
-                args_ = deepArgs("diamond-square") + extra
+            starts = [deepArgs("diamond-square"), deepArgs("diamond-square") + ["--erosion", "20"]]
+            if args.heightmap:
+                starts.append(["--heightmap", os.path.abspath(args.heightmap)])
+            for args_ in starts:
                 runs = {binary: [] for binary in binaries}
                 for _ in range(args.runs):
                     for binary in binaries:
