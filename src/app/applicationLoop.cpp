@@ -2,7 +2,6 @@
 #include "application.h"
 
 #include <GL/gl.h>
-#include <SDL_syswm.h>
 #include <poll.h>
 
 #include <algorithm>
@@ -30,16 +29,6 @@ const SDLKey heldKeys[] = {
     SDLK_SPACE, SDLK_c, SDLK_a, SDLK_d, SDLK_w, SDLK_s, SDLK_f, SDLK_h, SDLK_t, SDLK_g,
     SDLK_j, SDLK_l, SDLK_i, SDLK_k,
 };
-
-// The X connection's file descriptor, readable when input comes; -1 without one.
-int displayConnection()
-{
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWMInfo(&info) <= 0 || info.subsystem != SDL_SYSWM_X11)
-        return -1;
-    return ConnectionNumber(info.info.x11.display);
-}
 }
 
 // Draws only while something moves, at most one frame per frame period; a
@@ -133,7 +122,7 @@ bool application::chooseBound()
 // Sleeps until input arrives or a signal asks to end.
 void application::waitForInput()
 {
-    int connection = displayConnection();
+    int connection = window.connection();
     while (!inputArrived(true) && !pendingExitSignal() && !workToShow()) {
         if (connection < 0) {
             SDL_Delay(idlePollMillis);

@@ -19,6 +19,7 @@ void application::openWindow()
     // Swap control paces the frames at the display's rate; finite runs draw
     // uncapped as ever, and --max-fps asks for its own cap instead.
     window.open(settings.width, settings.height, !settings.finite() && settings.maxFps < 0);
+    watchDisplaySocket(window.connection());
 }
 
 // F11: the GL context lives on; only the picture's size follows the window.

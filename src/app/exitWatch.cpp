@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 #include <X11/Xlib.h>
+#include <poll.h>
 
 #include <atomic>
 #include <csignal>
@@ -32,6 +33,23 @@ extern "C" void noteSignal(int number)
 
 // What is left to do once the display is gone (watchDisplayLoss).
 std::function<void()> workToFinish;
+
+// The X connection's socket (watchDisplaySocket), or -1.
+std::atomic<int> displaySocket{-1};
+
+// A write to an X server that has gone raises SIGPIPE, whose default action
+// would end the viewer by that signal before Xlib sees the loss. Such a write
+// is let fail instead, so displayLost ends the viewer as any loss does; any
+// other broken pipe (standard output's reader gone) ends it as it always did.
+extern "C" void notePipe(int number)
+{
+    const int socket = displaySocket.load();
+    pollfd state = {socket, POLLOUT, 0};
+    if (socket >= 0 && poll(&state, 1, 0) == 1 && (state.revents & (POLLERR | POLLHUP)) != 0)
+        return;
+    std::signal(number, SIG_DFL);
+    std::raise(number);   // delivered as the handler returns, by the default action
+}
 
 // Must not return: Xlib ends the process itself if it does.
 extern "C" int displayLost(Display* display)
@@ -75,4 +93,18 @@ void watchDisplayLoss(std::function<void()> finishWork)
 {
     workToFinish = std::move(finishWork);
     XSetIOErrorHandler(displayLost);
+}
+
+void watchDisplaySocket(int socket)
+{
+    displaySocket.store(socket);
+    struct sigaction current = {};
+    sigaction(SIGPIPE, nullptr, &current);
+    if (current.sa_handler == SIG_IGN)
+        return;   // ignored by whoever started us: every failed write reaches its caller already
+    struct sigaction action = {};
+    action.sa_handler = notePipe;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGPIPE, &action, nullptr);
 }

@@ -26,4 +26,10 @@ int pendingExitSignal();
 // waits forever on the dead connection.
 void watchDisplayLoss(std::function<void()> finishWork);
 
+// Has a write to the X connection `socket` after the server has gone end the
+// viewer through watchDisplayLoss's path (status 1), not by SIGPIPE, whichever
+// of a read or a write first meets the loss. A broken pipe elsewhere keeps
+// SIGPIPE's default action.
+void watchDisplaySocket(int socket);
+
 #endif

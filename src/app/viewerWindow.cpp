@@ -2,6 +2,7 @@
 #include "viewerWindow.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -105,4 +106,13 @@ void viewerWindow::applyGrab() const
 {
     SDL_WM_GrabInput(mouseGrabbed ? SDL_GRAB_ON : SDL_GRAB_OFF);
     SDL_ShowCursor(mouseGrabbed ? SDL_DISABLE : SDL_ENABLE);
+}
+
+int viewerWindow::connection() const
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWMInfo(&info) <= 0 || info.subsystem != SDL_SYSWM_X11)
+        return -1;
+    return ConnectionNumber(info.info.x11.display);
 }

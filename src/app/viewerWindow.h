@@ -23,6 +23,8 @@ public:
     int width() const { return windowWidth; }
     int height() const { return windowHeight; }
     bool grabbed() const { return mouseGrabbed; }
+    // The X connection's file descriptor, readable when input comes; -1 without one.
+    int connection() const;
 
 private:
     int chosenWidth = 400, chosenHeight = 400;   // as --size asks, kept for leaving the full screen
