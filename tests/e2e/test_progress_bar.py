@@ -13,6 +13,20 @@ from test_export import TempDirTestCase
 from test_options import envWithoutDisplay, runViewer
 
 
+def readToEnd(master):
+    """All a pseudo-terminal's run writes from now on, until it closes the terminal."""
+    terminal = b""
+    while True:
+        try:
+            data = os.read(master, 4096)   # ends in EIO once the run has closed the terminal
+        except OSError:
+            break
+        if not data:
+            break
+        terminal += data
+    return terminal
+
+
 class ProgressBar(TempDirTestCase):
     """A run with no window shows its erosion, and the growing or reading of a large
     landscape, on one line of a terminal, wiped at the end or when a signal ends
@@ -28,15 +42,7 @@ class ProgressBar(TempDirTestCase):
                                        stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=slave)
         finally:
             os.close(slave)
-        terminal = b""
-        while True:
-            try:
-                data = os.read(master, 4096)   # ends in EIO once the run has closed the terminal
-            except OSError:
-                break
-            if not data:
-                break
-            terminal += data
+        terminal = readToEnd(master)
         os.close(master)
         out = process.stdout.read().decode()
         process.stdout.close()
@@ -105,14 +111,7 @@ class ProgressBar(TempDirTestCase):
                 while b"Eroding" not in terminal:
                     terminal += os.read(master, 4096)
                 process.send_signal(number)
-                while True:
-                    try:
-                        data = os.read(master, 4096)
-                    except OSError:
-                        break
-                    if not data:
-                        break
-                    terminal += data
+                terminal += readToEnd(master)
                 os.close(master)
                 self.assertEqual(process.wait(timeout=harness.EXIT_TIMEOUT), -number)
                 self.assertEqual(process.stdout.read(), b"")
