@@ -186,14 +186,19 @@ class FrameBudget(harness.ViewerTestCase):
                        timeout=4 * harness.START_TIMEOUT)
         return pngPicture(path)
 
-    def atRest(self):
-        picture = self.viewer.waitForSteadyPicture(timeout=4 * harness.START_TIMEOUT)
-        self.assertIsNotNone(picture, "the picture never settled")
-        return picture
+    def assertRestsAt(self, expected, message):
+        """The picture becomes expected and stays so. Waited for by its content, not by two
+        captures that agree: a depth-10 frame on a slow build outlasts the time between them."""
+        picture, same = self.viewer.waitForPicture(
+            lambda p: differingBeyond(p, expected, SAME_PICTURE_LEVELS) == 0, timeout=4 * harness.START_TIMEOUT)
+        apart = differingBeyond(picture, expected, SAME_PICTURE_LEVELS)
+        self.assertTrue(same, "%s (%d pixels apart)" % (message, apart))
+        steady = self.viewer.waitForSteadyPicture(timeout=4 * harness.START_TIMEOUT)
+        self.assertIsNotNone(steady, "the picture never settled")
+        self.assertEqual(differingBeyond(steady, expected, SAME_PICTURE_LEVELS), 0, message + ", once settled")
 
     def test_a_held_key_coarsens_to_the_ceiling_and_the_release_rests_at_the_resting_bound(self):
-        self.assertEqual(differingBeyond(self.atRest(), self.resting, SAME_PICTURE_LEVELS), 0,
-                         "before any key the picture is not the --frames run's")
+        self.assertRestsAt(self.resting, "before any key the picture is not the --frames run's")
         # The red light, behind the eye, moves further away.
         self.viewer.keyDown("d")
         try:
@@ -207,8 +212,7 @@ class FrameBudget(harness.ViewerTestCase):
         # Released, the viewer draws finer: first wait for the coarse picture to go.
         self.viewer.waitForPicture(lambda p: differingBeyond(p, held, SAME_PICTURE_LEVELS) > 0,
                                    timeout=2 * harness.START_TIMEOUT)
-        self.assertEqual(differingBeyond(self.atRest(), self.resting, SAME_PICTURE_LEVELS), 0,
-                         "released, the picture at rest is not the --frames run's")
+        self.assertRestsAt(self.resting, "released, the picture at rest is not the --frames run's")
 
 
 class PlanMarker(ViewerRun):
