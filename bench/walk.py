@@ -140,7 +140,11 @@ def walkOnce(server, depth, generator, mode, view, scale, budget, keep=None):
     xtest = server.xtest()
     log = FrameLog(path)
     try:
+        # From depth 9 the first landscape is grown beside the view, whose
+        # frames stop meanwhile: a rest before its line is not its picture.
         viewer.findWindow()
+        if not harness.pollUntil(lambda: any(line.startswith("N: ") for line in viewer.outLines), GIVE_UP):
+            return None
         if log.waitForRest() is None:
             return None
         for key in MODE_KEYS[mode]:

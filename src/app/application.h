@@ -28,6 +28,7 @@
 #include "screenshotRequests.h"
 #include "shape.h"
 #include "viewerWindow.h"
+#include "workCrew.h"
 
 class application {
 public:
@@ -142,6 +143,9 @@ private:
     // Pieces a moving frame of the endless loop compiles at most (capCompiles).
     static const std::size_t movingCompiles = 8;
     bool capCompiles = false;
+    // Build the pieces a frame needs that are not built yet (terrainRenderer::switches::builders).
+    std::unique_ptr<workCrew> pieceBuilders;
+    static constexpr int builderThreads = 8;   // at most
     frameLog frames;                   // --frame-log
     viewerWindow window;
 

@@ -203,7 +203,9 @@ void application::takeEvents()
     inputTaken = window.grabbed() && inputBacklog::moved();
     while (inputBacklog::next(event) || SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_ALLEVENTS) > 0) {
         handleEvent(event);
-        inputTaken = true;
+        // A key let go asks for no frame after this one: the key's motion
+        // ends in this frame, drawn at rest if no other key acts.
+        inputTaken = inputTaken || event.type != SDL_KEYUP;
     }
     inputBacklog::motion moved = inputBacklog::takeMotion();
     motionTaken = window.grabbed() && (moved.x != 0 || moved.y != 0);
