@@ -37,6 +37,8 @@ void application::start(const options& chosen)
         loadTerrainFile();
     if (!settings.frameLog.empty())
         openFrameLog();
+    if (!settings.viewLog.empty())
+        openViewLog();
     openWindow();
     glClearColor(0, 0, 0, 0);
     reshape(window.width(), window.height());
@@ -84,6 +86,15 @@ void application::openFrameLog()
 {
     std::string error;
     if (!frames.open(settings.frameLog, error)) {
+        std::cerr << "fractal-terrain: " << error << "\n";
+        std::exit(1);
+    }
+}
+
+void application::openViewLog()
+{
+    std::string error;
+    if (!views.open(settings.viewLog, error)) {
         std::cerr << "fractal-terrain: " << error << "\n";
         std::exit(1);
     }

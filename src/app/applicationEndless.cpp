@@ -50,6 +50,8 @@ bool application::followEndless()
         fractal.drawing.renderer.freeLists();
         mapLargeBlocksApart();
         endless = std::make_unique<endlessView>(*world, land.depth(), centre, tileThreads());
+        endless->recordsTiles = views.isOpen();
+        views.worldShown(*world, land.depth(), centre);
         lastPawnPosition = player.position;
         lastPawnTick = SDL_GetTicks();
     }
@@ -70,14 +72,24 @@ bool application::followEndless()
     return true;
 }
 
-void application::renderEndless()
+endlessView::style application::endlessStyle() const
 {
     endlessView::style s;
     s.mode = fractal.mode();
     s.relief = fractal.relief();
     s.showLod = fractal.drawing.showLod;
     s.pixelError = fractal.drawing.pixelError;
-    endless->draw(s);
+    return s;
+}
+
+void application::renderEndless() { endless->draw(endlessStyle()); }
+
+void application::logEndlessFrame(double startedSeconds)
+{
+    if (!endless || !views.isOpen() || !endless->cameraSeen())
+        return;
+    const std::array<double, 2> pawn = endless->pawnAt();
+    views.frameDrawn({startedSeconds, endlessStyle(), pawn[0], pawn[1], *endless->cameraSeen(), endless->tilesSeen()});
 }
 
 void application::noteEndlessTiles()

@@ -190,6 +190,7 @@ void application::runPass()
         budget.frameRested(millis);
     frames.frameDrawn({startedSeconds, millis, fractal.drawing.pixelError, triangles, moving,
                        endless ? int(endless->tilesLateInView()) : -1});
+    logEndlessFrame(startedSeconds);
 }
 
 // All of them, not one per pass: a mouse sending more events than there are
