@@ -5,6 +5,7 @@
 #include "terrainRenderer.h"
 
 #include <algorithm>
+#include <functional>
 
 #include <GL/gl.h>
 #ifdef __GLIBC__
@@ -220,7 +221,6 @@ void terrainRenderer::drawPieces(const scene& s, pieceKind kind)
         chosen = lod.withoutHidden(camera, chosen, {!outline, s.sea});
         stats.hidden = all - chosen.size();
     }
-    buildTogether(s, lod, chosen, kind);
     const std::vector<int> sides = skirtsOf(s, lod, chosen, kind);
     // Linear fog changes nothing nearer than where it starts: pieces wholly
     // that near go first, without it, sparing GL its work on every pixel.
@@ -238,14 +238,14 @@ void terrainRenderer::drawPieces(const scene& s, pieceKind kind)
     if (kind != pieceKind::smooth && !s.mesh.painted())
         glShadeModel(GL_FLAT);
     drawSkirts(s, lod, chosen, sides, kind);
-    if (stats.fogless > 0) {
+    const std::size_t fogless = stats.fogless;
+    if (fogless > 0)
         glDisable(GL_FOG);
-        for (auto c = chosen.begin(); c != inFog; ++c)
-            drawChosen(s, lod, *c, kind);
-        glEnable(GL_FOG);
-    }
-    for (auto c = inFog; c != chosen.end(); ++c)
-        drawChosen(s, lod, *c, kind);
+    buildWhileDrawing(s, lod, chosen, kind, [&](std::size_t k) {
+        drawChosen(s, lod, chosen[k], kind);
+        if (k + 1 == fogless)
+            glEnable(GL_FOG);
+    });
     glPopAttrib();
 }
 
@@ -397,21 +397,27 @@ meshPiece& terrainRenderer::pieceOf(const scene& s, const terrainLod& lod, const
     return piece;
 }
 
-// The adaptive pieces pieceOf would build one by one as they are drawn, built
-// first on the builders' threads; not for uniform levels, nor for pieces
-// triangulated alone, whose levels pieceOf clips piece by piece.
-void terrainRenderer::buildTogether(const scene& s, const terrainLod& lod,
-                                    const std::vector<terrainLod::choice>& chosen, pieceKind kind)
+// Hands each chosen piece's index to draw, in order. With builders, the
+// adaptive pieces pieceOf would build one by one as they are drawn are built
+// on their threads instead, while the first of them are drawn; not for
+// uniform levels, nor for pieces triangulated alone, whose levels pieceOf
+// clips piece by piece.
+void terrainRenderer::buildWhileDrawing(const scene& s, const terrainLod& lod,
+                                        const std::vector<terrainLod::choice>& chosen, pieceKind kind,
+                                        const std::function<void(std::size_t)>& draw)
 {
-    if (!settings.builders || settings.uniformLevels || !s.skirts)
+    if (!settings.builders || settings.uniformLevels || !s.skirts) {
+        for (std::size_t k = 0; k < chosen.size(); k++)
+            draw(k);
         return;
+    }
     std::vector<pieceRegion> regions;
     regions.reserve(chosen.size());
     for (const terrainLod::choice& c : chosen) {
         const terrainLod::square& square = lod.squares()[std::size_t(c.square)];
         regions.push_back({kind, square.i0, square.j0, square.span, 0, c.layout});
     }
-    stats.built = s.mesh.buildAdaptivePieces(s.field, regions, lod.adaptive(), levels, *settings.builders);
+    stats.built = s.mesh.buildAdaptivePieces(s.field, regions, lod.adaptive(), levels, *settings.builders, draw);
 }
 
 // GL keeps the compiled copy; a piece's arrays are not needed again.

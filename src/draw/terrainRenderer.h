@@ -11,6 +11,7 @@
 #include <optional>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -89,7 +90,8 @@ public:
         // renderers (an endless world's tiles) share a frame's compiling.
         std::size_t compileLimit = compilesPerFrame;
         // When set, a frame's adaptive pieces not built yet are built on
-        // these threads before it draws any (the same pieces, sooner).
+        // these threads while it draws those before them (the same pieces,
+        // sooner).
         workCrew* builders = nullptr;
     };
     switches settings;
@@ -165,8 +167,8 @@ private:
     void drawPieces(const scene& s, pieceKind kind);
     void drawChosen(const scene& s, const terrainLod& lod, const terrainLod::choice& c, pieceKind kind);
     meshPiece& pieceOf(const scene& s, const terrainLod& lod, const terrainLod::choice& c, pieceKind kind);
-    void buildTogether(const scene& s, const terrainLod& lod, const std::vector<terrainLod::choice>& chosen,
-                       pieceKind kind);
+    void buildWhileDrawing(const scene& s, const terrainLod& lod, const std::vector<terrainLod::choice>& chosen,
+                           pieceKind kind, const std::function<void(std::size_t)>& draw);
     void flushEvery();
     void drawSkirtBatches();
     void returnReleasedMemory();
