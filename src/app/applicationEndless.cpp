@@ -6,28 +6,12 @@
 #include <sstream>
 #include <thread>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 namespace {
 // The tile set's workers: all but one core, at most four.
 int tileThreads()
 {
     const unsigned cores = std::thread::hardware_concurrency();
     return int(std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 4u));
-}
-
-// Tiles come and go by the megabyte: blocks from this size on are mapped on
-// their own, so freeing one gives its pages back at once. Left to itself,
-// glibc raises this bound to the largest block freed (up to 32 MB) and keeps
-// such blocks in the heap, whose freed pages only malloc_trim gives back,
-// a stall of a frame or more over the heap of many tiles.
-void mapLargeBlocksApart()
-{
-#ifdef __GLIBC__
-    mallopt(M_MMAP_THRESHOLD, 256 << 10);
-#endif
 }
 }
 
@@ -48,7 +32,6 @@ bool application::followEndless()
         endless.reset();   // its threads stop before the next one's start
         // The square is not drawn meanwhile: the lists of the landscape before it go.
         fractal.drawing.renderer.freeLists();
-        mapLargeBlocksApart();
         endless = std::make_unique<endlessView>(*world, land.depth(), centre, tileThreads());
         lastPawnPosition = player.position;
         lastPawnTick = SDL_GetTicks();
@@ -77,6 +60,7 @@ void application::renderEndless()
     s.relief = fractal.relief();
     s.showLod = fractal.drawing.showLod;
     s.pixelError = fractal.drawing.pixelError;
+    s.compiles = frameCompiles;
     endless->draw(s);
 }
 
