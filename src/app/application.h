@@ -142,6 +142,9 @@ private:
     // Pieces a moving frame of the endless loop compiles at most (capCompiles).
     static const std::size_t movingCompiles = 8;
     bool capCompiles = false;
+    // Pieces the frame may compile into display lists, over the landscape
+    // or over every tile of an endless world (chooseBound).
+    std::size_t frameCompiles = terrainRenderer::compilesPerFrame;
     frameLog frames;                   // --frame-log
     viewerWindow window;
 
