@@ -1,6 +1,7 @@
 // application: the endless world's tiles drawn around the pawn in place of
 // the one square the landscape holds.
 #include "application.h"
+#include "heapBounds.h"
 
 #include <algorithm>
 #include <sstream>
@@ -32,6 +33,8 @@ bool application::followEndless()
         endless.reset();   // its threads stop before the next one's start
         // The square is not drawn meanwhile: the lists of the landscape before it go.
         fractal.drawing.renderer.freeLists();
+        // The tiles' drawing makes the driver's per-frame buffers large.
+        raiseHeapBounds();
         endless = std::make_unique<endlessView>(*world, land.depth(), centre, tileThreads());
         lastPawnPosition = player.position;
         lastPawnTick = SDL_GetTicks();
