@@ -8,7 +8,10 @@ drawn, and the frames whose every tile in view was drawn as the same frame
 with every tile grown and built first would draw it (the log's sixth
 number is 0): such a frame is that frame, so their share is a lower bound
 on the frames within the level of detail's bound of it (a tile a level
-coarser may still be within it). The viewer's resident memory is read
+coarser may still be within it). With --replay, the viewer's --view-log
+records what each frame drew, and endless-replay draws the walk's frames
+again as drawn and with every tile grown first, and counts those within
+the bound (every frame, or every Nth with --every N). The viewer's resident memory is read
 every second, and the peak after 120 s is set against the peak after 15 s;
 at the end of the walk, what of it is malloc's main heap ([heap]: the
 drawing thread's blocks, the GL driver's display lists among them). The
@@ -18,6 +21,7 @@ The tiles grown per level, their growth time, and the tiles dropped are
 the notes the viewer writes at the log's end when it exits.
 
     endless_view_walk.py --binary build-bench/fractal-terrain [--depths 8 10] [--seconds 120]
+                         [--replay build-bench/bench/endless-replay [--every N]]
 
 A figure, not a test: nothing here passes or fails.
 """
@@ -25,6 +29,7 @@ A figure, not a test: nothing here passes or fails.
 import argparse
 import os
 import statistics
+import subprocess
 import sys
 import tempfile
 import threading
@@ -67,11 +72,12 @@ def minorFaults(pid, thread=None):
         return int(stat.read().rsplit(")", 1)[1].split()[7])
 
 
-def walkOnce(server, depth, seconds):
+def walkOnce(server, depth, seconds, replay=None, every=1):
     folder = tempfile.TemporaryDirectory()
     path = os.path.join(folder.name, "frames.txt")
+    views = os.path.join(folder.name, "views.txt")
     viewer = harness.Viewer(server, ["--seed", SEED, "--depth", str(depth), "--generator", "endless",
-                                     "--frame-log", path])
+                                     "--frame-log", path] + (["--view-log", views] if replay else []))
     try:
         viewer.waitForLandscape()
         xtest = server.xtest()
@@ -106,7 +112,9 @@ def walkOnce(server, depth, seconds):
     gaps = [(b[0] - a[0]) * 1000 for a, b in zip(walking, walking[1:])]
     early = max((kb for t, kb in memory if t <= 15), default=0)
     peak = max((kb for _, kb in memory), default=0)
+    within = replayWalk(server, replay, views, started, released, every) if replay else None
     return {
+        "within": within,
         "frames": len(walking), "p50": percentile(gaps, 0.5), "p95": percentile(gaps, 0.95),
         "p99": percentile(gaps, 0.99), "longest": max(gaps), "median": statistics.median(gaps),
         "triangles": statistics.median(f[3] for f in walking), "early": early, "peak": peak,
@@ -117,11 +125,21 @@ def walkOnce(server, depth, seconds):
     }
 
 
+def replayWalk(server, replay, views, started, released, every):
+    """endless-replay's line for the walk's frames, on the same display."""
+    env = dict(os.environ, DISPLAY=server.display)
+    result = subprocess.run([replay, views, "--from", repr(started), "--to", repr(released), "--every", str(every)],
+                            env=env, stdout=subprocess.PIPE, universal_newlines=True, check=True)
+    return result.stdout.strip()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--binary", required=True)
     parser.add_argument("--depths", type=int, nargs="+", default=[8, 10])
     parser.add_argument("--seconds", type=float, default=120.0)
+    parser.add_argument("--replay", help="endless-replay, to count the frames within the bound")
+    parser.add_argument("--every", type=int, default=1, help="replay every Nth frame")
     args = parser.parse_args()
     harness.BINARY = os.path.abspath(args.binary)
     print("depth  frames  p50 ms  p95 ms  p99 ms  longest ms  longest/2xmedian  triangles  "
@@ -130,13 +148,15 @@ def main():
     for depth in args.depths:
         server = harness.XServer()
         try:
-            r = walkOnce(server, depth, args.seconds)
+            r = walkOnce(server, depth, args.seconds, args.replay, args.every)
         finally:
             server.stop()
         print("%5d  %6d  %6.1f  %6.1f  %6.1f  %10.1f  %16.2f  %9d  %12.0f  %11.0f  %5.2f  %15.1f %%  %11.0f  %d (%d)" % (
             depth, r["frames"], r["p50"], r["p95"], r["p99"], r["longest"], r["longest"] / (2 * r["median"]),
             r["triangles"], r["early"] / 1024, r["peak"] / 1024, r["peak"] / max(1, r["early"]),
             100 * r["caughtUp"], r["heap"] / 1024, r["faults"][0], r["faults"][1]))
+        if r["within"]:
+            print("  depth %d replayed: %s" % (depth, r["within"]))
         curves.append((depth, r["curve"]))
         tiles.append((depth, r["notes"]))
         sys.stdout.flush()

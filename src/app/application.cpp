@@ -3,6 +3,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -36,6 +37,8 @@ void application::start(const options& chosen)
         loadTerrainFile();
     if (!settings.frameLog.empty())
         openFrameLog();
+    if (!settings.viewLog.empty())
+        openViewLog();
     openWindow();
     glClearColor(0, 0, 0, 0);
     reshape(window.width(), window.height());
@@ -88,11 +91,22 @@ void application::openFrameLog()
     }
 }
 
+void application::openViewLog()
+{
+    std::string error;
+    if (!views.open(settings.viewLog, error)) {
+        std::cerr << "fractal-terrain: " << error << "\n";
+        std::exit(1);
+    }
+}
+
 void application::myInit()
 {
     usePlanCam = false;
     lighting = true;
     keys = SDL_GetKeyState(nullptr);
+    pieceBuilders = std::make_unique<workCrew>(std::min(workCrew::availableThreads(), builderThreads));
+    fractal.drawing.renderer.settings.builders = pieceBuilders.get();
 
     lights[0] = light(GL_LIGHT0, vertexVector(-100, 10, -100, 1), vertexVector(0, 0, 0, 0),
                       vertexVector(1, 0, 0, 0), true);

@@ -18,6 +18,7 @@
 #include "landscapeWriter.h"
 #include "frameBudget.h"
 #include "frameLog.h"
+#include "viewLog.h"
 #include "frameMeter.h"
 #include "framePacer.h"
 #include "light.h"
@@ -28,6 +29,7 @@
 #include "screenshotRequests.h"
 #include "shape.h"
 #include "viewerWindow.h"
+#include "workCrew.h"
 
 class application {
 public:
@@ -145,11 +147,17 @@ private:
     // Pieces the frame may compile into display lists, over the landscape
     // or over every tile of an endless world (chooseBound).
     std::size_t frameCompiles = terrainRenderer::compilesPerFrame;
+    // Build the pieces a frame needs that are not built yet (terrainRenderer::switches::builders).
+    std::unique_ptr<workCrew> pieceBuilders;
+    static constexpr int builderThreads = 8;   // at most
     frameLog frames;                   // --frame-log
+    viewLog views;                     // --view-log
     viewerWindow window;
 
     void loadTerrainFile();
     void openFrameLog();
+    void openViewLog();
+    void logEndlessFrame(double startedSeconds);
     void toggleFullScreen();
     void toggleGrab();
     void chooseFramePeriod();
@@ -193,6 +201,7 @@ private:
     // tiles then finished); true when one is drawn.
     bool followEndless();
     void renderEndless();
+    endlessView::style endlessStyle() const;
     // The frame log's notes of what the endless world's tile set grew and dropped.
     void noteEndlessTiles();
     vertexVector lastPawnPosition;     // where the pawn was at the last frame's followEndless

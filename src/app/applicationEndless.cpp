@@ -36,6 +36,8 @@ bool application::followEndless()
         // The tiles' drawing makes the driver's per-frame buffers large.
         raiseHeapBounds();
         endless = std::make_unique<endlessView>(*world, land.depth(), centre, tileThreads());
+        endless->recordsTiles = views.isOpen();
+        views.worldShown(*world, land.depth(), centre);
         lastPawnPosition = player.position;
         lastPawnTick = SDL_GetTicks();
     }
@@ -56,7 +58,7 @@ bool application::followEndless()
     return true;
 }
 
-void application::renderEndless()
+endlessView::style application::endlessStyle() const
 {
     endlessView::style s;
     s.mode = fractal.mode();
@@ -64,7 +66,17 @@ void application::renderEndless()
     s.showLod = fractal.drawing.showLod;
     s.pixelError = fractal.drawing.pixelError;
     s.compiles = frameCompiles;
-    endless->draw(s);
+    return s;
+}
+
+void application::renderEndless() { endless->draw(endlessStyle()); }
+
+void application::logEndlessFrame(double startedSeconds)
+{
+    if (!endless || !views.isOpen() || !endless->cameraSeen())
+        return;
+    const std::array<double, 2> pawn = endless->pawnAt();
+    views.frameDrawn({startedSeconds, endlessStyle(), pawn[0], pawn[1], *endless->cameraSeen(), endless->tilesSeen()});
 }
 
 void application::noteEndlessTiles()

@@ -192,6 +192,7 @@ void application::runPass()
         budget.frameRested(millis);
     frames.frameDrawn({startedSeconds, millis, fractal.drawing.pixelError, triangles, moving,
                        endless ? int(endless->tilesLateInView()) : -1});
+    logEndlessFrame(startedSeconds);
 }
 
 // All of them, not one per pass: a mouse sending more events than there are
@@ -205,7 +206,9 @@ void application::takeEvents()
     inputTaken = window.grabbed() && inputBacklog::moved();
     while (inputBacklog::next(event) || SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_ALLEVENTS) > 0) {
         handleEvent(event);
-        inputTaken = true;
+        // A key let go asks for no frame after this one: the key's motion
+        // ends in this frame, drawn at rest if no other key acts.
+        inputTaken = inputTaken || event.type != SDL_KEYUP;
     }
     inputBacklog::motion moved = inputBacklog::takeMotion();
     motionTaken = window.grabbed() && (moved.x != 0 || moved.y != 0);

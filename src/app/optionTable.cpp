@@ -188,6 +188,14 @@ bool parseFrameLog(const std::string& text, options& o)
     return true;
 }
 
+bool parseViewLog(const std::string& text, options& o)
+{
+    if (text.empty())
+        return false;
+    o.viewLog = text;
+    return true;
+}
+
 bool parseGenerator(const std::string& text, options& o)
 {
     return heightField::generatorNamed(text, o.generator);
@@ -341,6 +349,11 @@ const optionRow optionTable[optionCount] = {
      "a file name",
      "write a line per frame drawn to FILE: its start in\nseconds on the monotonic clock, its "
      "milliseconds,\nthe bound, the triangles and 1 while the view moved",
+     nullptr},
+    {"--view-log", nullptr, "FILE", valueKind::text, 0, 0, {}, nullptr, parseViewLog,
+     "a file name",
+     "over an endless world, write a line per frame drawn to\nFILE with what draws it again: "
+     "its camera and the\nlevels of the tiles it may have seen",
      nullptr},
     {"--help", "-h", nullptr, valueKind::none, 0, 0, &options::help, nullptr, nullptr, "",
      "show this help and end", nullptr},

@@ -36,7 +36,7 @@ enum optionId {
     displacementOption, generatorOption, atOption, erosionOption, lookOption, exportHeightmapOption,
     exportMeshOption, quietOption, heightmapOption, heightRangeOption, windowOption,
     verticalExaggerationOption, sizeOption, maxFpsOption, frameBudgetOption, pixelErrorOption,
-    frameLogOption, helpOption, versionOption, optionCount
+    frameLogOption, viewLogOption, helpOption, versionOption, optionCount
 };
 
 extern const optionRow optionTable[optionCount];

@@ -43,6 +43,7 @@ struct options {
     double frameBudget = -1;
     float pixelError = terrainLod::defaultPixelError;   // the bound at rest, --pixel-error
     std::string frameLog;         // --frame-log: a line per frame drawn written there; empty for none
+    std::string viewLog;          // --view-log: what each endless world's frame drew; empty for none
     int width = 400;              // the window's size in pixels, --size
     int height = 400;
 

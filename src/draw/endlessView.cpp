@@ -188,6 +188,7 @@ void endlessView::ask()
 {
     behind = false;
     lateInView = 0;
+    seen.clear();
     std::vector<std::pair<std::pair<int, float>, request>> wanted;
     const std::int64_t a0 = endlessTiles::tileOf(float(pawnX - drawRadius)), a1 = endlessTiles::tileOf(float(pawnX + drawRadius));
     const std::int64_t b0 = endlessTiles::tileOf(float(pawnZ - drawRadius)), b1 = endlessTiles::tileOf(float(pawnZ + drawRadius));
@@ -204,6 +205,8 @@ void endlessView::ask()
             const int wantedLevel = found->second.wanted;
             const auto drawn = shown.find(tile);
             lateInView += isLateInView(tile, drawn == shown.end() ? nullptr : drawn->second.get(), wantedLevel);
+            if (recordsTiles && mayBeSeen(tile))
+                seen.push_back({tile, drawn == shown.end() ? -1 : drawn->second->level, wantedLevel});
             if (!heights) {
                 behind = behind || wantedLevel >= 0;
                 continue;
@@ -243,6 +246,22 @@ bool endlessView::isLateInView(tileIndex tile, const tileDrawing* drawn, int wan
     const float half = endlessWorld::tileSize / 2, reach = 2 * world.displacement;
     const lodBox box = drawn ? lodBox{{-half, drawn->low, -half}, {half, drawn->high, half}}
                              : lodBox{{-half, -reach, -half}, {half, reach, half}};
+    return lodFrustum(moved(*lastCamera, offset[0], offset[1])).place(box) != lodFrustum::outside;
+}
+
+// Whether a tile at any level may be in view: no height is farther from 0
+// than half of every level's range together, and a skirt hangs at most
+// the tile's height range below it.
+bool endlessView::mayBeSeen(tileIndex tile) const
+{
+    if (!lastCamera)
+        return true;
+    float highest = 0;
+    for (float range : world.ranges(depth))
+        highest += range / 2;
+    const std::array<float, 2> offset = offsetOf(tile);
+    const float half = endlessWorld::tileSize / 2;
+    const lodBox box{{-half, -3 * highest, -half}, {half, highest, half}};
     return lodFrustum(moved(*lastCamera, offset[0], offset[1])).place(box) != lodFrustum::outside;
 }
 
@@ -369,6 +388,15 @@ void endlessView::finish()
             return;
         built.wait(hold, [this] { return !ready.empty(); });
     }
+}
+
+void endlessView::holdExactly(double x, double z, const std::map<tileIndex, int>& levels, const style& s)
+{
+    noteStyle(s);
+    pawnX = x;
+    pawnZ = z;
+    grown.growExactly(levels);
+    finish();
 }
 
 // A builder thread: the first request first, until stopped; it gives way

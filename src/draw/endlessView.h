@@ -97,6 +97,24 @@ public:
     std::size_t tilesLateInView() const { return lateInView; }
     // Returns once every tile wanted is grown and built (tests, pictures).
     void finish();
+
+    // What a frame needs to be drawn again: its camera, and each tile it
+    // may have seen with the level it drew it at and the level wanted
+    // (-1: none). Gathered by the frames while recordsTiles is on.
+    struct tileSeen {
+        tileIndex tile;
+        int drawn;
+        int wanted;
+    };
+    bool recordsTiles = false;
+    const std::vector<tileSeen>& tilesSeen() const { return seen; }
+    const std::optional<lodCamera>& cameraSeen() const { return lastCamera; }
+    // The pawn's world position, as last followed.
+    std::array<double, 2> pawnAt() const { return {pawnX, pawnZ}; }
+    // The pawn at (x, z) and exactly these tiles held, each built at its
+    // level in the style (what a recorded frame drew, or wanted), for the
+    // next frame: a frame drawn again (benchmarks). Not mixed with follow().
+    void holdExactly(double x, double z, const std::map<tileIndex, int>& levels, const style& s);
     endlessTiles& tiles() { return grown; }
 
 private:
@@ -135,6 +153,7 @@ private:
     std::size_t compiled = 0;
     bool behind = false;
     std::size_t lateInView = 0;
+    std::vector<tileSeen> seen;
     std::optional<lodCamera> lastCamera;
 
     std::mutex lock;
@@ -152,6 +171,7 @@ private:
     void retire(std::unique_ptr<tileDrawing> old);
     void ask();
     bool isLateInView(tileIndex tile, const tileDrawing* drawn, int wantedLevel) const;
+    bool mayBeSeen(tileIndex tile) const;
     void adoptReady();
     bool drawTile(tileDrawing& t, tileIndex tile, const style& s);
     void drawStitches(const std::vector<tileIndex>& drawn);

@@ -76,23 +76,28 @@ void endlessTiles::drop(float x, float z, float aheadX, float aheadZ)
         e.distance = std::min(distanceTo(t->first, x, z), distanceTo(t->first, aheadX, aheadZ));
         const int readyLevel = e.ready ? e.ready->level : -1;
         e.wanted = e.distance > limits.growRadius ? readyLevel : levelAt(e.distance);
-        if (!e.busy && readyLevel > e.wanted) {
-            // Level k's points are every 2^(held - k)th of the finer level's.
-            auto coarser = std::make_shared<tileHeights>();
-            coarser->tile = t->first;
-            coarser->level = e.wanted;
-            const int n = coarser->points(), from = e.ready->points();
-            const int stride = 1 << (readyLevel - coarser->level);
-            coarser->heights.resize(std::size_t(n) * std::size_t(n));
-            for (int i = 0; i < n; i++)
-                for (int j = 0; j < n; j++)
-                    coarser->heights[std::size_t(i) * n + j] =
-                        e.ready->heights[std::size_t(i) * stride * from + std::size_t(j) * stride];
-            e.ready = coarser;
-            e.growth.reset();
-        }
+        if (!e.busy && readyLevel > e.wanted)
+            coarsen(t->first, e);
         ++t;
     }
+}
+
+// The tile keeps only the points of its wanted level, coarser than held:
+// level k's points are every 2^(held - k)th of the finer level's.
+void endlessTiles::coarsen(tileIndex tile, entry& e)
+{
+    auto coarser = std::make_shared<tileHeights>();
+    coarser->tile = tile;
+    coarser->level = e.wanted;
+    const int n = coarser->points(), from = e.ready->points();
+    const int stride = 1 << (e.ready->level - coarser->level);
+    coarser->heights.resize(std::size_t(n) * std::size_t(n));
+    for (int i = 0; i < n; i++)
+        for (int j = 0; j < n; j++)
+            coarser->heights[std::size_t(i) * n + j] =
+                e.ready->heights[std::size_t(i) * stride * from + std::size_t(j) * stride];
+    e.ready = coarser;
+    e.growth.reset();
 }
 
 // Every tile within growRadius of the point or where it is going (and within
@@ -113,6 +118,34 @@ void endlessTiles::want(float x, float z, float aheadX, float aheadZ)
             e.wanted = levelAt(d);
             e.ticket = ++tickets;
         }
+}
+
+void endlessTiles::growExactly(const std::map<tileIndex, int>& levels)
+{
+    std::unique_lock<std::mutex> hold(lock);
+    auto pin = [&] {
+        for (auto t = tiles.begin(); t != tiles.end();) {
+            const auto level = levels.find(t->first);
+            if (level == levels.end()) {
+                t = tiles.erase(t);
+                continue;
+            }
+            t->second.wanted = level->second;
+            if (!t->second.busy && t->second.ready && t->second.ready->level > level->second)
+                coarsen(t->first, t->second);
+            ++t;
+        }
+        for (const auto& level : levels)
+            if (!tiles.count(level.first)) {
+                entry& e = tiles[level.first];
+                e.wanted = level.second;
+                e.ticket = ++tickets;
+            }
+    };
+    pin();
+    wake.notify_all();
+    progress.wait(hold, [this] { return running == 0 && !pending(); });
+    pin();   // what a job under way at the start grew finer than wanted
 }
 
 void endlessTiles::regrow(const endlessWorld& w)

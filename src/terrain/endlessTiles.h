@@ -82,6 +82,10 @@ public:
     std::map<tileIndex, heldTile> heldTiles() const;
     // Returns once every wanted tile is grown to its level (tests, pictures).
     void finish();
+    // Holds exactly these tiles, each at exactly its level (coarser ones
+    // drop their finer points), and returns once they are: a frame drawn
+    // again as it was (benchmarks). Not mixed with follow().
+    void growExactly(const std::map<tileIndex, int>& levels);
 
     std::size_t held() const;
     // The most tiles held: all those within dropRadius of a point.
@@ -124,6 +128,7 @@ private:
     std::vector<std::thread> workers;
 
     static float distanceTo(tileIndex tile, float x, float z);
+    void coarsen(tileIndex tile, entry& e);
     void want(float x, float z, float aheadX, float aheadZ);
     void drop(float x, float z, float aheadX, float aheadZ);
     bool pending() const;

@@ -202,7 +202,7 @@ TEST(options, usageNamesEveryOptionAndEndsInANewline)
                              "--height-range LOW:HIGH", "E the landscape", "--generator G", "M switches",
                              "--size WxH", "--max-fps N", "-h, --help", "--window X0,Y0,SIZE",
                              "--vertical-exaggeration X", "GeoTIFF", "--frame-budget MS",
-                             "--pixel-error PX", "--frame-log FILE", "--quiet"})
+                             "--pixel-error PX", "--frame-log FILE", "--view-log FILE", "--quiet"})
         EXPECT_NE(usage.find(name), std::string::npos) << name;
     EXPECT_EQ(usage.rfind("Usage: fractal-terrain", 0), 0u);
     EXPECT_EQ(usage.back(), '\n');
@@ -622,6 +622,14 @@ TEST(options, frameLogTakesAFileName)
     EXPECT_EQ(parse({"--frame-log", "frames.txt"}).values.frameLog, "frames.txt");
     EXPECT_EQ(parse({"--frame-log="}).error, "bad value '' for --frame-log: expected a file name");
     EXPECT_EQ(parse({"--frame-log"}).error, "--frame-log needs a value");
+}
+
+TEST(options, viewLogTakesAFileName)
+{
+    EXPECT_EQ(parse({}).values.viewLog, "");
+    EXPECT_EQ(parse({"--view-log", "views.txt"}).values.viewLog, "views.txt");
+    EXPECT_EQ(parse({"--view-log="}).error, "bad value '' for --view-log: expected a file name");
+    EXPECT_EQ(parse({"--view-log"}).error, "--view-log needs a value");
 }
 
 // The limits an option accepts, names in its message and shows in --help are

@@ -152,7 +152,9 @@ protected:
         view.draw(s);
         if (pointSkirts)
             drawSkirtsFromPoints(view, s.mode);
-        return depthPicture::read();
+        const depthPicture p = depthPicture::read();
+        EXPECT_EQ(p.error, GLenum(GL_NO_ERROR));
+        return p;
     }
 };
 
@@ -241,6 +243,7 @@ protected:
                                                    endlessTiles::tileOf(float(c.lookZ) + (side ? 1 : -1))});
         background(view, s);
         const depthPicture p = depthPicture::read();
+        EXPECT_EQ(p.error, GLenum(GL_NO_ERROR));
         view.freeLists();
         return p;
     }
@@ -509,6 +512,56 @@ TEST_P(compileCaps, holdOverEveryTileAFrameDraws)
 }
 
 INSTANTIATE_TEST_SUITE_P(restingOrMoving, compileCaps, ::testing::Values(std::size_t(0), std::size_t(8)));
+
+// What a frame records draws it again: the pawn moved on, its first frame
+// draws tiles at the levels held before, coarser than now wanted; another
+// view holding exactly the tiles recorded at the levels drawn, under the
+// camera recorded, gives the same picture bit for bit, and at the levels
+// wanted another one.
+TEST_F(endlessViewTest, aRecordedFrameIsDrawnAgainAsItWas)
+{
+    endlessView::style s;
+    endlessView view(world(), 7, {0, 0}, 2, nearTiles());
+    view.recordsTiles = true;
+    view.follow(-150, 10, 0, 0);
+    lookFrom(-150, 70, 10, 50, 0, 0);
+    background(view, s);
+    view.finish();
+    view.follow(-40, 10, 0, 0);
+    lookFrom(-40, 70, 10, 150, 0, 0);
+    background(view, s);
+    const depthPicture seen = depthPicture::read();
+    std::map<endlessView::tileIndex, int> drawn, wanted;
+    for (const endlessView::tileSeen& t : view.tilesSeen()) {
+        if (t.drawn >= 0)
+            drawn[t.tile] = t.drawn;
+        if (t.wanted >= 0)
+            wanted[t.tile] = t.wanted;
+    }
+    ASSERT_FALSE(drawn.empty());
+    ASSERT_NE(drawn, wanted) << "the frame is behind";
+    ASSERT_TRUE(view.cameraSeen());
+    const lodCamera camera = *view.cameraSeen();
+    const std::array<double, 2> pawn = view.pawnAt();
+    EXPECT_EQ(pawn[0], -40);
+    view.freeLists();
+
+    endlessView again(world(), 7, {0, 0}, 2, nearTiles());
+    auto drawAt = [&](const std::map<endlessView::tileIndex, int>& levels) {
+        glLoadMatrixd(camera.modelview);
+        again.holdExactly(pawn[0], pawn[1], levels, s);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        again.draw(s);
+        return depthPicture::read();
+    };
+    const depthPicture redrawn = drawAt(drawn);
+    for (const auto& level : drawn)
+        EXPECT_EQ(again.levelShown(level.first), level.second);
+    EXPECT_EQ(redrawn.depth, seen.depth);
+    EXPECT_EQ(redrawn.rgb, seen.rgb);
+    EXPECT_NE(drawAt(wanted).depth, seen.depth) << "the levels make the picture";
+    again.freeLists();
+}
 
 // A tile drawn from display lists, then dropped when the pawn goes far:
 // every list its drawing held is gone from GL.

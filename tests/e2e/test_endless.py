@@ -3,9 +3,12 @@ seconds at depth 8 keeps land (and sea) under the pawn all the way, as the
 tiles ahead are grown and drawn; the plain look's black clear colour never
 shows below the horizon. The console and the caption name the generator.
 The overhead view follows the pawn off the square the landscape holds,
-its marker in the middle.
+its marker in the middle. The view log has a line for every frame the
+frame log has, each with its camera and the tiles it may have seen.
 """
 
+import os
+import tempfile
 import time
 
 import harness
@@ -61,6 +64,41 @@ class Walk(harness.ViewerTestCase):
         middle = harness.WINDOW_SIZE / 2
         self.assertLess(((x - middle) ** 2 + (y - middle) ** 2) ** 0.5, 30, "the marker is off the view's centre")
         self.assertLessEqual(picture.fraction(harness.isBlack), MOST_BLACK, "land and sea under the pawn")
+
+
+class ViewLog(harness.ViewerTestCase):
+    def test_every_frame_logged_has_its_view(self):
+        server = harness.XServer()
+        self.addCleanup(server.stop)
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        frames, views = os.path.join(folder.name, "frames.txt"), os.path.join(folder.name, "views.txt")
+        viewer = harness.Viewer(server, ARGS + ("--frame-log", frames, "--view-log", views))
+        self.addCleanup(viewer.kill)
+        viewer.waitForLandscape()
+        viewer.keyDown("Up")
+        time.sleep(1)
+        viewer.keyUp("Up")
+        viewer.key("Escape")
+        self.assertEqual(viewer.waitForExit(), 0)
+        with open(views) as log:
+            lines = log.read().splitlines()
+        self.assertEqual(lines[0], "world 522404964 0.5 100 8 0 0")
+        starts = []
+        for line in lines[1:]:
+            fields = line.split()
+            self.assertEqual(fields[0], "frame")
+            tiles = int(fields[43])
+            self.assertEqual(len(fields), 44 + 4 * tiles, "the camera, then four numbers a tile")
+            self.assertEqual(fields[39:43], ["0", "0", "400", "400"], "the viewport")
+            starts.append(fields[1])
+        with open(frames) as log:
+            logged = [line.split()[0] for line in log.read().splitlines() if not line.startswith("#")]
+        self.assertGreater(len(starts), 10)
+        self.assertEqual(starts, logged)
+        first = lines[1].split()
+        wanted = {tuple(first[k:k + 2]): first[k + 3] for k in range(44, len(first), 4)}
+        self.assertEqual(wanted.get(("0", "0")), "8", "the tile under the pawn, wanted at full depth")
 
 
 if __name__ == "__main__":

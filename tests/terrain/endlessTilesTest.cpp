@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 namespace {
@@ -137,6 +138,31 @@ TEST(endlessTiles, aTileLeftBehindKeepsACoarserLevel)
     EXPECT_EQ(kept->level, tiles.levelAt(350));
     EXPECT_LT(kept->level, 6);
     EXPECT_EQ(kept->heights, aloneAtLevel(w, 6, {0, 0}, kept->level));
+}
+
+// Held exactly: after a walk, the tiles named are held at exactly their
+// levels (finer and coarser than held, and new ones) as the world's, and
+// every other tile is dropped, while a worker may still be growing one.
+TEST(endlessTiles, growExactlyHoldsTheTilesNamedAtTheirLevels)
+{
+    const endlessWorld w = worldOf(7);
+    endlessTiles tiles(w, 6, 2, smallReach());
+    tiles.follow(0, 0, 0, 0);   // not finished: work under way
+    const std::map<endlessTiles::tileIndex, int> levels = {{{0, 0}, 3}, {{1, 0}, 6}, {{3, 2}, 5}, {{9, 9}, 2}};
+    tiles.growExactly(levels);
+    EXPECT_EQ(tiles.held(), levels.size());
+    for (const auto& level : levels) {
+        auto held = tiles.ready(level.first);
+        ASSERT_TRUE(held);
+        EXPECT_EQ(held->level, level.second);
+        EXPECT_EQ(held->heights, aloneAtLevel(w, 6, level.first, level.second));
+    }
+    tiles.finish();   // nothing else is wanted
+    EXPECT_EQ(tiles.held(), levels.size());
+    EXPECT_FALSE(tiles.ready({-1, 0}));
+    tiles.growExactly({{{0, 0}, 6}});
+    EXPECT_EQ(tiles.ready({0, 0})->heights, grownAlone(w, 6, {0, 0})) << "grown finer again";
+    EXPECT_EQ(tiles.held(), 1u);
 }
 
 // 60 tiles' worth out along x and back: what is held stays within its limit
