@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <tuple>
 
 
 #include "backgroundPriority.h"
@@ -43,6 +44,8 @@ vertexVector borderNormal(const endlessGrowth& grown, std::int64_t i, std::int64
 endlessView::endlessView(const endlessWorld& w, int d, std::array<double, 2> c, int threads, tileReach reach)
     : world(w), depth(d), centre(c), grown(w, d, threads, reach), pawnX(c[0]), pawnZ(c[1])
 {
+    for (float range : world.ranges(depth))
+        highest += range / 2;
     for (int b = 0; b < std::max(1, threads); b++)
         builders.emplace_back([this] { build(); });
 }
@@ -233,7 +236,8 @@ bool endlessView::lockFor(std::unique_lock<std::mutex>& hold, bool wait)
 // Asks the builders for each tile near enough whose level held differs from
 // the one drawn (or drawn in another style): first the tiles not drawn at
 // all, then those drawn finer than now held (whose memory the set has
-// already given up), then the rest, nearest first each; a tile under way is
+// already given up), then the rest, each those the frame may see first
+// (what the next frames need), then nearest first; a tile under way is
 // not asked for again until it is built. Notes whether the picture is
 // behind. Without waiting, while a builder holds the requests, the last
 // ones stand.
@@ -242,7 +246,7 @@ void endlessView::ask(bool wait)
     behind = false;
     lateInView = 0;
     seen.clear();
-    std::vector<std::pair<std::pair<int, float>, request>> wanted;
+    std::vector<std::pair<std::tuple<int, bool, float>, request>> wanted;
     const std::int64_t a0 = endlessTiles::tileOf(float(pawnX - drawRadius)), a1 = endlessTiles::tileOf(float(pawnX + drawRadius));
     const std::int64_t b0 = endlessTiles::tileOf(float(pawnZ - drawRadius)), b1 = endlessTiles::tileOf(float(pawnZ + drawRadius));
     std::unique_lock<std::mutex> hold(lock, std::defer_lock);
@@ -277,7 +281,7 @@ void endlessView::ask(bool wait)
                 r.camera = moved(*lastCamera, offset[0], offset[1]);
             }
             const int order = drawn == shown.end() ? 0 : drawn->second->level > heights->level ? 1 : 2;
-            wanted.push_back({{order, distance}, std::move(r)});
+            wanted.push_back({{order, !mayBeSeen(tile), distance}, std::move(r)});
         }
     if (!asking)
         return;
@@ -311,9 +315,6 @@ bool endlessView::mayBeSeen(tileIndex tile) const
 {
     if (!lastCamera)
         return true;
-    float highest = 0;
-    for (float range : world.ranges(depth))
-        highest += range / 2;
     const std::array<float, 2> offset = offsetOf(tile);
     const float half = endlessWorld::tileSize / 2;
     const lodBox box{{-half, -3 * highest, -half}, {half, highest, half}};

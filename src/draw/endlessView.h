@@ -141,6 +141,7 @@ private:
     endlessWorld world;
     int depth;
     std::array<double, 2> centre;
+    float highest = 0;   // no height of the world is farther from 0: half of every level's range
     endlessTiles grown;
     double pawnX = 0, pawnZ = 0;
     std::array<float, 2> pawnVelocity{};
