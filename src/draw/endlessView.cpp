@@ -67,17 +67,15 @@ bool endlessView::shows(const endlessWorld& w, int d, std::array<double, 2> c) c
            c == centre;
 }
 
-// The set is told at once unless a worker holds it: then by the frame if
-// it finds the set free, else at the next follow, which waits if need be
-// (the set is at most a frame behind the pawn).
+// The set is told at once unless a worker holds it: then by the first
+// frame that finds it free, or finish().
 void endlessView::follow(double x, double z, float vx, float vz)
 {
     pawnX = x;
     pawnZ = z;
     pawnVelocity = {vx, vz};
-    const bool late = followPending;
     followPending = true;
-    followAgain(late);
+    followAgain(false);
 }
 
 void endlessView::followAgain(bool wait)
@@ -178,14 +176,14 @@ void endlessView::noteStyle(const style& s)
     lastStyle = s;
 }
 
-// The set as it is now, unless a worker holds it: then as the last frame
-// saw it, but never two frames running, nor before a first look.
+// The set as it is now, unless a worker holds it: then as an earlier frame
+// saw it (the first frame waits for it). Waiting for one frame more once
+// the try failed a frame before still stalled frames by 60-300 ms on a busy
+// machine: a worker holding the set may wait that long for a core.
 void endlessView::seeTiles()
 {
-    const bool fresh = grown.tryHeldTiles(held);
-    if (!fresh && (staleTiles || !tilesSeenOnce))
+    if (!grown.tryHeldTiles(held) && !tilesSeenOnce)
         held = grown.heldTiles();
-    staleTiles = !fresh && !staleTiles && tilesSeenOnce;
     tilesSeenOnce = true;
 }
 

@@ -147,7 +147,7 @@ private:
     std::array<float, 2> pawnVelocity{};
     bool followPending = false;   // the set is not yet told where the pawn is
     std::map<tileIndex, endlessTiles::heldTile> held;   // the set as last seen
-    bool tilesSeenOnce = false, staleTiles = false;       // held taken ever, and not by the last frame
+    bool tilesSeenOnce = false;                           // held taken once
     std::vector<std::unique_ptr<tileDrawing>> retiring;   // for the builders, once their lock is free
     std::map<tileIndex, std::unique_ptr<tileDrawing>> shown;
     style lastStyle;
