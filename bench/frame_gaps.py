@@ -6,10 +6,16 @@ logs them are timed too (the viewer's own clock: no X server or client in
 between, so less noise on a loaded machine). Printed, per generator, the
 median over --runs runs:
 
-- the longest gap between two frames over a few seconds of turning alone (the
-  baseline), then from the press of R, E and Return until their line is
-  printed and half a second after, each as a ratio to the baseline (the goal:
-  at most 1.5);
+- the longest gap between two frames from the press of R, E and Return until
+  their line is printed and half a second after, each as a ratio to the
+  longest gap of the whole turn (2 pi seconds at 1 radian a second) turned
+  alone just before that key (the goal: at most 1.5). A whole turn, because
+  what a frame costs depends on where the view looks: most of a turn looks
+  at the sea, and the frames that bring the land into view are the heaviest
+  of all, so a shorter stretch alone may see no land while the key's window
+  sees the land come in. "turning" is the median of those turns alone;
+- the same key's window against the same view one turn earlier (the same
+  stretch of the turn, alone), where the whole window fits in that turn;
 - key to first new picture: from a Return (the view still) to the first frame
   after its parameter line;
 - start-up: the first frame after the process starts, and the longest gap
@@ -17,7 +23,7 @@ median over --runs runs:
   --erosion 20 and without, and with --heightmap FILE when given.
 
     frame_gaps.py --binary build-bench/fractal-terrain [OTHER ...] [--generators midpoint diamond-square]
-                  [--seconds 3] [--runs 3] [--no-startup]
+                  [--runs 3] [--no-startup]
 
 With several binaries (a baseline beside the build measured), their runs
 alternate, one of each in turn, so that a machine whose load changes weighs
@@ -27,6 +33,7 @@ A figure, not a test: nothing here passes or fails.
 """
 
 import argparse
+import math
 import os
 import statistics
 import subprocess
@@ -39,6 +46,7 @@ import harness  # noqa: E402
 
 SEED = "3"
 AFTER = 0.5       # seconds of frames kept after a key's line: the new landscape's first frames
+TURN = 2 * math.pi   # seconds a held Left arrow takes to turn the view once round (1 radian a second)
 GIVE_UP = 120.0   # seconds to wait for a line
 
 
@@ -121,9 +129,31 @@ class FrameLog:
         return max(b - a for a, b in zip(marks, marks[1:]))
 
 
-def gaps(server, binary, generator, seconds, folder):
-    """Baseline and per-key longest gaps with the view turning, by the window's
-    damage and, where there is one, by the frame log; key to new picture."""
+def keyWindow(viewer, xtest, key):
+    """Presses key; the span from the press until half a second after its line."""
+    count = len(viewer.outLines)
+    start = time.monotonic()
+    xtest.key(key)
+    xtest.flush()
+    viewer.waitForLine(count + 1)
+    time.sleep(AFTER)
+    return start, time.monotonic()
+
+
+def compared(measure, alone, span):
+    """A key's longest gap by measure, the turn alone's before it, and the same
+    stretch of that turn (None when the key's window is longer than a turn)."""
+    start, end = span
+    sameView = None
+    if end - start <= alone[1] - alone[0]:
+        sameView = measure.longestGap(start - TURN, end - TURN)
+    return measure.longestGap(*span), measure.longestGap(*alone), sameView
+
+
+def gaps(server, binary, generator, folder):
+    """Per key, with the view turning: the longest gap in its window, in the
+    whole turn alone before it and in the same view one turn earlier, by the
+    window's damage and, where there is one, by the frame log; key to new picture."""
     harness.BINARY = binary   # the viewer started below
     log = os.path.join(folder, "frames.log")
     args = deepArgs(generator) + (["--frame-log", log] if logsFrames(binary) else [])
@@ -133,25 +163,23 @@ def gaps(server, binary, generator, seconds, folder):
         viewer.waitForLandscape()
         harness.settledOutputLineCount(viewer)
         watch = SwapWatch(server, viewer.window)
-        frames = FrameLog(log) if "--frame-log" in args else None
+        measures = {"": watch}
+        if "--frame-log" in args:
+            measures["logged "] = FrameLog(log)
         xtest.connection.flush()
         viewer.keyDown("Left")
         time.sleep(1.0)   # the first turned frames compile what comes into view
-        spans = {}
-        start = time.monotonic()
-        time.sleep(seconds)
-        spans["turning"] = (start, time.monotonic())
+        figures = {}
         for key, name in (("r", "R"), ("e", "E"), ("Return", "Return")):
-            count = len(viewer.outLines)
             start = time.monotonic()
-            xtest.key(key)
-            xtest.flush()
-            viewer.waitForLine(count + 1)
-            time.sleep(AFTER)
-            spans[name] = (start, time.monotonic())
-        figures = {name: watch.longestGap(*span) for name, span in spans.items()}
-        if frames:
-            figures.update({"logged " + name: frames.longestGap(*span) for name, span in spans.items()})
+            time.sleep(TURN + 0.1)
+            alone = (start, time.monotonic())
+            span = keyWindow(viewer, xtest, key)
+            for prefix, measure in measures.items():
+                during, before, sameView = compared(measure, alone, span)
+                figures[prefix + name] = during
+                figures[prefix + "turning " + name] = before
+                figures[prefix + "same view " + name] = sameView
         viewer.keyUp("Left")
         time.sleep(1.0)
         count = len(viewer.outLines)
@@ -193,11 +221,24 @@ def medians(runs):
             for name in runs[0] if any(run.get(name) is not None for run in runs)}
 
 
-def gapRow(figures, prefix=""):
-    base = figures[prefix + "turning"]
-    row = ", ".join("%s %.0f (%.2fx)" % (name, figures[prefix + name] * 1000, figures[prefix + name] / base)
-                    for name in ("R", "E", "Return"))
-    return "turning %.0f; %s" % (base * 1000, row)
+def ratios(runs, prefix, name, against):
+    """The median over runs of a key's longest gap over its baseline's."""
+    pairs = [(run[prefix + name], run[prefix + against + name]) for run in runs
+             if run.get(prefix + against + name) is not None]
+    return statistics.median(during / before for during, before in pairs) if pairs else None
+
+
+def gapRow(runs, prefix=""):
+    figures = medians(runs)
+    keys = ("R", "E", "Return")
+    base = statistics.median(figures[prefix + "turning " + name] for name in keys)
+    cells = []
+    for name in keys:
+        sameView = ratios(runs, prefix, name, "same view ")
+        cells.append("%s %.0f (%.2fx; same view %s)" % (
+            name, figures[prefix + name] * 1000, ratios(runs, prefix, name, "turning "),
+            "-" if sameView is None else "%.2fx" % sameView))
+    return "turning %.0f; %s" % (base * 1000, ", ".join(cells))
 
 
 def label(binary, binaries):
@@ -208,7 +249,6 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--binary", required=True, nargs="+")
     parser.add_argument("--generators", nargs="+", default=["midpoint", "diamond-square"])
-    parser.add_argument("--seconds", type=float, default=3.0, help="turning alone, for the baseline")
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--no-startup", action="store_true", help="leave out the start-up figures")
     parser.add_argument("--heightmap", help="also start with --heightmap FILE (a large one is read beside the view)")
@@ -218,20 +258,20 @@ def main():
     server = harness.XServer()
     try:
         with tempfile.TemporaryDirectory(prefix="frame-gaps-") as folder:
-            print("depth 10, seed %s, the view turning (held Left): longest frame gap, ms (x baseline)" % SEED)
+            print("depth 10, seed %s, the view turning (held Left): longest frame gap, ms (x the whole turn alone "
+                  "before the key; x the same view a turn earlier)" % SEED)
             for generator in args.generators:
                 runs = {binary: [] for binary in binaries}
                 for _ in range(args.runs):
                     for binary in binaries:
-                        runs[binary].append(gaps(server, binary, generator, args.seconds, folder))
+                        runs[binary].append(gaps(server, binary, generator, folder))
                 for binary in binaries:
-                    figures = medians(runs[binary])
-                    latency = figures.get("key to new picture")
+                    latency = medians(runs[binary]).get("key to new picture")
                     print("%s%-15s by damage: %s; Return to new picture %s"
-                          % (label(binary, binaries), generator, gapRow(figures),
+                          % (label(binary, binaries), generator, gapRow(runs[binary]),
                              "-" if latency is None else "%.0f ms" % (latency * 1000)), flush=True)
-                    if "logged turning" in figures:
-                        print("%s%-15s by frame log: %s" % (label(binary, binaries), "", gapRow(figures, "logged ")),
+                    if "logged R" in runs[binary][0]:
+                        print("%s%-15s by frame log: %s" % (label(binary, binaries), "", gapRow(runs[binary], "logged ")),
                               flush=True)
             if args.no_startup:
                 return

@@ -9,7 +9,9 @@ the end of the first frame drawn at the resting bound (the resting picture),
 and to the last frame before the viewer sleeps (the frames between compile
 what that picture drew). Then the goals: each depth-10 walk's 95th percentile against
 the same walk's at depth 4 in the same run, and the time to the resting
-picture at depth 10.
+picture at depth 10. A low viewpoint whose resting frame draws less than a
+tenth of the start-up view's triangles is not the low viewpoint: that walk
+is started again, and reported as not valid after three tries.
 
     walk.py --binary build-bench/fractal-terrain [--depths 4 8 10]
             [--generators midpoint diamond-square] [--modes bezier triangles outlines]
@@ -34,6 +36,8 @@ import harness  # noqa: E402
 
 QUIET = 1.0        # seconds without a frame: the viewer sleeps, the picture is at rest
 GIVE_UP = 120.0    # seconds to wait for a picture at rest before calling the run lost
+LOW_VIEW_SHARE = 0.1   # the low viewpoint's resting frame draws at least this share of the start-up view's triangles
+TRIES = 3          # walks started for one row when the low viewpoint came out wrong
 SEED = "1"
 
 # The keys that switch to each mode from the start-up Bezier surface.
@@ -140,7 +144,11 @@ def walkOnce(server, depth, generator, mode, view, scale, budget, keep=None):
     xtest = server.xtest()
     log = FrameLog(path)
     try:
+        # From depth 9 the first landscape is grown beside the view, whose
+        # frames stop meanwhile: a rest before its line is not its picture.
         viewer.findWindow()
+        if not harness.pollUntil(lambda: any(line.startswith("N: ") for line in viewer.outLines), GIVE_UP):
+            return None
         if log.waitForRest() is None:
             return None
         for key in MODE_KEYS[mode]:
@@ -149,9 +157,16 @@ def walkOnce(server, depth, generator, mode, view, scale, budget, keep=None):
             if log.waitForRest() is None:
                 return None
         if view == "low":
+            startTriangles = log.frames[-1][3]
             hold(xtest, TO_LOW_VIEWPOINT)
             if log.waitForRest() is None:
                 return None
+            # The keys' motion is a rate times the frames' elapsed time, and
+            # the frame that takes a key's release loses the time since the
+            # one before: slow frames there leave the path elsewhere, and it
+            # has ended looking at no land.
+            if log.frames[-1][3] < LOW_VIEW_SHARE * startTriangles:
+                return {"invalid": log.frames[-1][3]}
         started = time.monotonic()
         released = hold(xtest, WALK, scale)
         frames = log.waitForRest()
@@ -221,10 +236,18 @@ def main():
                         if args.logs:
                             os.makedirs(args.logs, exist_ok=True)
                             keep = os.path.join(args.logs, name.replace("/", "-") + ".txt")
-                        r = walkOnce(server, depth, generator, mode, view, scale, args.budget, keep)
-                        results[(depth, generator, view, mode)] = r
+                        for _ in range(TRIES):
+                            r = walkOnce(server, depth, generator, mode, view, scale, args.budget, keep)
+                            if r is None or "invalid" not in r:
+                                break
                         if r is None:
                             print("%-32s never came to rest" % name, flush=True)
+                        elif "invalid" in r:
+                            print("%-32s not valid: the low viewpoint drew %d triangles, %d tries" % (
+                                name, r["invalid"], TRIES), flush=True)
+                            r = None
+                        results[(depth, generator, view, mode)] = r
+                        if r is None:
                             continue
                         print("%-32s %6d %7.1f %7.1f %7.1f %6.2f %6.2f %7.3f %7.3f" % (
                             name, r["frames"], r["p50"], r["p95"], r["p99"], r["boundMedian"], r["boundMax"],

@@ -3,6 +3,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -104,6 +105,8 @@ void application::myInit()
     usePlanCam = false;
     lighting = true;
     keys = SDL_GetKeyState(nullptr);
+    pieceBuilders = std::make_unique<workCrew>(std::min(workCrew::availableThreads(), builderThreads));
+    fractal.drawing.renderer.settings.builders = pieceBuilders.get();
 
     lights[0] = light(GL_LIGHT0, vertexVector(-100, 10, -100, 1), vertexVector(0, 0, 0, 0),
                       vertexVector(1, 0, 0, 0), true);

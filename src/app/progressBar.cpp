@@ -10,22 +10,20 @@
 #include <unistd.h>
 
 namespace {
-// What the signal handler writes: a carriage return and spaces over the bar's
-// widest line, then a carriage return. Set up before the handler is installed
-// and changed only by the width, so the handler reads nothing half written.
-const std::size_t widestWipe = 255;
-char wipeSpaces[widestWipe + 1];
-std::atomic<int> wipeWidth{0};
+// The terminal's erase to the end of the line (ECMA-48 EL), after a carriage
+// return and the text: a redraw shorter than the line before leaves none of
+// it, and the cursor stays right after the text, with no padding of spaces.
+const char eraseToEnd[] = "\x1b[K";
 std::atomic<int> wipeDescriptor{-1};
+std::atomic<bool> lineDrawn{false};
 struct sigaction previousInt, previousTerm;
 
 void wipeAndEnd(int number)
 {
     const int fd = wipeDescriptor.load();
-    const int width = wipeWidth.load();
-    if (fd >= 0 && width > 0) {
-        ssize_t written = write(fd, wipeSpaces, std::size_t(width) + 1);
-        written = write(fd, "\r", 1);
+    if (fd >= 0 && lineDrawn.load()) {
+        ssize_t written = write(fd, "\r", 1);
+        written = write(fd, eraseToEnd, sizeof eraseToEnd - 1);
         (void)written;   // nothing more to do in a handler if the terminal is gone
     }
     // As the process would have ended without the bar.
@@ -37,9 +35,7 @@ void wipeAndEnd(int number)
 // way out, it never makes a signal end a run that would have gone on.
 void takeSignals(std::FILE* out)
 {
-    wipeSpaces[0] = '\r';
-    std::fill(wipeSpaces + 1, wipeSpaces + widestWipe + 1, ' ');
-    wipeWidth = 0;
+    lineDrawn = false;
     wipeDescriptor = fileno(out);
     struct sigaction wipe = {};
     wipe.sa_handler = wipeAndEnd;
@@ -96,8 +92,8 @@ void progressBar::finish()
     ending = true;
     drawer.join();
     draw();   // the last state, so that a short run shows its bar too
-    if (lineWidth > 0) {
-        std::fprintf(out, "\r%s\r", std::string(lineWidth, ' ').c_str());
+    if (!shownText.empty()) {
+        std::fprintf(out, "\r%s", eraseToEnd);
         std::fflush(out);
     }
     giveSignalsBack();
@@ -128,9 +124,8 @@ void progressBar::draw()
     const std::string text = currentText();
     if (text.empty() || text == shownText)
         return;
-    lineWidth = std::max(lineWidth, std::min(text.size(), widestWipe));
-    wipeWidth = int(lineWidth);   // before the line is drawn: a signal may come while it is
-    std::fprintf(out, "\r%s%s", text.c_str(), std::string(lineWidth - std::min(text.size(), lineWidth), ' ').c_str());
+    lineDrawn = true;   // before the line is drawn: a signal may come while it is
+    std::fprintf(out, "\r%s%s", text.c_str(), eraseToEnd);
     std::fflush(out);
     shownText = text;
 }

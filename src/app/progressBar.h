@@ -22,10 +22,12 @@ std::string progressBarText(const erosionProgress::state& state, int width = 30)
 
 // While it lives, a helper thread redraws the line in place on out every
 // 50 ms when it changed: the erosion run once it has passes, else, when
-// steps is given, that step (named stepName) once it has begun. finish() (or
-// the destructor) draws the last state, clears the line and puts the cursor
-// back at its start, so that what is printed next is as if the bar had never
-// been. SIGINT or SIGTERM meanwhile clears the line too before the process
+// steps is given, that step (named stepName) once it has begun. Each redraw
+// is a carriage return, the text, and the terminal's erase to the end of the
+// line, so no earlier, longer text nor any padding stays behind it. finish()
+// (or the destructor) draws the last state, then erases the line with the
+// cursor at its start, so that what is printed next is as if the bar had
+// never been. SIGINT or SIGTERM meanwhile clears the line too before the process
 // ends by the signal as it would have. Disabled (shown false), it never
 // writes anything nor takes the signals.
 class progressBar {
@@ -48,8 +50,7 @@ private:
     std::FILE* out;
     std::thread drawer;
     std::atomic<bool> ending{false};
-    std::string shownText;     // what the line holds; empty while it holds nothing
-    std::size_t lineWidth = 0; // the longest text drawn: a shorter one is padded over it
+    std::string shownText;   // what the line holds; empty while it holds nothing
 
     std::string currentText() const;
     void drawLoop();

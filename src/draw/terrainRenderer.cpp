@@ -220,6 +220,7 @@ void terrainRenderer::drawPieces(const scene& s, pieceKind kind)
         chosen = lod.withoutHidden(camera, chosen, {!outline, s.sea});
         stats.hidden = all - chosen.size();
     }
+    buildTogether(s, lod, chosen, kind);
     const std::vector<int> sides = skirtsOf(s, lod, chosen, kind);
     // Linear fog changes nothing nearer than where it starts: pieces wholly
     // that near go first, without it, sparing GL its work on every pixel.
@@ -396,14 +397,31 @@ meshPiece& terrainRenderer::pieceOf(const scene& s, const terrainLod& lod, const
     return piece;
 }
 
+// The adaptive pieces pieceOf would build one by one as they are drawn, built
+// first on the builders' threads; not for uniform levels, nor for pieces
+// triangulated alone, whose levels pieceOf clips piece by piece.
+void terrainRenderer::buildTogether(const scene& s, const terrainLod& lod,
+                                    const std::vector<terrainLod::choice>& chosen, pieceKind kind)
+{
+    if (!settings.builders || settings.uniformLevels || !s.skirts)
+        return;
+    std::vector<pieceRegion> regions;
+    regions.reserve(chosen.size());
+    for (const terrainLod::choice& c : chosen) {
+        const terrainLod::square& square = lod.squares()[std::size_t(c.square)];
+        regions.push_back({kind, square.i0, square.j0, square.span, 0, c.layout});
+    }
+    stats.built = s.mesh.buildAdaptivePieces(s.field, regions, lod.adaptive(), levels, *settings.builders);
+}
+
 // GL keeps the compiled copy; a piece's arrays are not needed again.
 // Swapped for empty ones: assigning {} would empty them but keep their memory.
 void terrainRenderer::release(meshPiece& piece)
 {
     released += piece.bytes();
-    std::vector<meshVertex>().swap(piece.vertices);
-    std::vector<std::uint32_t>().swap(piece.triangles);
-    std::vector<std::uint32_t>().swap(piece.lines);
+    decltype(piece.vertices)().swap(piece.vertices);
+    decltype(piece.triangles)().swap(piece.triangles);
+    decltype(piece.lines)().swap(piece.lines);
 }
 
 // At about 2 ms a time, only once a few megabytes are free: at most a few

@@ -20,6 +20,7 @@
 #include "pieceRegion.h"
 #include "terrainLod.h"
 #include "terrainMesh.h"
+#include "workCrew.h"
 
 class terrainRenderer {
 public:
@@ -87,6 +88,9 @@ public:
         // Pieces this renderer may compile in one frame: less where several
         // renderers (an endless world's tiles) share a frame's compiling.
         std::size_t compileLimit = compilesPerFrame;
+        // When set, a frame's adaptive pieces not built yet are built on
+        // these threads before it draws any (the same pieces, sooner).
+        workCrew* builders = nullptr;
     };
     switches settings;
 
@@ -95,6 +99,7 @@ public:
         std::size_t triangles = 0;
         std::size_t pieces = 0;     // chunks and merged squares drawn
         std::size_t compiled = 0;   // pieces compiled into display lists
+    std::size_t built = 0;      // pieces built on the builders' threads
         std::size_t fogless = 0;    // pieces drawn without fog, nearer than it starts
         std::size_t hidden = 0;     // pieces left out, nearer land hiding them
         std::size_t flushedAt = 0;  // triangles drawn when GL was last flushed
@@ -160,6 +165,8 @@ private:
     void drawPieces(const scene& s, pieceKind kind);
     void drawChosen(const scene& s, const terrainLod& lod, const terrainLod::choice& c, pieceKind kind);
     meshPiece& pieceOf(const scene& s, const terrainLod& lod, const terrainLod::choice& c, pieceKind kind);
+    void buildTogether(const scene& s, const terrainLod& lod, const std::vector<terrainLod::choice>& chosen,
+                       pieceKind kind);
     void flushEvery();
     void drawSkirtBatches();
     void returnReleasedMemory();

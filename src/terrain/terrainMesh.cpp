@@ -8,6 +8,7 @@
 #include "pieceBuilders.h"
 #include "piecePainting.h"
 #include "reliefLook.h"
+#include "workCrew.h"
 
 void terrainMesh::drop(meshPiece& piece)
 {
@@ -130,6 +131,30 @@ meshPiece& terrainMesh::lodPiece(const heightField& field, const pieceRegion& re
     meshPiece piece = buildAdaptivePiece(field, region, tree, levels);
     name(piece);
     return cache.keep(region, std::move(piece));
+}
+
+std::size_t terrainMesh::buildAdaptivePieces(const heightField& field, const std::vector<pieceRegion>& regions,
+                                             const restrictedQuadtree& tree, const blockLevels& levels,
+                                             workCrew& crew)
+{
+    std::vector<const pieceRegion*> missing;
+    for (const pieceRegion& region : regions)
+        if (!cache.find(region))
+            missing.push_back(&region);
+    std::vector<meshPiece> built(missing.size());
+    crew.run(int(missing.size()),
+             [&](int n) { built[std::size_t(n)] = buildAdaptivePiece(field, *missing[std::size_t(n)], tree, levels); });
+    // Named and kept on this thread, in the regions' order, as one by one
+    // (a region asked for twice is kept once).
+    std::size_t kept = 0;
+    for (std::size_t n = 0; n < missing.size(); n++) {
+        if (cache.find(*missing[n]))
+            continue;
+        name(built[n]);
+        cache.keep(*missing[n], std::move(built[n]));
+        kept++;
+    }
+    return kept;
 }
 
 meshPiece terrainMesh::buildAdaptivePiece(const heightField& field, const pieceRegion& region,

@@ -54,6 +54,7 @@
 #include "surfaceSamples.h"
 
 class reliefLook;
+class workCrew;
 
 class terrainMesh {
 public:
@@ -112,6 +113,14 @@ public:
     // tree's leaves over it under the blocks' levels, built on first use.
     meshPiece& lodPiece(const heightField& field, const pieceRegion& region, const restrictedQuadtree& tree,
                         const blockLevels& levels);
+    // The adaptive pieces of those regions the cache does not hold, built
+    // together on the crew's threads and kept, each as lodPiece would build
+    // it alone: a frame that needs hundreds of new pieces (the first at rest,
+    // the first after the bound changes) waits for the slowest thread, not
+    // for their sum. Regions already held are marked used. Returns how many
+    // were built.
+    std::size_t buildAdaptivePieces(const heightField& field, const std::vector<pieceRegion>& regions,
+                                    const restrictedQuadtree& tree, const blockLevels& levels, workCrew& crew);
     // Drops the pieces used longest ago until the cache is within budget;
     // pieces used in the current frame stay. Then starts a new frame.
     void endFrame() { cache.endFrame(cacheBudget, droppedIds); }

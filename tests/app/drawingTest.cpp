@@ -604,6 +604,34 @@ TEST_F(levelOfDetail, compilingIsSpreadOverFramesWithoutChangingThePicture)
     }
 }
 
+// A frame's new pieces are built together on the viewer's threads before it
+// draws any: in every mode, the picture and depths are those of the same
+// frame building each piece as it draws it.
+TEST_F(levelOfDetail, piecesBuiltTogetherDrawWhatPiecesBuiltOneByOneDraw)
+{
+    terrainRenderer& r = app->fractal.drawing.renderer;
+    workCrew* builders = r.settings.builders;
+    ASSERT_NE(builders, nullptr) << "the viewer builds its pieces together";
+    for (mode m : {mode::triangles, mode::wire, mode::bezier}) {
+        SCOPED_TRACE(modeName(m));
+        setMode(m);
+        prepared();   // the sea takes the normal this frame leaves, as the next one leaves it
+        app->fractal.drawing.mesh.clearCache();
+        const depthPicture together = prepared();
+        const std::size_t pieces = r.piecesDrawn();
+        EXPECT_EQ(r.lastFrame().built, pieces);
+        ASSERT_GT(pieces, 100u);
+        app->fractal.drawing.mesh.clearCache();
+        r.settings.builders = nullptr;
+        const depthPicture alone = prepared();
+        r.settings.builders = builders;
+        EXPECT_EQ(r.lastFrame().built, 0u);
+        EXPECT_EQ(r.piecesDrawn(), pieces);
+        EXPECT_EQ(together.rgb, alone.rgb);
+        EXPECT_EQ(together.depth, alone.depth);
+    }
+}
+
 // GL may have no display list name left to give: the pieces it refuses are
 // drawn from their arrays, which they keep, frame after frame, with the
 // picture of the first frame, which draws every piece from its arrays (the

@@ -37,6 +37,9 @@ TEST(progressBar, textNamesThePassUnderWayAndTheRunsShare)
         EXPECT_EQ(progressBarText(c.state, 10), c.text);
 }
 
+// The terminal's erase to the end of the line, which follows every redraw.
+const std::string erase = "\x1b[K";
+
 // What the bar wrote into a file, read back.
 std::string written(std::FILE* file)
 {
@@ -64,17 +67,16 @@ TEST(progressBar, drawsTheLastStateThenWipesTheLine)
     }
     const std::string text = written(file);
     std::fclose(file);
-    const std::string last = progressBarText(progress.now());
-    ASSERT_GE(text.size(), 2 * last.size() + 3);
-    EXPECT_EQ(text.substr(text.size() - last.size() - 2), "\r" + std::string(last.size(), ' ') + "\r");
-    const std::string drawn = text.substr(0, text.size() - last.size() - 2);
-    EXPECT_EQ(drawn.substr(drawn.size() - last.size() - 1), "\r" + last);
+    const std::string last = "\r" + progressBarText(progress.now()) + erase;
+    const std::string wipe = "\r" + erase;
+    ASSERT_GE(text.size(), last.size() + wipe.size());
+    EXPECT_EQ(text.substr(text.size() - last.size() - wipe.size()), last + wipe);
     EXPECT_EQ(text.find('\n'), std::string::npos) << "the bar keeps to one line";
 }
 
-// A step's bar, then the erosion's shorter one over it: the shorter is padded
-// over what the longer left, and the wipe covers the longest.
-TEST(progressBar, aShorterLineIsPaddedOverTheLongerAndTheWipeCoversIt)
+// A step's bar, then the erosion's shorter one over it: each is erased to the
+// end of the line, so nothing of the longer stays and no padding is written.
+TEST(progressBar, aShorterLineErasesWhatTheLongerLeftAndTheWipeErasesAll)
 {
     const std::string name = testing::TempDir() + "progressBarLines";
     std::FILE* file = std::fopen(name.c_str(), "w");
@@ -91,9 +93,9 @@ TEST(progressBar, aShorterLineIsPaddedOverTheLongerAndTheWipeCoversIt)
             std::ifstream in(name, std::ios::binary);
             return std::string(std::istreambuf_iterator<char>(in), {});
         };
-        for (int wait = 0; wait < 2000 && read() != "\r" + stepLine; wait++)
+        for (int wait = 0; wait < 2000 && read() != "\r" + stepLine + erase; wait++)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        ASSERT_EQ(read(), "\r" + stepLine);
+        ASSERT_EQ(read(), "\r" + stepLine + erase);
         erosion.beginRun(1);   // one store: the helper sees it whole or not at all
         bar.finish();
     }
@@ -102,8 +104,7 @@ TEST(progressBar, aShorterLineIsPaddedOverTheLongerAndTheWipeCoversIt)
     const std::string text(std::istreambuf_iterator<char>(in), {});
     const std::string erosionLine = progressBarText(erosion.now());
     ASSERT_LT(erosionLine.size(), stepLine.size());
-    const std::string padded = erosionLine + std::string(stepLine.size() - erosionLine.size(), ' ');
-    EXPECT_EQ(text, "\r" + stepLine + "\r" + padded + "\r" + std::string(stepLine.size(), ' ') + "\r");
+    EXPECT_EQ(text, "\r" + stepLine + erase + "\r" + erosionLine + erase + "\r" + erase);
     std::remove(name.c_str());
 }
 

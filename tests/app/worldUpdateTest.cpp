@@ -541,6 +541,28 @@ TEST_F(QueuedEvents, oneCallHandlesEveryQueuedEvent)
     EXPECT_EQ(queued(), 0);
 }
 
+// A pass that takes only keys let go draws the view at rest and asks for no
+// frame after it (it used to cost one more full frame); a press among them,
+// or motion, still does.
+TEST_F(QueuedEvents, keysLetGoAloneAskForNoFurtherFrame)
+{
+    queueKey(SDLK_UP, SDL_KEYUP);
+    queueKey(SDLK_F10, SDL_KEYUP);
+    app.takeEvents();
+    EXPECT_FALSE(app.somethingMoves());
+    queueKey(SDLK_UP, SDL_KEYUP);
+    queueKey(SDLK_F10);
+    queueKey(SDLK_F10, SDL_KEYUP);
+    app.takeEvents();
+    EXPECT_TRUE(app.somethingMoves());
+    app.takeEvents();
+    EXPECT_FALSE(app.somethingMoves()) << "nothing taken";
+    queueMotion(3, 0);
+    queueKey(SDLK_UP, SDL_KEYUP);
+    app.takeEvents();
+    EXPECT_TRUE(app.somethingMoves());
+}
+
 // The filter keeps every event out of SDL's queue of 128, which drops what
 // comes once full: far more key presses than that, among a burst of motion,
 // are all handled by one pass, in order, and the motion is handed over once.

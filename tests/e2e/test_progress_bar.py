@@ -27,6 +27,25 @@ def readToEnd(master):
     return terminal
 
 
+def shownLines(terminal):
+    """What one line of a terminal shows after each write that begins with a
+    carriage return, as a terminal keeps it: a character written, space or
+    not, takes its cell until erased (ESC [ K, erase to the end of the line).
+    Also the column the cursor is left at."""
+    cells, cursor, shown = [], 0, []
+    for write in terminal.split("\r")[1:]:
+        cursor = 0
+        for part in re.split(r"(\x1b\[K)", write):
+            if part == "\x1b[K":
+                del cells[cursor:]
+                continue
+            for character in part:
+                cells[cursor:cursor + 1] = [character]
+                cursor += 1
+        shown.append("".join(cells))
+    return shown, cursor
+
+
 class ProgressBar(TempDirTestCase):
     """A run with no window shows its erosion, and the growing or reading of a large
     landscape, on one line of a terminal, wiped at the end or when a signal ends
@@ -63,15 +82,15 @@ class ProgressBar(TempDirTestCase):
                 status, out, terminal = self.underTerminal(*args, "--export-heightmap", name + ".png")
                 self.assertEqual((status, out), (0, "Wrote %s.png\n" % name))
                 self.assertNotIn("\n", terminal, "the bar keeps to one line")
-                parts = terminal.split("\r")
-                self.assertEqual((parts[0], parts[-1]), ("", ""), repr(terminal))
-                bars, wipe = parts[1:-2], parts[-2]
+                self.assertTrue(terminal.startswith("\r"), repr(terminal))
+                shown, cursor = shownLines(terminal)
+                bars = shown[:-1]
                 self.assertGreater(len(bars), 0, repr(terminal))
                 for bar in bars:
-                    self.assertRegex(bar, self.BAR)
+                    self.assertRegex(bar, self.BAR, "each redraw shows its text alone, no padding after it")
                 last = self.BAR.match(bars[-1])
                 self.assertEqual((last.group(1), last.group(2), last.group(3)), (args[-1], args[-1], "100"))
-                self.assertEqual(wipe, " " * len(bars[-1]), "the line is wiped at the end")
+                self.assertEqual((shown[-1], cursor), ("", 0), "the line is erased at the end: " + repr(terminal))
                 self.assertEqual(self.read(name + ".png"), self.read(name + "-pipe.png"))
 
     def test_growing_or_reading_a_large_landscape_has_its_bar_too(self):
@@ -86,14 +105,14 @@ class ProgressBar(TempDirTestCase):
                 self.assertEqual((piped.returncode, piped.stdout, piped.stderr), (0, "Wrote %s-pipe.png\n" % name, ""))
                 status, out, terminal = self.underTerminal(*args, "--export-heightmap", name + ".png")
                 self.assertEqual((status, out), (0, "Wrote %s.png\n" % name))
-                parts = terminal.split("\r")
-                self.assertEqual((parts[0], parts[-1]), ("", ""), repr(terminal))
-                bars, wipe = parts[1:-2], parts[-2]
+                self.assertTrue(terminal.startswith("\r"), repr(terminal))
+                shown, cursor = shownLines(terminal)
+                bars = shown[:-1]
                 self.assertGreater(len(bars), 0, repr(terminal))
                 for bar in bars:
                     self.assertRegex(bar, r"^%s \[[#.]{30}\] +\d+ %%$" % step)
                 self.assertTrue(bars[-1].endswith("] 100 %"), bars[-1])
-                self.assertEqual(wipe, " " * len(bars[-1]))
+                self.assertEqual((shown[-1], cursor), ("", 0), repr(terminal))
                 self.assertEqual(self.read(name + ".png"), self.read(name + "-pipe.png"))
 
     def test_an_interrupted_run_wipes_its_bar_and_ends_by_the_signal(self):
@@ -116,10 +135,9 @@ class ProgressBar(TempDirTestCase):
                 self.assertEqual(process.wait(timeout=harness.EXIT_TIMEOUT), -number)
                 self.assertEqual(process.stdout.read(), b"")
                 process.stdout.close()
-                text = terminal.decode()
-                bars = [part for part in text.split("\r")[1:-2]]
-                widest = max(len(bar) for bar in bars)
-                self.assertTrue(text.endswith("\r" + " " * widest + "\r"), repr(text[-200:]))
+                shown, cursor = shownLines(terminal.decode())
+                self.assertGreater(len(shown), 1, repr(terminal))
+                self.assertEqual((shown[-1], cursor), ("", 0), repr(terminal[-200:]))
                 self.assertEqual(os.listdir(self.dir), [], "nothing is written before the bar ends")
 
     def test_quiet_and_runs_without_erosion_print_nothing_on_the_terminal(self):

@@ -3,6 +3,7 @@
 #include "terrainLod.h"
 
 #include "heightLattice.h"
+#include "lodViews.h"
 #include "horizon.h"
 #include "idealQuadtree.h"
 #include "surfaceSamples.h"
@@ -23,44 +24,6 @@ terrainLod built(const lattice& l)
     terrainLod lod;
     lod.build(l.xyz.data(), 3 * sizeof(float), l.side);
     return lod;
-}
-
-// Column-major look-at and perspective (45 degrees, aspect 1, near 1, far 1000).
-lodCamera camera(const double eye[3], const double target[3])
-{
-    lodCamera c{};
-    double f[3], len = 0;
-    for (int k = 0; k < 3; k++) {
-        f[k] = target[k] - eye[k];
-        len += f[k] * f[k];
-    }
-    len = std::sqrt(len);
-    for (double& v : f)
-        v /= len;
-    const double up[3] = {0, 1, 0};
-    double s[3] = {f[1] * up[2] - f[2] * up[1], f[2] * up[0] - f[0] * up[2], f[0] * up[1] - f[1] * up[0]};
-    const double sl = std::sqrt(s[0] * s[0] + s[1] * s[1] + s[2] * s[2]);
-    for (double& v : s)
-        v /= sl;
-    const double u[3] = {s[1] * f[2] - s[2] * f[1], s[2] * f[0] - s[0] * f[2], s[0] * f[1] - s[1] * f[0]};
-    double* m = c.modelview;
-    for (int k = 0; k < 3; k++) {
-        m[k * 4 + 0] = s[k];
-        m[k * 4 + 1] = u[k];
-        m[k * 4 + 2] = -f[k];
-    }
-    m[15] = 1;
-    for (int r = 0; r < 3; r++)
-        m[12 + r] = -(m[r] * eye[0] + m[4 + r] * eye[1] + m[8 + r] * eye[2]);
-    const double cot = 1 / std::tan(22.5 * M_PI / 180), n = 1, far = 1000;
-    double* p = c.projection;
-    p[0] = cot;
-    p[5] = cot;
-    p[10] = (far + n) / (n - far);
-    p[11] = -1;
-    p[14] = 2 * far * n / (n - far);
-    c.viewport[2] = c.viewport[3] = 400;
-    return c;
 }
 
 // Levels whose step is wider than a chunk have no points to draw: they claim
@@ -516,25 +479,6 @@ TEST(horizon, coversFromTheBottomUpInItsOwnColumnsOnly)
 
 }
 
-namespace {
-// 15-bit integers from one engine, seeded afresh for each landscape.
-std::mt19937 integers;
-int nextInteger() { return int(integers() & 0x7fff); }
-
-heightField grownAt(int depth, heightField::generatorKind generator)
-{
-    heightField land;
-    land.generator = generator;
-    land.setDepth(depth);
-    land.decay = 0.5f;
-    land.displacement = 100.0f;
-    integers.seed(1);
-    land.nextRandom = nextInteger;
-    land.generate();
-    return land;
-}
-}
-
 // The adaptive choice against the fewest land triangles any quadtree of the
 // grid could draw (idealQuadtree.h), for both generators at depth 8, from
 // above and from a low viewpoint, over the grid heights and the Bezier
@@ -549,7 +493,7 @@ TEST(terrainLod, adaptiveChoiceComesNearTheBestQuadtreesTriangles)
     const double high[3] = {-80, 110, -80}, low[3] = {-62, 30, -62}, centre[3] = {0, 0, 0}, ahead[3] = {0, 15, 0};
     for (heightField::generatorKind g : {heightField::midpoint, heightField::diamondSquare}) {
         const heightField land = grownAt(8, g);
-        std::vector<patchSample> samples;
+        mappedVector<patchSample> samples;
         int side = 0;
         surfaceSamples::evaluate(land, samples, side);
         struct surface {

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "lodViews.h"
 #include "pieceBuilders.h"
 #include "reliefLook.h"
+#include "terrainLod.h"
+#include "workCrew.h"
 
 #include <array>
 #include <cmath>
@@ -45,8 +48,8 @@ heightField bumpyField(int depth)
 }
 
 // The same positions and normals, vertex by vertex.
-::testing::AssertionResult sameVertices(const std::vector<meshVertex>& got,
-                                        const std::vector<meshVertex>& want)
+::testing::AssertionResult sameVertices(const mappedVector<meshVertex>& got,
+                                        const mappedVector<meshVertex>& want)
 {
     if (got.size() != want.size())
         return ::testing::AssertionFailure() << got.size() << " vertices, not " << want.size();
@@ -329,7 +332,7 @@ TEST(terrainMesh, skirtsAreShadedAsTheirPieces)
 // The smooth piece's indexed triangles are the evaluator mesh strips' triangles, in order.
 TEST(terrainMesh, smoothPieceIndexesTheLatticeAsTheMeshStripsDo)
 {
-    std::vector<patchSample> lattice(9);
+    mappedVector<patchSample> lattice(9);
     for (int a = 0; a < 3; a++)
         for (int b = 0; b < 3; b++)
             lattice[std::size_t(a * 3 + b)].position[0] = float(10 * a + b);
@@ -352,7 +355,7 @@ TEST(terrainMesh, smoothPieceIndexesTheLatticeAsTheMeshStripsDo)
 TEST(terrainMesh, tiledSurfaceTakesEachSharedSampleFromTheTileItStarts)
 {
     const heightField field = bumpyField(8);
-    std::vector<patchSample> lattice;
+    mappedVector<patchSample> lattice;
     int side = 0;
     surfaceSamples::evaluate(field, lattice, side);
     ASSERT_EQ(side, 257);
@@ -532,6 +535,79 @@ TEST(terrainMesh, cachedPiecesAreToldApartByEverythingThatShapesThem)
         ids.insert(cached.id);
     }
     EXPECT_EQ(ids.size(), std::size(asked));
+}
+
+
+// The same vertices (with colours), indices and counts.
+::testing::AssertionResult samePiece(const meshPiece& got, const meshPiece& want)
+{
+    if (::testing::AssertionResult vertices = sameVertices(got.vertices, want.vertices); !vertices)
+        return vertices;
+    for (std::size_t k = 0; k < want.vertices.size(); k++)
+        if (!std::equal(got.vertices[k].colour, got.vertices[k].colour + 4, want.vertices[k].colour))
+            return ::testing::AssertionFailure() << "vertex " << k << "'s colour differs";
+    if (got.triangles != want.triangles || got.lines != want.lines)
+        return ::testing::AssertionFailure() << "other indices";
+    if (got.surfaceTriangles != want.surfaceTriangles || got.allTriangles != want.allTriangles ||
+        got.flatShaded != want.flatShaded || got.painted != want.painted)
+        return ::testing::AssertionFailure() << "other counts or shading";
+    return ::testing::AssertionSuccess();
+}
+
+// Built together on four threads, a low view's adaptive pieces (hundreds,
+// of every size) are those lodPiece builds one by one, in every kind and in
+// the relief look; lodPiece then finds them instead of building them again,
+// and a second call, or a region asked for twice, builds nothing more.
+TEST(terrainMesh, adaptivePiecesBuiltTogetherAreThoseBuiltOneByOne)
+{
+    const heightField field = grownAt(8, heightField::midpoint);
+    reliefLook look;
+    look.build(field);
+    const double eye[3] = {-62, 30, -62}, target[3] = {0, 15, 0};
+    workCrew crew(4);
+    struct kindCase {
+        pieceKind kind;
+        bool relief;
+    };
+    for (const kindCase k : {kindCase{pieceKind::flat, false}, kindCase{pieceKind::outline, false},
+                             kindCase{pieceKind::smooth, false}, kindCase{pieceKind::flat, true},
+                             kindCase{pieceKind::smooth, true}}) {
+        SCOPED_TRACE(::testing::Message() << "kind " << int(k.kind) << (k.relief ? " in relief" : ""));
+        terrainMesh together, alone;
+        for (terrainMesh* mesh : {&together, &alone}) {
+            mesh->look = k.relief ? &look : nullptr;
+            mesh->reset(field);
+            k.kind == pieceKind::smooth ? mesh->prepareSmooth(field) : mesh->prepareFlat(field);
+        }
+        terrainLod lod;
+        if (k.kind == pieceKind::smooth)
+            lod.build(together.surface.lattice[0].position, sizeof(patchSample), together.surface.side);
+        else
+            lod.build(&field.vertices[0][0].x, sizeof(vertexVector), field.points());
+        blockLevels levels;
+        std::vector<pieceRegion> regions;
+        for (const terrainLod::choice& c : lod.selectAdaptive(camera(eye, target), 1.0f, levels)) {
+            const terrainLod::square& square = lod.squares()[std::size_t(c.square)];
+            regions.push_back({k.kind, square.i0, square.j0, square.span, 0, c.layout});
+        }
+        ASSERT_GT(regions.size(), 50u);
+        const std::size_t first = regions.size() / 2;
+        together.lodPiece(field, regions[first], lod.adaptive(), levels);
+        regions.push_back(regions[first + 1]);
+        EXPECT_EQ(together.buildAdaptivePieces(field, regions, lod.adaptive(), levels, crew), regions.size() - 2);
+        const std::size_t bytes = together.cachedBytes();
+        std::set<std::uint64_t> ids;
+        for (std::size_t r = 0; r + 1 < regions.size(); r++) {
+            const meshPiece& got = together.lodPiece(field, regions[r], lod.adaptive(), levels);
+            ASSERT_TRUE(samePiece(got, alone.lodPiece(field, regions[r], lod.adaptive(), levels))) << "piece " << r;
+            ids.insert(got.id);
+        }
+        EXPECT_EQ(together.cachedBytes(), bytes);
+        EXPECT_EQ(together.cachedBytes(), alone.cachedBytes());
+        EXPECT_EQ(ids.size(), regions.size() - 1);
+        EXPECT_EQ(ids.count(0), 0u);
+        EXPECT_EQ(together.buildAdaptivePieces(field, regions, lod.adaptive(), levels, crew), 0u);
+    }
 }
 
 }
