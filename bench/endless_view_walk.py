@@ -12,7 +12,11 @@ coarser may still be within it). With --replay, the viewer's --view-log
 records what each frame drew, and endless-replay draws the walk's frames
 again as drawn and with every tile grown first, and counts those within
 the bound (every frame, or every Nth with --every N). The viewer's resident memory is read
-every second, and the peak after 120 s is set against the peak after 15 s.
+every second, and the peak after 120 s is set against the peak after 15 s;
+at the end of the walk, what of it is malloc's main heap ([heap]: the
+drawing thread's blocks, the GL driver's display lists among them). The
+minor page faults over the walk are the process's and its drawing
+thread's (a fault there is time out of a frame).
 The tiles grown per level, their growth time, and the tiles dropped are
 the notes the viewer writes at the log's end when it exits.
 
@@ -47,6 +51,27 @@ def residentKb(pid):
     return 0
 
 
+def heapKb(pid):
+    """The resident kB of the process's [heap] mapping."""
+    kb, inHeap = 0, False
+    with open("/proc/%d/smaps" % pid) as smaps:
+        for line in smaps:
+            fields = line.split()
+            if "-" in fields[0] and len(fields) >= 5:
+                inHeap = fields[-1] == "[heap]"
+            elif inHeap and fields[0] == "Rss:":
+                kb += int(fields[1])
+    return kb
+
+
+def minorFaults(pid, thread=None):
+    """Minor faults so far of the process, or of one of its threads."""
+    path = "/proc/%d/stat" % pid if thread is None else "/proc/%d/task/%d/stat" % (pid, thread)
+    with open(path) as stat:
+        # The fields after the command's closing parenthesis; minflt is the 10th of stat's.
+        return int(stat.read().rsplit(")", 1)[1].split()[7])
+
+
 def walkOnce(server, depth, seconds, replay=None, every=1):
     folder = tempfile.TemporaryDirectory()
     path = os.path.join(folder.name, "frames.txt")
@@ -65,11 +90,15 @@ def walkOnce(server, depth, seconds, replay=None, every=1):
                 stop.wait(1.0)
         sampler = threading.Thread(target=sample, daemon=True)
         half = seconds / 2
+        pid = viewer.process.pid
+        faultsBefore = (minorFaults(pid), minorFaults(pid, pid))
         started = time.monotonic()
         sampler.start()
         hold(xtest, [(("Up",), half), (("Up", "Right"), half / 3), (("Up", "space"), half / 3),
                      (("Left", "c"), half / 3)])
         released = time.monotonic()
+        faults = (minorFaults(pid) - faultsBefore[0], minorFaults(pid, pid) - faultsBefore[1])
+        heap = heapKb(pid)
         stop.set()
         sampler.join()
         xtest.close()
@@ -90,6 +119,7 @@ def walkOnce(server, depth, seconds, replay=None, every=1):
         "p99": percentile(gaps, 0.99), "longest": max(gaps), "median": statistics.median(gaps),
         "triangles": statistics.median(f[3] for f in walking), "early": early, "peak": peak,
         "curve": [(round(t), kb) for t, kb in memory if round(t) % 15 == 0],
+        "faults": faults, "heap": heap,
         "caughtUp": sum(1 for f in walking if len(f) > 5 and f[5] == 0) / max(1, len(walking)),
         "notes": log.notes,
     }
@@ -113,7 +143,7 @@ def main():
     args = parser.parse_args()
     harness.BINARY = os.path.abspath(args.binary)
     print("depth  frames  p50 ms  p95 ms  p99 ms  longest ms  longest/2xmedian  triangles  "
-          "peak MB 15 s  peak MB end  ratio  frames caught up")
+          "peak MB 15 s  peak MB end  ratio  frames caught up  heap MB end  faults (drawing thread)")
     curves, tiles = [], []
     for depth in args.depths:
         server = harness.XServer()
@@ -121,10 +151,10 @@ def main():
             r = walkOnce(server, depth, args.seconds, args.replay, args.every)
         finally:
             server.stop()
-        print("%5d  %6d  %6.1f  %6.1f  %6.1f  %10.1f  %16.2f  %9d  %12.0f  %11.0f  %5.2f  %15.1f %%" % (
+        print("%5d  %6d  %6.1f  %6.1f  %6.1f  %10.1f  %16.2f  %9d  %12.0f  %11.0f  %5.2f  %15.1f %%  %11.0f  %d (%d)" % (
             depth, r["frames"], r["p50"], r["p95"], r["p99"], r["longest"], r["longest"] / (2 * r["median"]),
             r["triangles"], r["early"] / 1024, r["peak"] / 1024, r["peak"] / max(1, r["early"]),
-            100 * r["caughtUp"]))
+            100 * r["caughtUp"], r["heap"] / 1024, r["faults"][0], r["faults"][1]))
         if r["within"]:
             print("  depth %d replayed: %s" % (depth, r["within"]))
         curves.append((depth, r["curve"]))

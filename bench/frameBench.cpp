@@ -165,7 +165,7 @@ void frame(benchmark::State& state, int depth, mode m, view v, float pixelError,
 std::size_t compileLimit(mode m, const lodCamera& camera, float pixelError)
 {
     const heightField& field = viewer.fractal.land();
-    std::vector<patchSample> samples;
+    mappedVector<patchSample> samples;
     int side = field.points();
     const bool smooth = m == mode::bezier;
     if (smooth)

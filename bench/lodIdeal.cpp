@@ -94,7 +94,7 @@ int main(int argc, char** argv)
         recipe.generator = kind;
         viewer.fractal.initFractal(recipe);
         const heightField& field = viewer.fractal.land();
-        std::vector<patchSample> samples;
+        mappedVector<patchSample> samples;
         int side = 0;
         surfaceSamples::evaluate(field, samples, side);
         const lattice flat{&field.vertices[0][0].x, sizeof(vertexVector), field.points()};

@@ -144,6 +144,9 @@ private:
     // Pieces a moving frame of the endless loop compiles at most (capCompiles).
     static const std::size_t movingCompiles = 8;
     bool capCompiles = false;
+    // Pieces the frame may compile into display lists, over the landscape
+    // or over every tile of an endless world (chooseBound).
+    std::size_t frameCompiles = terrainRenderer::compilesPerFrame;
     // Build the pieces a frame needs that are not built yet (terrainRenderer::switches::builders).
     std::unique_ptr<workCrew> pieceBuilders;
     static constexpr int builderThreads = 8;   // at most

@@ -1,14 +1,11 @@
 // application: the endless world's tiles drawn around the pawn in place of
 // the one square the landscape holds.
 #include "application.h"
+#include "heapBounds.h"
 
 #include <algorithm>
 #include <sstream>
 #include <thread>
-
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 namespace {
 // The tile set's workers: all but one core, at most four.
@@ -16,18 +13,6 @@ int tileThreads()
 {
     const unsigned cores = std::thread::hardware_concurrency();
     return int(std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 4u));
-}
-
-// Tiles come and go by the megabyte: blocks from this size on are mapped on
-// their own, so freeing one gives its pages back at once. Left to itself,
-// glibc raises this bound to the largest block freed (up to 32 MB) and keeps
-// such blocks in the heap, whose freed pages only malloc_trim gives back,
-// a stall of a frame or more over the heap of many tiles.
-void mapLargeBlocksApart()
-{
-#ifdef __GLIBC__
-    mallopt(M_MMAP_THRESHOLD, 256 << 10);
-#endif
 }
 }
 
@@ -48,7 +33,8 @@ bool application::followEndless()
         endless.reset();   // its threads stop before the next one's start
         // The square is not drawn meanwhile: the lists of the landscape before it go.
         fractal.drawing.renderer.freeLists();
-        mapLargeBlocksApart();
+        // The tiles' drawing makes the driver's per-frame buffers large.
+        raiseHeapBounds();
         endless = std::make_unique<endlessView>(*world, land.depth(), centre, tileThreads());
         endless->recordsTiles = views.isOpen();
         views.worldShown(*world, land.depth(), centre);
@@ -79,6 +65,7 @@ endlessView::style application::endlessStyle() const
     s.relief = fractal.relief();
     s.showLod = fractal.drawing.showLod;
     s.pixelError = fractal.drawing.pixelError;
+    s.compiles = frameCompiles;
     return s;
 }
 

@@ -107,15 +107,17 @@ bool application::heldKeyActs() const
 // budget picks the bound; a key press alone draws at the resting bound, as
 // does every frame once the view rests. In the endless loop a moving frame
 // compiles only a few pieces (each costs as much as thousands of triangles
-// drawn), and a frame at rest none: the resting picture is drawn from the
-// pieces' arrays once, and the viewer sleeps instead of drawing it again
-// while it compiles them. True when the view moves.
+// drawn), and a frame at rest none, over the landscape or over an endless
+// world's tiles alike: the resting picture is drawn from the pieces' arrays
+// once, and the viewer sleeps instead of drawing it again while it compiles
+// them. True when the view moves.
 bool application::chooseBound()
 {
     const bool moving = motionTaken || heldKeyActs();
     fractal.drawing.pixelError = moving ? budget.bound() : budget.restingBound();
     if (capCompiles)
-        fractal.drawing.renderer.settings.compileLimit = moving ? movingCompiles : 0;
+        frameCompiles = moving ? movingCompiles : 0;
+    fractal.drawing.renderer.settings.compileLimit = frameCompiles;
     return moving;
 }
 

@@ -135,14 +135,14 @@ void endlessView::draw(const style& s)
         order.push_back({distanceTo(entry.first), entry.first});
     std::sort(order.begin(), order.end());
     triangles = 0;
-    std::size_t compiles = compilesPerFrame;
+    compiled = 0;
     std::vector<tileIndex> drawn;
     for (const auto& near : order)
-        if (drawTile(*shown[near.second], near.second, s, compiles))
+        if (drawTile(*shown[near.second], near.second, s))
             drawn.push_back(near.second);
     if (s.mode == pieceKind::outline && s.skirts)
         drawStitches(drawn);
-    behind = behind || compiles < std::size_t(compilesPerFrame);
+    behind = behind || compiled > 0;
     keepPiecesWithin(order, drawn);
 }
 
@@ -300,7 +300,7 @@ void endlessView::adoptReady()
 }
 
 // Whether the tile was drawn: not when wholly out of view.
-bool endlessView::drawTile(tileDrawing& t, tileIndex tile, const style& s, std::size_t& compiles)
+bool endlessView::drawTile(tileDrawing& t, tileIndex tile, const style& s)
 {
     const std::array<float, 2> offset = offsetOf(tile);
     const float half = endlessWorld::tileSize / 2;
@@ -311,9 +311,9 @@ bool endlessView::drawTile(tileDrawing& t, tileIndex tile, const style& s, std::
         glTranslatef(offset[0], 0, offset[1]);
         t.drawing.showLod = s.showLod;
         t.drawing.pixelError = s.pixelError;
-        t.drawing.renderer.settings.compileLimit = compiles;
+        t.drawing.renderer.settings.compileLimit = s.compiles - std::min(s.compiles, compiled);
         t.drawing.draw(t.field, t.mode, true, false);
-        compiles -= std::min(compiles, t.drawing.renderer.piecesCompiled());
+        compiled += t.drawing.renderer.piecesCompiled();
         triangles += t.drawing.renderer.trianglesDrawn();
         if (s.skirts) {
             followDrawnBorder(t);
@@ -450,12 +450,12 @@ std::unique_ptr<endlessView::tileDrawing> endlessView::make(const request& r) co
     t->field.storesNormals = false;
     t->drawing.mesh.cacheBudget = pieceBudget;   // the world's budget is kept by keepPiecesWithin
     // No malloc_trim on the drawing thread for a tile: over a heap of many
-    // tiles it stalls a frame for tens of milliseconds. Tiles' large blocks
-    // are mapped on their own (applicationEndless), so their pages go back as freed.
+    // tiles it stalls a frame for tens of milliseconds. Tiles' large arrays
+    // are mapped of their own (mappedAllocator), so their pages go back as freed.
     t->drawing.renderer.settings.releasedBytesPerReturn = 0;
     t->field.decay = world.decay;
     t->field.displacement = world.displacement;
-    t->field.setHeights(r.heights->level, r.heights->heights);
+    t->field.setHeights(r.heights->level, r.heights->heights.data());
     t->drawing.relief = r.look.relief;
     t->drawing.reliefRange = std::make_pair(-world.displacement / 2, world.displacement / 2);
     t->drawing.showLod = r.look.showLod;

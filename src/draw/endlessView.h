@@ -45,11 +45,12 @@ public:
         // (for outlines, the stitches between tiles).
         bool sea = true;
         bool skirts = true;
+        // Pieces the frame may compile into display lists, over all tiles:
+        // the same cap a single landscape's frame has (compileLimit).
+        std::size_t compiles = terrainRenderer::compilesPerFrame;
     };
     // Tiles drawn are those held within this distance (the far plane's).
     static constexpr float drawRadius = 1000;
-    // Pieces compiled into display lists per frame, over all tiles.
-    static const int compilesPerFrame = terrainRenderer::compilesPerFrame;
     // What the tiles' pieces may take together, in bytes as built: their
     // arrays, or the display list compiled from them, which holds as much
     // (a single landscape's mesh keeps 40 MB). Pieces a frame draws stay.
@@ -83,6 +84,8 @@ public:
     const heightField* fieldOf(tileIndex tile) const;
     const terrainDrawing* drawingOf(tileIndex tile) const;
     std::size_t trianglesDrawn() const { return triangles; }
+    // Pieces the last frame compiled into display lists, over all tiles.
+    std::size_t piecesCompiled() const { return compiled; }
     // The bytes the tiles' pieces take, as pieceBudget counts them.
     std::size_t pieceBytes() const;
     // True while something drawn will change with no input: a finer level
@@ -147,6 +150,7 @@ private:
     style lastStyle;
     unsigned styleNumber = 0;
     std::size_t triangles = 0;
+    std::size_t compiled = 0;
     bool behind = false;
     std::size_t lateInView = 0;
     std::vector<tileSeen> seen;
@@ -169,7 +173,7 @@ private:
     bool isLateInView(tileIndex tile, const tileDrawing* drawn, int wantedLevel) const;
     bool mayBeSeen(tileIndex tile) const;
     void adoptReady();
-    bool drawTile(tileDrawing& t, tileIndex tile, const style& s, std::size_t& compiles);
+    bool drawTile(tileDrawing& t, tileIndex tile, const style& s);
     void drawStitches(const std::vector<tileIndex>& drawn);
     tileStitch::borderLine borderLineOf(tileIndex tile, int side) const;
     void followDrawnBorder(tileDrawing& t);

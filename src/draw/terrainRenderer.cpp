@@ -442,9 +442,9 @@ void terrainRenderer::buildTogether(const scene& s, const terrainLod& lod,
 void terrainRenderer::release(meshPiece& piece)
 {
     released += piece.bytes();
-    std::vector<meshVertex>().swap(piece.vertices);
-    std::vector<std::uint32_t>().swap(piece.triangles);
-    std::vector<std::uint32_t>().swap(piece.lines);
+    decltype(piece.vertices)().swap(piece.vertices);
+    decltype(piece.triangles)().swap(piece.triangles);
+    decltype(piece.lines)().swap(piece.lines);
 }
 
 // At about 2 ms a time, only once a few megabytes are free: at most a few

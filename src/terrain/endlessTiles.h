@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "endlessWorld.h"
+#include "mappedAllocator.h"
 
 // How far things reach, in world units from the point followed (to a
 // tile's nearest point): within fullRadius a tile is grown to the world's
@@ -43,7 +44,7 @@ public:
     struct tileHeights {
         tileIndex tile;
         int level;
-        std::vector<float> heights;
+        mappedVector<float> heights;
         int points() const { return (1 << level) + 1; }
     };
 

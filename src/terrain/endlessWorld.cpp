@@ -106,7 +106,7 @@ void endlessGrowth::growNextLevel()
     const int level = current + 1;
     const std::int64_t before[2] = {origin[0], origin[1]};
     const int sideBefore = side;
-    std::vector<float> older;
+    mappedVector<float> older;
     older.swap(grid);
     origin[0] = lowAt(level, 0) - margin;
     origin[1] = lowAt(level, 1) - margin;
@@ -161,13 +161,13 @@ void endlessGrowth::growDiamonds(int level)
     }
 }
 
-std::vector<float> endlessGrowth::heights() const
+mappedVector<float> endlessGrowth::heights() const
 {
     assert(current >= 0 && alignedAt(current));
     const int n = (cells >> (finestLevel - current)) + 1;
     const std::size_t startI = std::size_t(lowAt(current, 0) - origin[0]);
     const std::size_t startJ = std::size_t(lowAt(current, 1) - origin[1]);
-    std::vector<float> h(std::size_t(n) * std::size_t(n));
+    mappedVector<float> h(std::size_t(n) * std::size_t(n));
     for (int i = 0; i < n; i++)
         for (int j = 0; j < n; j++)
             h[std::size_t(i) * n + j] = grid[(startI + i) * side + startJ + j];

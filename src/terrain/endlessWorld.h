@@ -31,6 +31,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "mappedAllocator.h"
+
 // What a world is: its seed and the parameters that shape it.
 struct endlessWorld {
     std::uint32_t seed = 0;
@@ -65,7 +67,7 @@ public:
     bool alignedAt(int k) const;
     // The square's points at the level grown, which it must be aligned at:
     // (n)^2 heights, [i * n + j], n = cells / 2^(finest - level()) + 1.
-    std::vector<float> heights() const;
+    mappedVector<float> heights() const;
     // The height at the level grown of its lattice point (i, j), which must lie
     // within the square and its margin of two points.
     float height(std::int64_t i, std::int64_t j) const;
@@ -80,7 +82,7 @@ private:
     // The level grown: points (origin[0] + x, origin[1] + y) at [x * side + y].
     std::int64_t origin[2] = {0, 0};
     int side = 0;
-    std::vector<float> grid;
+    mappedVector<float> grid;
 
     // The square's first and last point at level k, per axis.
     std::int64_t lowAt(int k, int axis) const;

@@ -49,7 +49,8 @@ heightField::snapshot heightField::endlessSquareAt(double x, double z) const
                    endlessOriginFor(currentDepth, x, z)};
     endlessGrowth square(*world(), currentDepth, taken.endlessOrigin[0], taken.endlessOrigin[1], cells());
     square.growTo(currentDepth);
-    taken.heights = square.heights();
+    const mappedVector<float> heights = square.heights();
+    taken.heights.assign(heights.begin(), heights.end());
     return taken;
 }
 
@@ -238,7 +239,7 @@ void heightField::growEndlessSquare()
     nextInteger();
     endlessGrowth square(*world(), currentDepth, endlessOrigin[0], endlessOrigin[1], cells());
     square.growTo(currentDepth);
-    const std::vector<float> heights = square.heights();
+    const mappedVector<float> heights = square.heights();
     for (std::size_t k = 0; k < heights.size(); k++)
         vertices.data()[k].y = heights[k];
 }
@@ -459,7 +460,7 @@ float heightField::highest() const
         ->y;
 }
 
-void heightField::setHeights(int depth, const std::vector<float>& heights)
+void heightField::setHeights(int depth, const float* heights)
 {
     setDepth(depth);
     resetGrid();

@@ -180,7 +180,9 @@ public:
     // A landscape from elsewhere (a heightmap file): the grid of the depth with
     // heights[i * points() + j], and its normals. Nothing is left to replay, so
     // reshape() then grows a new landscape.
-    void setHeights(int depth, const std::vector<float>& heights);
+    void setHeights(int depth, const std::vector<float>& heights) { setHeights(depth, heights.data()); }
+    // The same from the (2^depth + 1)^2 heights at `heights` (an endless tile's).
+    void setHeights(int depth, const float* heights);
 
     // One more erosion pass on the landscape shown, or one fewer: the heights
     // become exactly those of the landscape grown with that many passes. False

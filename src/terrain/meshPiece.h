@@ -5,7 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+
+#include "mappedAllocator.h"
 
 struct meshVertex {
     float position[3];
@@ -14,9 +15,11 @@ struct meshVertex {
 };
 
 struct meshPiece {
-    std::vector<meshVertex> vertices;
-    std::vector<std::uint32_t> triangles;   // indexed pieces; empty for whole flat ones
-    std::vector<std::uint32_t> lines;       // outline pieces
+    // Mapped of their own when large: pieces are built and freed by the
+    // hundred as the view moves.
+    mappedVector<meshVertex> vertices;
+    mappedVector<std::uint32_t> triangles;   // indexed pieces; empty for whole flat ones
+    mappedVector<std::uint32_t> lines;       // outline pieces
     bool flatShaded = false;                // the last vertex of each primitive counts
     std::size_t surfaceTriangles = 0;       // the land's triangles, an outline piece's too
     std::size_t allTriangles = 0;           // those drawn as triangles: 0 for outline pieces

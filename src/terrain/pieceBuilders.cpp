@@ -12,7 +12,7 @@ const std::uint8_t* triangleColour(const vertexVector& a, const vertexVector& b,
     return a.y == 0 && b.y == 0 && c.y == 0 ? seaBlue : landGreen;
 }
 
-void pushVertex(std::vector<meshVertex>& to, const float* position, const float* normal,
+void pushVertex(mappedVector<meshVertex>& to, const float* position, const float* normal,
                 const std::uint8_t* colour, float drop)
 {
     meshVertex v;
@@ -24,7 +24,7 @@ void pushVertex(std::vector<meshVertex>& to, const float* position, const float*
     to.push_back(v);
 }
 
-void pushVertex(std::vector<meshVertex>& to, const vertexVector& p, const vertexVector& n,
+void pushVertex(mappedVector<meshVertex>& to, const vertexVector& p, const vertexVector& n,
                 const std::uint8_t* colour, float drop)
 {
     const float position[3] = {p.x, p.y, p.z}, normal[3] = {n.x, n.y, n.z};
@@ -194,7 +194,7 @@ void smoothTriangles(int n, meshPiece& out)
 }
 }
 
-void buildSmoothPiece(const std::vector<patchSample>& lattice, int side, const pieceRegion& r,
+void buildSmoothPiece(const mappedVector<patchSample>& lattice, int side, const pieceRegion& r,
                       meshPiece& out)
 {
     const int n = r.cells();

@@ -18,9 +18,9 @@ extern const std::uint8_t landGreen[4];
 // Blue only where all three heights are exactly sea level.
 const std::uint8_t* triangleColour(const vertexVector& a, const vertexVector& b, const vertexVector& c);
 // Appends a vertex, drop below the position given.
-void pushVertex(std::vector<meshVertex>& to, const float* position, const float* normal,
+void pushVertex(mappedVector<meshVertex>& to, const float* position, const float* normal,
                 const std::uint8_t* colour, float drop = 0);
-void pushVertex(std::vector<meshVertex>& to, const vertexVector& p, const vertexVector& n,
+void pushVertex(mappedVector<meshVertex>& to, const vertexVector& p, const vertexVector& n,
                 const std::uint8_t* colour, float drop = 0);
 
 // The whole landscape's flat triangles, with the stored normals.
@@ -34,7 +34,7 @@ void buildPaintedPiece(const heightField& field, const pieceRegion& region, mesh
 // The flat-shaded piece's vertices with line indices, every edge once.
 void buildOutlinePiece(const heightField& field, const pieceRegion& region, meshPiece& out);
 // Smooth triangles over lattice samples (side per row), with the same region meaning.
-void buildSmoothPiece(const std::vector<patchSample>& lattice, int side, const pieceRegion& region,
+void buildSmoothPiece(const mappedVector<patchSample>& lattice, int side, const pieceRegion& region,
                       meshPiece& out);
 // The same piece once only the surface's tile edges are kept: the tiles it
 // covers are evaluated for it. Level-of-detail depths only.

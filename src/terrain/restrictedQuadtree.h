@@ -28,6 +28,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "mappedAllocator.h"
+
 class restrictedQuadtree {
 public:
     // A square drawn whole: its two triangles, and the midpoints of the
@@ -133,12 +135,12 @@ private:
     }
     int cellCount = 0;
     // levels[k]: the squares of size 2^(k+1), in rows of constant i.
-    std::vector<std::vector<float>> levels;
+    std::vector<mappedVector<float>> levels;
     // Per square of levels[k], its raised error with each set of midpoints
     // of each triangle (triangle 0's sets, then triangle 1's: none, the
     // first leg's, the second's, both), each as a share of the raised error
     // in 255ths, rounded up.
-    std::vector<std::vector<std::array<std::uint8_t, 8>>> shares;
+    std::vector<mappedVector<std::array<std::uint8_t, 8>>> shares;
     int levelOf(int size) const;
 
     struct cornerPoint {

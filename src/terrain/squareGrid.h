@@ -1,10 +1,12 @@
-// squareGrid: a side x side array of T on the heap, indexed grid[i][j] with
-// j varying fastest, so a whole grid is one contiguous block.
+// squareGrid: a side x side array of T, indexed grid[i][j] with j varying
+// fastest, so a whole grid is one contiguous block (mapped of its own when
+// large, mappedAllocator).
 #ifndef SQUAREGRID_H
 #define SQUAREGRID_H
 
 #include <cstddef>
-#include <vector>
+
+#include "mappedAllocator.h"
 
 template <class T>
 class squareGrid {
@@ -14,7 +16,7 @@ public:
     void resize(int newSide)
     {
         n = newSide;
-        std::vector<T>(std::size_t(n) * std::size_t(n), T()).swap(elements);
+        mappedVector<T>(std::size_t(n) * std::size_t(n), T()).swap(elements);
     }
 
     int side() const { return n; }
@@ -26,7 +28,7 @@ public:
 
 private:
     int n = 0;
-    std::vector<T> elements;
+    mappedVector<T> elements;
 };
 
 #endif

@@ -4,7 +4,7 @@
 
 #include "parallelRows.h"
 
-void surfaceSamples::evaluate(const heightField& field, std::vector<patchSample>& lattice, int& side)
+void surfaceSamples::evaluate(const heightField& field, mappedVector<patchSample>& lattice, int& side)
 {
     const int n = field.points();
     const vertexVector* grid = field.vertices[0];
@@ -57,7 +57,7 @@ void surfaceSamples::keepTileEdgesOnly()
             edgeRows[t * n + a] = lattice[t * tileCells * n + a];
             edgeColumns[t * n + a] = lattice[a * n + t * tileCells];
         }
-    std::vector<patchSample>().swap(lattice);   // = {} would keep its memory
+    mappedVector<patchSample>().swap(lattice);   // = {} would keep its memory
 }
 
 const patchSample& surfaceSamples::sample(int a, int b) const

@@ -9,6 +9,7 @@
 
 #include "bezierPatch.h"
 #include "heightField.h"
+#include "mappedAllocator.h"
 
 class surfaceSamples {
 public:
@@ -19,13 +20,13 @@ public:
 
     // The evaluated surface: side^2 samples, [a * side + b], until
     // keepTileEdgesOnly() (then empty, side kept).
-    std::vector<patchSample> lattice;
+    mappedVector<patchSample> lattice;
     int side = 0;
 
     // Samples the field's Bezier surface: one patch through all points at
     // depth <= singlePatchDepth on a 31 x 31 lattice, else one patch per
     // tileCells x tileCells block sampled at every grid point.
-    static void evaluate(const heightField& field, std::vector<patchSample>& lattice, int& side);
+    static void evaluate(const heightField& field, mappedVector<patchSample>& lattice, int& side);
     void evaluate(const heightField& field) { evaluate(field, lattice, side); }
     // Tile (ti, tj)'s samples a < rows, b < columns, as evaluate writes them.
     static void evaluateTile(const heightField& field, int ti, int tj, patchSample* out,
@@ -44,7 +45,7 @@ public:
 
 private:
     // After keepTileEdgesOnly(): lattice rows and columns t * tileCells, [t * side + along].
-    std::vector<patchSample> edgeRows, edgeColumns;
+    mappedVector<patchSample> edgeRows, edgeColumns;
 };
 
 #endif

@@ -24,7 +24,7 @@ struct tileSkirt {
     // points, then the same two `depth` lower, in reverse order. Each
     // vertex carries its border point's normal and colour (look's colour
     // of the point, or the plain land's green without a look).
-    std::vector<meshVertex> quads;
+    mappedVector<meshVertex> quads;
 
     // Under the grid heights (flat pieces and outlines); the look's normals
     // when there is one.

@@ -282,7 +282,8 @@ TEST_F(ParameterKeys, generatorKeySwitchesAndGrowsANewLandscape)
     ASSERT_TRUE(app.fractal.land().world());
     endlessGrowth tile(*app.fractal.land().world(), 4, 0, 0, 16);
     tile.growTo(4);
-    EXPECT_EQ(heights(), tile.heights()) << "tile (0, 0) of the world drawn";
+    const mappedVector<float> tileHeights = tile.heights();
+    EXPECT_EQ(heights(), std::vector<float>(tileHeights.begin(), tileHeights.end())) << "tile (0, 0) of the world drawn";
     const std::vector<float> world = heights();
     press(SDLK_PERIOD);
     EXPECT_NE(heights(), world);

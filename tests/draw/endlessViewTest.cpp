@@ -9,6 +9,7 @@
 #include <GL/glu.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <string>
@@ -442,6 +443,75 @@ TEST_F(endlessViewTest, aFrameIsLateUntilItsTilesInViewAreBuiltAsWanted)
     EXPECT_EQ(view.tilesLateInView(), 0u);
     view.freeLists();
 }
+
+// The frame's cap on compiling pieces into display lists holds over all the
+// tiles it draws together, as over one landscape's pieces: a moving frame's
+// (the viewer's 8) compiles at most that many in all, and compiling goes on
+// over the frames after it and over several tiles; a resting frame's (0)
+// none, its picture drawn from the pieces' arrays as the lists compiled
+// later draw it. The lists are counted as GL holds them.
+class compileCaps : public endlessViewTest, public ::testing::WithParamInterface<std::size_t> {
+protected:
+    // Per tile near the origin, the display lists GL holds for its drawing.
+    static std::map<endlessView::tileIndex, std::size_t> listsHeld(const endlessView& view)
+    {
+        std::map<endlessView::tileIndex, std::size_t> held;
+        for (std::int64_t a = -3; a <= 3; a++)
+            for (std::int64_t b = -3; b <= 3; b++)
+                for (GLuint list : view.listNames({a, b}))
+                    held[{a, b}] += glIsList(list) ? 1 : 0;
+        return held;
+    }
+    static std::size_t total(const std::map<endlessView::tileIndex, std::size_t>& held)
+    {
+        std::size_t sum = 0;
+        for (const auto& tile : held)
+            sum += tile.second;
+        return sum;
+    }
+    static depthPicture frame(endlessView& view, const endlessView::style& s)
+    {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        view.draw(s);
+        return depthPicture::read();
+    }
+};
+
+TEST_P(compileCaps, holdOverEveryTileAFrameDraws)
+{
+    const std::size_t cap = GetParam();
+    endlessView view(world(), 7, {0, 0}, 2, nearTiles(150));
+    view.follow(0, 0, 0, 0);
+    lookFrom(0, 60, -120, 0, 0, 0);
+    endlessView::style s;
+    s.compiles = cap;
+    background(view, s);   // the camera the tiles' pieces are built for
+    view.finish();
+    const depthPicture first = frame(view, s);   // each piece's first draw, from its arrays
+    ASSERT_EQ(total(listsHeld(view)), 0u);
+    std::size_t most = 0;
+    for (int n = 1; n <= 6; n++) {
+        const std::size_t before = total(listsHeld(view));
+        const depthPicture later = frame(view, s);
+        const std::size_t compiled = total(listsHeld(view)) - before;
+        EXPECT_LE(compiled, cap) << "frame " << n;
+        EXPECT_EQ(view.piecesCompiled(), compiled) << "frame " << n;
+        most = std::max(most, compiled);
+        EXPECT_EQ(later.rgb, first.rgb) << "frame " << n;
+        EXPECT_EQ(later.depth, first.depth) << "frame " << n;
+    }
+    EXPECT_EQ(most, cap) << "pieces enough wait to fill every frame's cap";
+    const std::map<endlessView::tileIndex, std::size_t> held = listsHeld(view);
+    if (cap > 0) {
+        EXPECT_GT(total(held), cap) << "compiling goes on frame after frame";
+        EXPECT_GT(std::count_if(held.begin(), held.end(), [](const auto& tile) { return tile.second > 0; }), 1)
+            << "over more than one tile";
+    }
+    EXPECT_FALSE(view.catchingUp() && cap == 0) << "a resting frame leaves nothing to draw again";
+    view.freeLists();
+}
+
+INSTANTIATE_TEST_SUITE_P(restingOrMoving, compileCaps, ::testing::Values(std::size_t(0), std::size_t(8)));
 
 // What a frame records draws it again: the pawn moved on, its first frame
 // draws tiles at the levels held before, coarser than now wanted; another

@@ -189,7 +189,7 @@ TEST_F(heightmapFile, anEndlessSquareRecordsItsWorldPositionAndLoadsBackAsThatSq
 
     endlessGrowth square(*land.world(), 6, 160, -83, 64);
     square.growTo(6);
-    const std::vector<float> expected = square.heights();
+    const mappedVector<float> expected = square.heights();
     const heightmap back = load("square.png");
     ASSERT_EQ(back.heights.size(), expected.size());
     const float step = (land.highest() - land.lowest()) / 65535;

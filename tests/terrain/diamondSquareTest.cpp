@@ -231,7 +231,8 @@ TEST(endlessGenerator, holdsTheSquareOfTheWorldItsTwoIntegersSeed)
     EXPECT_EQ(land.world()->displacement, 150.0f);
     endlessGrowth tile(*land.world(), 5, 0, 0, 32);
     tile.growTo(5);
-    EXPECT_EQ(heightsOf(land), tile.heights());
+    const mappedVector<float> grown = tile.heights();
+    EXPECT_EQ(heightsOf(land), std::vector<float>(grown.begin(), grown.end()));
     EXPECT_EQ(land.vertices[32][0].x, 50.0f);
 
     heightField east = diamondSquare(5, countingThousands, 0.6f, 150.0f, heightField::endless);

@@ -21,7 +21,7 @@ endlessWorld worldOf(std::uint32_t seed)
     return w;
 }
 
-std::vector<float> grownAlone(const endlessWorld& w, int depth, endlessTiles::tileIndex tile)
+mappedVector<float> grownAlone(const endlessWorld& w, int depth, endlessTiles::tileIndex tile)
 {
     const std::int64_t cells = std::int64_t(1) << depth;
     endlessGrowth g(w, depth, tile.first * cells, tile.second * cells, int(cells));
@@ -30,11 +30,11 @@ std::vector<float> grownAlone(const endlessWorld& w, int depth, endlessTiles::ti
 }
 
 // The tile grown alone at the depth, read at the spacing of the level.
-std::vector<float> aloneAtLevel(const endlessWorld& w, int depth, endlessTiles::tileIndex tile, int level)
+mappedVector<float> aloneAtLevel(const endlessWorld& w, int depth, endlessTiles::tileIndex tile, int level)
 {
-    const std::vector<float> full = grownAlone(w, depth, tile);
+    const mappedVector<float> full = grownAlone(w, depth, tile);
     const int fullSide = (1 << depth) + 1, n = (1 << level) + 1, stride = 1 << (depth - level);
-    std::vector<float> h;
+    mappedVector<float> h;
     for (int i = 0; i < n; i++)
         for (int j = 0; j < n; j++)
             h.push_back(full[std::size_t(i) * stride * fullSide + std::size_t(j) * stride]);
@@ -175,8 +175,8 @@ TEST(endlessTiles, aLongWalkStaysBoundedAndComesBackToTheSameLand)
     endlessTiles tiles(w, depth, 2, smallReach());
     tiles.follow(0, 0, 0, 0);
     tiles.finish();
-    const std::vector<float> start = tiles.ready({0, 0})->heights;
-    const std::vector<float> beside = tiles.ready({0, 1})->heights;
+    const mappedVector<float> start = tiles.ready({0, 0})->heights;
+    const mappedVector<float> beside = tiles.ready({0, 1})->heights;
     std::size_t most = 0;
     const float speed = 50, frame = 0.5f;   // units a second, seconds a step
     for (float x = 0; x <= 6000; x += speed * frame) {

@@ -28,7 +28,8 @@ std::vector<float> tileAt(const endlessWorld& w, int depth, std::int64_t a, std:
     const std::int64_t cells = std::int64_t(1) << depth;
     endlessGrowth g(w, depth, a * cells, b * cells, int(cells));
     g.growTo(depth);
-    return g.heights();
+    const mappedVector<float> heights = g.heights();
+    return std::vector<float>(heights.begin(), heights.end());
 }
 
 // The definition read literally: a point's height from the points it is the
@@ -121,7 +122,7 @@ TEST_P(endlessSquares, matchTheDefinitionBitForBit)
     const endlessWorld w = worldOf(1234567, 0.65f, 230);
     endlessGrowth g(w, c.depth, c.i0, c.j0, c.cells);
     g.growTo(c.depth);
-    const std::vector<float> grown = g.heights();
+    const mappedVector<float> grown = g.heights();
     definition reference(w, c.depth);
     const int n = c.cells + 1;
     for (int i = 0; i < n; i++)
@@ -173,7 +174,7 @@ TEST(endlessWorld, aTileAtLevelKIsTheFullTilesPointsAtItsSpacing)
             ASSERT_TRUE(g.alignedAt(k));
             g.growTo(k);
             ASSERT_EQ(g.level(), k);
-            const std::vector<float> coarse = g.heights();
+            const mappedVector<float> coarse = g.heights();
             const int n = (1 << k) + 1, stride = 1 << (depth - k);
             ASSERT_EQ(coarse.size(), std::size_t(n) * n);
             for (int i = 0; i < n; i++)

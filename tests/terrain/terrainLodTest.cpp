@@ -493,7 +493,7 @@ TEST(terrainLod, adaptiveChoiceComesNearTheBestQuadtreesTriangles)
     const double high[3] = {-80, 110, -80}, low[3] = {-62, 30, -62}, centre[3] = {0, 0, 0}, ahead[3] = {0, 15, 0};
     for (heightField::generatorKind g : {heightField::midpoint, heightField::diamondSquare}) {
         const heightField land = grownAt(8, g);
-        std::vector<patchSample> samples;
+        mappedVector<patchSample> samples;
         int side = 0;
         surfaceSamples::evaluate(land, samples, side);
         struct surface {

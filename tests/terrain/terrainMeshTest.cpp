@@ -48,8 +48,8 @@ heightField bumpyField(int depth)
 }
 
 // The same positions and normals, vertex by vertex.
-::testing::AssertionResult sameVertices(const std::vector<meshVertex>& got,
-                                        const std::vector<meshVertex>& want)
+::testing::AssertionResult sameVertices(const mappedVector<meshVertex>& got,
+                                        const mappedVector<meshVertex>& want)
 {
     if (got.size() != want.size())
         return ::testing::AssertionFailure() << got.size() << " vertices, not " << want.size();
@@ -332,7 +332,7 @@ TEST(terrainMesh, skirtsAreShadedAsTheirPieces)
 // The smooth piece's indexed triangles are the evaluator mesh strips' triangles, in order.
 TEST(terrainMesh, smoothPieceIndexesTheLatticeAsTheMeshStripsDo)
 {
-    std::vector<patchSample> lattice(9);
+    mappedVector<patchSample> lattice(9);
     for (int a = 0; a < 3; a++)
         for (int b = 0; b < 3; b++)
             lattice[std::size_t(a * 3 + b)].position[0] = float(10 * a + b);
@@ -355,7 +355,7 @@ TEST(terrainMesh, smoothPieceIndexesTheLatticeAsTheMeshStripsDo)
 TEST(terrainMesh, tiledSurfaceTakesEachSharedSampleFromTheTileItStarts)
 {
     const heightField field = bumpyField(8);
-    std::vector<patchSample> lattice;
+    mappedVector<patchSample> lattice;
     int side = 0;
     surfaceSamples::evaluate(field, lattice, side);
     ASSERT_EQ(side, 257);
