@@ -148,6 +148,11 @@ std::size_t terrainMesh::buildAdaptivePieces(const heightField& field, const std
             if (use)
                 use(used);
     };
+    // A view whose pieces are all built, as at rest, wakes no helper.
+    if (missing.empty()) {
+        useUpTo(regions.size());
+        return 0;
+    }
     crew.runInOrder(
         int(missing.size()),
         [&](int n) { built[std::size_t(n)] = buildAdaptivePiece(field, regions[missing[std::size_t(n)]], tree, levels); },
