@@ -5,6 +5,8 @@
 #include "terrainRenderer.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <utility>
 
 #include <GL/gl.h>
 #ifdef __GLIBC__
@@ -210,28 +212,16 @@ void terrainRenderer::drawWhole(terrainMesh& mesh, pieceKind kind)
 
 void terrainRenderer::drawPieces(const scene& s, pieceKind kind)
 {
-    const bool outline = kind == pieceKind::outline;
     const terrainLod& lod = kind == pieceKind::smooth ? s.smoothLod : s.flatLod;
     const lodCamera camera = currentCamera();
     seenFrom = camera;
-    std::vector<terrainLod::choice> chosen = choose(s, lod, camera);
-    if (settings.skipHidden) {
-        const std::size_t all = chosen.size();
-        chosen = lod.withoutHidden(camera, chosen, {!outline, s.sea});
-        stats.hidden = all - chosen.size();
-    }
+    const rememberedChoice::pieces& p = piecesInView(s, lod, kind, camera);
+    const std::vector<terrainLod::choice>& chosen = p.chosen;
+    stats.hidden = p.hidden;
+    stats.fogless = p.fogless;
     buildTogether(s, lod, chosen, kind);
     const std::vector<int> sides = skirtsOf(s, lod, chosen, kind);
-    // Linear fog changes nothing nearer than where it starts: pieces wholly
-    // that near go first, without it, sparing GL its work on every pixel.
-    const double fogFree = settings.skipFogWhereNone ? fogFreeDistance() : 0;
-    auto inFog = chosen.begin();
-    if (fogFree > 0)
-        inFog = std::stable_partition(chosen.begin(), chosen.end(), [&](const terrainLod::choice& c) {
-            const terrainLod::square& square = lod.squares()[std::size_t(c.square)];
-            return terrainLod::farthestDistance(camera, square.box) < fogFree;
-        });
-    stats.fogless = std::size_t(inFog - chosen.begin());
+    const auto inFog = chosen.begin() + std::ptrdiff_t(p.fogless);
     // Shared-vertex flat pieces take each triangle's normal and colour from its
     // last vertex; shading and fog come back with their groups.
     glPushAttrib(GL_LIGHTING_BIT | GL_FOG_BIT);
@@ -247,6 +237,38 @@ void terrainRenderer::drawPieces(const scene& s, pieceKind kind)
     for (auto c = inFog; c != chosen.end(); ++c)
         drawChosen(s, lod, *c, kind);
     glPopAttrib();
+}
+
+// The pieces to draw from camera, those without fog first: the last frame's
+// when nothing they depend on has changed (a view at rest), else chosen
+// afresh, hidden land left out.
+const rememberedChoice::pieces& terrainRenderer::piecesInView(const scene& s, const terrainLod& lod,
+                                                              pieceKind kind, const lodCamera& camera)
+{
+    const bool outline = kind == pieceKind::outline;
+    // Linear fog changes nothing nearer than where it starts: pieces wholly
+    // that near go first, without it, sparing GL its work on every pixel.
+    const double fogFree = settings.skipFogWhereNone ? fogFreeDistance() : 0;
+    const rememberedChoice::view seen{camera, s.pixelError, kind, s.sea, settings.uniformLevels,
+                                      settings.skipHidden, fogFree};
+    if (const rememberedChoice::pieces* kept = lastChoice.find(lod, seen))
+        return *kept;
+    rememberedChoice::pieces p;
+    p.chosen = choose(s, lod, camera);
+    if (settings.skipHidden) {
+        const std::size_t all = p.chosen.size();
+        p.chosen = lod.withoutHidden(camera, p.chosen, {!outline, s.sea});
+        p.hidden = all - p.chosen.size();
+    }
+    auto inFog = p.chosen.begin();
+    if (fogFree > 0)
+        inFog = std::stable_partition(p.chosen.begin(), p.chosen.end(), [&](const terrainLod::choice& c) {
+            const terrainLod::square& square = lod.squares()[std::size_t(c.square)];
+            return terrainLod::farthestDistance(camera, square.box) < fogFree;
+        });
+    p.fogless = std::size_t(inFog - p.chosen.begin());
+    lastChoice.keep(lod, seen, std::move(p));
+    return *lastChoice.find(lod, seen);
 }
 
 // GL queues what it is sent until the swap, unless flushed: handed over every
@@ -372,6 +394,7 @@ void terrainRenderer::buildPieces(const scene& s, const lodCamera& camera)
     if (!s.mesh.usesLod())
         return;
     const terrainLod& lod = s.mode == pieceKind::smooth ? s.smoothLod : s.flatLod;
+    lastChoice.forget();   // choose overwrites the levels the kept pieces were chosen under
     for (const terrainLod::choice& c : choose(s, lod, camera))
         pieceOf(s, lod, c, s.mode);
 }

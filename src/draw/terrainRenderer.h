@@ -18,6 +18,7 @@
 
 #include "heightField.h"
 #include "pieceRegion.h"
+#include "rememberedChoice.h"
 #include "terrainLod.h"
 #include "terrainMesh.h"
 #include "workCrew.h"
@@ -156,6 +157,7 @@ private:
     std::unordered_map<std::uint64_t, pieceLists> kept;
     meshPiece skirts;   // the frame's skirts, kept for its arrays' room
     blockLevels levels;   // the frame's adaptive levels, kept for their room
+    rememberedChoice lastChoice;   // the last frame's pieces, under those levels
 
     static void drawSea(float x = 0, float z = 0, float half = 50);
     static void drawReliefSea(float x = 0, float z = 0, float half = 50);
@@ -163,6 +165,8 @@ private:
     void drawLand(const scene& s, pieceKind kind);
     void drawWhole(terrainMesh& mesh, pieceKind kind);
     void drawPieces(const scene& s, pieceKind kind);
+    const rememberedChoice::pieces& piecesInView(const scene& s, const terrainLod& lod, pieceKind kind,
+                                                 const lodCamera& camera);
     void drawChosen(const scene& s, const terrainLod& lod, const terrainLod::choice& c, pieceKind kind);
     meshPiece& pieceOf(const scene& s, const terrainLod& lod, const terrainLod::choice& c, pieceKind kind);
     void buildTogether(const scene& s, const terrainLod& lod, const std::vector<terrainLod::choice>& chosen,

@@ -141,6 +141,9 @@ std::size_t terrainMesh::buildAdaptivePieces(const heightField& field, const std
     for (const pieceRegion& region : regions)
         if (!cache.find(region))
             missing.push_back(&region);
+    // A view whose pieces are all built, as at rest, wakes no helper.
+    if (missing.empty())
+        return 0;
     std::vector<meshPiece> built(missing.size());
     crew.run(int(missing.size()),
              [&](int n) { built[std::size_t(n)] = buildAdaptivePiece(field, *missing[std::size_t(n)], tree, levels); });
