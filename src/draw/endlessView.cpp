@@ -137,6 +137,7 @@ void endlessView::freeLists()
 // long for a core. What it cannot take now it takes at a later frame.
 void endlessView::draw(const style& s)
 {
+    missedLock = false;
     noteStyle(s);
     followAgain(false);
     seeTiles();
@@ -166,6 +167,8 @@ void endlessView::draw(const style& s)
     behind = behind || compiled > 0;
     keepPiecesWithin(order, drawn);
     handOverRetired(false);
+    // What a lock kept from this frame, a later one does: the loop must not rest meanwhile.
+    behind = behind || missedLock || followPending || !retiring.empty();
 }
 
 // Another mode or look: every tile is built again in it, drawn meanwhile
@@ -191,8 +194,10 @@ void endlessView::noteStyle(const style& s)
 // machine: a worker holding the set may wait that long for a core.
 void endlessView::seeTiles()
 {
-    if (!grown.tryHeldTiles(held) && !tilesSeenOnce)
+    const bool fresh = grown.tryHeldTiles(held);
+    if (!fresh && !tilesSeenOnce)
         held = grown.heldTiles();
+    missedLock = missedLock || (!fresh && tilesSeenOnce);
     tilesSeenOnce = true;
 }
 
@@ -290,8 +295,10 @@ void endlessView::ask(bool wait)
             const int order = drawn == shown.end() ? 0 : drawn->second->level > heights->level ? 1 : 2;
             wanted.push_back({{order, !mayBeSeen(tile), distance}, std::move(r)});
         }
-    if (!asking)
+    if (!asking) {
+        missedLock = missedLock || behind;
         return;
+    }
     std::sort(wanted.begin(), wanted.end(), [](const auto& p, const auto& q) { return p.first < q.first; });
     requests.clear();
     for (auto& w : wanted)
@@ -336,8 +343,10 @@ void endlessView::adoptReady(bool wait)
     std::vector<std::pair<tileIndex, std::unique_ptr<tileDrawing>>> taken;
     {
         std::unique_lock<std::mutex> hold(lock, std::defer_lock);
-        if (!lockFor(hold, wait))
+        if (!lockFor(hold, wait)) {
+            missedLock = true;
             return;
+        }
         taken.swap(ready);
         for (const auto& entry : taken)
             building.erase(entry.first);
