@@ -21,7 +21,7 @@ The tiles grown per level, their growth time, and the tiles dropped are
 the notes the viewer writes at the log's end when it exits.
 
     endless_view_walk.py --binary build-bench/fractal-terrain [--depths 8 10] [--seconds 120]
-                         [--replay build-bench/bench/endless-replay [--every N]]
+                         [--replay build-bench/bench/endless-replay [--every N] [--draw-all]]
 
 A figure, not a test: nothing here passes or fails.
 """
@@ -72,7 +72,7 @@ def minorFaults(pid, thread=None):
         return int(stat.read().rsplit(")", 1)[1].split()[7])
 
 
-def walkOnce(server, depth, seconds, replay=None, every=1):
+def walkOnce(server, depth, seconds, replay=None, every=1, drawAll=False):
     folder = tempfile.TemporaryDirectory()
     path = os.path.join(folder.name, "frames.txt")
     views = os.path.join(folder.name, "views.txt")
@@ -112,7 +112,7 @@ def walkOnce(server, depth, seconds, replay=None, every=1):
     gaps = [(b[0] - a[0]) * 1000 for a, b in zip(walking, walking[1:])]
     early = max((kb for t, kb in memory if t <= 15), default=0)
     peak = max((kb for _, kb in memory), default=0)
-    within = replayWalk(server, replay, views, started, released, every) if replay else None
+    within = replayWalk(server, replay, views, started, released, every, drawAll) if replay else None
     return {
         "within": within,
         "frames": len(walking), "p50": percentile(gaps, 0.5), "p95": percentile(gaps, 0.95),
@@ -125,10 +125,11 @@ def walkOnce(server, depth, seconds, replay=None, every=1):
     }
 
 
-def replayWalk(server, replay, views, started, released, every):
+def replayWalk(server, replay, views, started, released, every, drawAll):
     """endless-replay's line for the walk's frames, on the same display."""
     env = dict(os.environ, DISPLAY=server.display)
-    result = subprocess.run([replay, views, "--from", repr(started), "--to", repr(released), "--every", str(every)],
+    result = subprocess.run([replay, views, "--from", repr(started), "--to", repr(released), "--every", str(every)]
+                            + (["--draw-all"] if drawAll else []),
                             env=env, stdout=subprocess.PIPE, universal_newlines=True, check=True)
     return result.stdout.strip()
 
@@ -140,6 +141,7 @@ def main():
     parser.add_argument("--seconds", type=float, default=120.0)
     parser.add_argument("--replay", help="endless-replay, to count the frames within the bound")
     parser.add_argument("--every", type=int, default=1, help="replay every Nth frame")
+    parser.add_argument("--draw-all", action="store_true", help="replay the frames drawn as wanted too")
     args = parser.parse_args()
     harness.BINARY = os.path.abspath(args.binary)
     print("depth  frames  p50 ms  p95 ms  p99 ms  longest ms  longest/2xmedian  triangles  "
@@ -148,7 +150,7 @@ def main():
     for depth in args.depths:
         server = harness.XServer()
         try:
-            r = walkOnce(server, depth, args.seconds, args.replay, args.every)
+            r = walkOnce(server, depth, args.seconds, args.replay, args.every, args.draw_all)
         finally:
             server.stop()
         print("%5d  %6d  %6.1f  %6.1f  %6.1f  %10.1f  %16.2f  %9d  %12.0f  %11.0f  %5.2f  %15.1f %%  %11.0f  %d (%d)" % (

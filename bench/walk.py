@@ -35,6 +35,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import harness  # noqa: E402
 
 QUIET = 1.0        # seconds without a frame: the viewer sleeps, the picture is at rest
+IDLE_CPU = 0.05    # the share of one processor a sleeping viewer stays under
 GIVE_UP = 120.0    # seconds to wait for a picture at rest before calling the run lost
 LOW_VIEW_SHARE = 0.1   # the low viewpoint's resting frame draws at least this share of the start-up view's triangles
 TRIES = 3          # walks started for one row when the low viewpoint came out wrong
@@ -84,8 +85,8 @@ WALK = [
 class FrameLog:
     """The viewer's --frame-log, read as it grows."""
 
-    def __init__(self, path):
-        self.path, self.frames, self.notes = path, [], []
+    def __init__(self, path, pid):
+        self.path, self.pid, self.frames, self.notes = path, pid, [], []
 
     def read(self):
         with open(self.path) as log:
@@ -95,14 +96,31 @@ class FrameLog:
         self.notes = [line[2:] for line in lines[:-1] if line.startswith("#")]
         return self.frames
 
+    def cpuSeconds(self):
+        """The viewer's processor time so far (user and system, every thread)."""
+        with open("/proc/%d/stat" % self.pid) as stat:
+            fields = stat.read().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
     def waitForRest(self):
-        """The frames once none has come for QUIET seconds; None when that never happens."""
+        """The frames once none has come for QUIET seconds, the last drawn
+        at rest, and the viewer has used almost no processor time meanwhile
+        (no frame still being drawn, nothing built beside the view); None
+        when that never happens. A frame longer than QUIET writes its line
+        only at its end: without the processor time, a slow resting frame
+        passed for the viewer asleep and was left out."""
+        cpu = [(time.monotonic(), self.cpuSeconds())]
+
         def quiet():
+            now = time.monotonic()
+            cpu.append((now, self.cpuSeconds()))
+            while len(cpu) > 2 and cpu[1][0] <= now - QUIET:
+                cpu.pop(0)
             frames = self.read()
-            if not frames:
+            if not frames or frames[-1][4] != 0 or cpu[0][0] > now - QUIET:
                 return False
             last = frames[-1]
-            return time.monotonic() - (last[0] + last[1] / 1000) > QUIET
+            return now - (last[0] + last[1] / 1000) > QUIET and cpu[-1][1] - cpu[0][1] < IDLE_CPU * QUIET
         return self.read() if harness.pollUntil(quiet, GIVE_UP, interval=0.1) else None
 
 
@@ -142,7 +160,7 @@ def walkOnce(server, depth, generator, mode, view, scale, budget, keep=None):
         args += ["--frame-budget", budget]
     viewer = harness.Viewer(server, args)
     xtest = server.xtest()
-    log = FrameLog(path)
+    log = FrameLog(path, viewer.process.pid)
     try:
         # From depth 9 the first landscape is grown beside the view, whose
         # frames stop meanwhile: a rest before its line is not its picture.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <tuple>
 
 
 #include "backgroundPriority.h"
@@ -43,6 +44,8 @@ vertexVector borderNormal(const endlessGrowth& grown, std::int64_t i, std::int64
 endlessView::endlessView(const endlessWorld& w, int d, std::array<double, 2> c, int threads, tileReach reach)
     : world(w), depth(d), centre(c), grown(w, d, threads, reach), pawnX(c[0]), pawnZ(c[1])
 {
+    for (float range : world.ranges(depth))
+        highest += range / 2;
     for (int b = 0; b < std::max(1, threads); b++)
         builders.emplace_back([this] { build(); });
 }
@@ -64,11 +67,24 @@ bool endlessView::shows(const endlessWorld& w, int d, std::array<double, 2> c) c
            c == centre;
 }
 
+// The set is told at once unless a worker holds it: then by the first
+// frame that finds it free, or finish().
 void endlessView::follow(double x, double z, float vx, float vz)
 {
     pawnX = x;
     pawnZ = z;
-    grown.follow(float(x), float(z), vx, vz);
+    pawnVelocity = {vx, vz};
+    followPending = true;
+    followAgain(false);
+}
+
+void endlessView::followAgain(bool wait)
+{
+    if (!followPending)
+        return;
+    if (wait)
+        grown.follow(float(pawnX), float(pawnZ), pawnVelocity[0], pawnVelocity[1]);
+    followPending = !wait && !grown.tryFollow(float(pawnX), float(pawnZ), pawnVelocity[0], pawnVelocity[1]);
 }
 
 std::array<float, 2> endlessView::offsetOf(tileIndex tile) const
@@ -116,17 +132,22 @@ void endlessView::freeLists()
         entry.second->drawing.renderer.freeLists();
 }
 
+// The frame takes no lock a builder or a worker holds: those run at
+// background priority, and on a busy machine one holding a lock may wait
+// long for a core. What it cannot take now it takes at a later frame.
 void endlessView::draw(const style& s)
 {
     noteStyle(s);
-    adoptReady();
+    followAgain(false);
+    seeTiles();
+    adoptReady(false);
     dropFarTiles();
     lodCamera camera;
     glGetDoublev(GL_MODELVIEW_MATRIX, camera.modelview);
     glGetDoublev(GL_PROJECTION_MATRIX, camera.projection);
     glGetIntegerv(GL_VIEWPORT, camera.viewport);
     lastCamera = camera;
-    ask();
+    ask(false);
     if (s.sea)
         terrainRenderer::drawSeaSquare(s.relief, float(pawnX - centre[0]), float(pawnZ - centre[1]), drawRadius);
     // Nearest first: they take the frame's compiling first.
@@ -144,6 +165,7 @@ void endlessView::draw(const style& s)
         drawStitches(drawn);
     behind = behind || compiled > 0;
     keepPiecesWithin(order, drawn);
+    handOverRetired(false);
 }
 
 // Another mode or look: every tile is built again in it, drawn meanwhile as it was.
@@ -154,11 +176,24 @@ void endlessView::noteStyle(const style& s)
     lastStyle = s;
 }
 
-// The tiles the set no longer holds, or beyond the far plane, go with their lists.
+// The set as it is now, unless a worker holds it: then as an earlier frame
+// saw it (the first frame waits for it). Waiting for one frame more once
+// the try failed a frame before still stalled frames by 60-300 ms on a busy
+// machine: a worker holding the set may wait that long for a core.
+void endlessView::seeTiles()
+{
+    if (!grown.tryHeldTiles(held) && !tilesSeenOnce)
+        held = grown.heldTiles();
+    tilesSeenOnce = true;
+}
+
+// The tiles the set no longer holds (as last seen), or beyond the far
+// plane, go with their lists.
 void endlessView::dropFarTiles()
 {
     for (auto t = shown.begin(); t != shown.end();) {
-        if (grown.ready(t->first) && distanceTo(t->first) <= drawRadius) {
+        const auto found = held.find(t->first);
+        if (found != held.end() && found->second.ready && distanceTo(t->first) <= drawRadius) {
             ++t;
             continue;
         }
@@ -170,30 +205,50 @@ void endlessView::dropFarTiles()
 
 // A drawing no frame needs any more (its lists freed) goes to a builder:
 // freeing a deep tile's blocks takes the drawing thread milliseconds.
-void endlessView::retire(std::unique_ptr<tileDrawing> old)
+void endlessView::retire(std::unique_ptr<tileDrawing> old) { retiring.push_back(std::move(old)); }
+
+void endlessView::handOverRetired(bool wait)
 {
+    if (retiring.empty())
+        return;
     {
-        std::lock_guard<std::mutex> hold(lock);
-        retired.push_back(std::move(old));
+        std::unique_lock<std::mutex> hold(lock, std::defer_lock);
+        if (!lockFor(hold, wait))
+            return;
+        for (auto& old : retiring)
+            retired.push_back(std::move(old));
     }
+    retiring.clear();
     wake.notify_one();
+}
+
+bool endlessView::lockFor(std::unique_lock<std::mutex>& hold, bool wait)
+{
+    if (wait)
+        hold.lock();
+    else
+        hold.try_lock();
+    return hold.owns_lock();
 }
 
 // Asks the builders for each tile near enough whose level held differs from
 // the one drawn (or drawn in another style): first the tiles not drawn at
 // all, then those drawn finer than now held (whose memory the set has
-// already given up), then the rest, nearest first each; a tile under way is
-// not asked for again until it is built. Notes whether the picture is behind.
-void endlessView::ask()
+// already given up), then the rest, each those the frame may see first
+// (what the next frames need), then nearest first; a tile under way is
+// not asked for again until it is built. Notes whether the picture is
+// behind. Without waiting, while a builder holds the requests, the last
+// ones stand.
+void endlessView::ask(bool wait)
 {
     behind = false;
     lateInView = 0;
     seen.clear();
-    std::vector<std::pair<std::pair<int, float>, request>> wanted;
+    std::vector<std::pair<std::tuple<int, bool, float>, request>> wanted;
     const std::int64_t a0 = endlessTiles::tileOf(float(pawnX - drawRadius)), a1 = endlessTiles::tileOf(float(pawnX + drawRadius));
     const std::int64_t b0 = endlessTiles::tileOf(float(pawnZ - drawRadius)), b1 = endlessTiles::tileOf(float(pawnZ + drawRadius));
-    const std::map<tileIndex, endlessTiles::heldTile> held = grown.heldTiles();
-    std::lock_guard<std::mutex> hold(lock);
+    std::unique_lock<std::mutex> hold(lock, std::defer_lock);
+    const bool asking = lockFor(hold, wait);
     for (std::int64_t a = a0; a <= a1; a++)
         for (std::int64_t b = b0; b <= b1; b++) {
             const tileIndex tile{a, b};
@@ -216,7 +271,7 @@ void endlessView::ask()
                 drawn->second->styleNumber == styleNumber)
                 continue;
             behind = true;
-            if (building.count(tile))
+            if (!asking || building.count(tile))
                 continue;
             request r{tile, heights, lastStyle, styleNumber, {}, lastCamera.has_value()};
             if (lastCamera) {
@@ -224,8 +279,10 @@ void endlessView::ask()
                 r.camera = moved(*lastCamera, offset[0], offset[1]);
             }
             const int order = drawn == shown.end() ? 0 : drawn->second->level > heights->level ? 1 : 2;
-            wanted.push_back({{order, distance}, std::move(r)});
+            wanted.push_back({{order, !mayBeSeen(tile), distance}, std::move(r)});
         }
+    if (!asking)
+        return;
     std::sort(wanted.begin(), wanted.end(), [](const auto& p, const auto& q) { return p.first < q.first; });
     requests.clear();
     for (auto& w : wanted)
@@ -256,9 +313,6 @@ bool endlessView::mayBeSeen(tileIndex tile) const
 {
     if (!lastCamera)
         return true;
-    float highest = 0;
-    for (float range : world.ranges(depth))
-        highest += range / 2;
     const std::array<float, 2> offset = offsetOf(tile);
     const float half = endlessWorld::tileSize / 2;
     const lodBox box{{-half, -3 * highest, -half}, {half, highest, half}};
@@ -267,12 +321,14 @@ bool endlessView::mayBeSeen(tileIndex tile) const
 
 // Takes the tiles built since the last frame: a tile drawn before hands
 // its old meshes to the new ones' drawing, whose renderer frees their lists
-// at its next draw.
-void endlessView::adoptReady()
+// at its next draw. Without waiting, nothing while a builder holds them.
+void endlessView::adoptReady(bool wait)
 {
     std::vector<std::pair<tileIndex, std::unique_ptr<tileDrawing>>> taken;
     {
-        std::lock_guard<std::mutex> hold(lock);
+        std::unique_lock<std::mutex> hold(lock, std::defer_lock);
+        if (!lockFor(hold, wait))
+            return;
         taken.swap(ready);
         for (const auto& entry : taken)
             building.erase(entry.first);
@@ -379,10 +435,13 @@ lodCamera endlessView::moved(const lodCamera& camera, float x, float z)
 void endlessView::finish()
 {
     for (;;) {
+        followAgain(true);
         grown.finish();
-        adoptReady();
+        held = grown.heldTiles();
+        adoptReady(true);
         dropFarTiles();
-        ask();
+        ask(true);
+        handOverRetired(true);
         std::unique_lock<std::mutex> hold(lock);
         if (requests.empty() && building.empty() && ready.empty())
             return;
@@ -435,9 +494,11 @@ bool endlessView::takeRequest(request& r, std::vector<std::unique_ptr<tileDrawin
     }
     r = std::move(requests.front());
     requests.erase(requests.begin());
+    building[r.tile] = r.heights->level;
+    hold.unlock();
+    // Not under the view's lock: the set's may be a worker's a while.
     if (std::shared_ptr<const endlessTiles::tileHeights> latest = grown.ready(r.tile))
         r.heights = std::move(latest);
-    building[r.tile] = r.heights->level;
     return true;
 }
 

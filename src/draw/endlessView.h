@@ -144,8 +144,14 @@ private:
     endlessWorld world;
     int depth;
     std::array<double, 2> centre;
+    float highest = 0;   // no height of the world is farther from 0: half of every level's range
     endlessTiles grown;
     double pawnX = 0, pawnZ = 0;
+    std::array<float, 2> pawnVelocity{};
+    bool followPending = false;   // the set is not yet told where the pawn is
+    std::map<tileIndex, endlessTiles::heldTile> held;   // the set as last seen
+    bool tilesSeenOnce = false;                           // held taken once
+    std::vector<std::unique_ptr<tileDrawing>> retiring;   // for the builders, once their lock is free
     std::map<tileIndex, std::unique_ptr<tileDrawing>> shown;
     style lastStyle;
     unsigned styleNumber = 0;
@@ -167,12 +173,16 @@ private:
     std::vector<std::thread> builders;
 
     void noteStyle(const style& s);
+    void followAgain(bool wait);
+    void seeTiles();
     void dropFarTiles();
     void retire(std::unique_ptr<tileDrawing> old);
-    void ask();
+    void handOverRetired(bool wait);
+    static bool lockFor(std::unique_lock<std::mutex>& hold, bool wait);
+    void ask(bool wait);
     bool isLateInView(tileIndex tile, const tileDrawing* drawn, int wantedLevel) const;
     bool mayBeSeen(tileIndex tile) const;
-    void adoptReady();
+    void adoptReady(bool wait);
     bool drawTile(tileDrawing& t, tileIndex tile, const style& s);
     void drawStitches(const std::vector<tileIndex>& drawn);
     tileStitch::borderLine borderLineOf(tileIndex tile, int side) const;

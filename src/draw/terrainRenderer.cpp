@@ -5,6 +5,9 @@
 #include "terrainRenderer.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <functional>
+#include <utility>
 
 #include <GL/gl.h>
 #ifdef __GLIBC__
@@ -210,43 +213,61 @@ void terrainRenderer::drawWhole(terrainMesh& mesh, pieceKind kind)
 
 void terrainRenderer::drawPieces(const scene& s, pieceKind kind)
 {
-    const bool outline = kind == pieceKind::outline;
     const terrainLod& lod = kind == pieceKind::smooth ? s.smoothLod : s.flatLod;
     const lodCamera camera = currentCamera();
     seenFrom = camera;
-    std::vector<terrainLod::choice> chosen = choose(s, lod, camera);
-    if (settings.skipHidden) {
-        const std::size_t all = chosen.size();
-        chosen = lod.withoutHidden(camera, chosen, {!outline, s.sea});
-        stats.hidden = all - chosen.size();
-    }
-    buildTogether(s, lod, chosen, kind);
+    const rememberedChoice::pieces& p = piecesInView(s, lod, kind, camera);
+    const std::vector<terrainLod::choice>& chosen = p.chosen;
+    stats.hidden = p.hidden;
+    stats.fogless = p.fogless;
     const std::vector<int> sides = skirtsOf(s, lod, chosen, kind);
-    // Linear fog changes nothing nearer than where it starts: pieces wholly
-    // that near go first, without it, sparing GL its work on every pixel.
-    const double fogFree = settings.skipFogWhereNone ? fogFreeDistance() : 0;
-    auto inFog = chosen.begin();
-    if (fogFree > 0)
-        inFog = std::stable_partition(chosen.begin(), chosen.end(), [&](const terrainLod::choice& c) {
-            const terrainLod::square& square = lod.squares()[std::size_t(c.square)];
-            return terrainLod::farthestDistance(camera, square.box) < fogFree;
-        });
-    stats.fogless = std::size_t(inFog - chosen.begin());
     // Shared-vertex flat pieces take each triangle's normal and colour from its
     // last vertex; shading and fog come back with their groups.
     glPushAttrib(GL_LIGHTING_BIT | GL_FOG_BIT);
     if (kind != pieceKind::smooth && !s.mesh.painted())
         glShadeModel(GL_FLAT);
     drawSkirts(s, lod, chosen, sides, kind);
-    if (stats.fogless > 0) {
+    const std::size_t fogless = stats.fogless;
+    if (fogless > 0)
         glDisable(GL_FOG);
-        for (auto c = chosen.begin(); c != inFog; ++c)
-            drawChosen(s, lod, *c, kind);
-        glEnable(GL_FOG);
-    }
-    for (auto c = inFog; c != chosen.end(); ++c)
-        drawChosen(s, lod, *c, kind);
+    buildWhileDrawing(s, lod, chosen, kind, [&](std::size_t k) {
+        drawChosen(s, lod, chosen[k], kind);
+        if (k + 1 == fogless)
+            glEnable(GL_FOG);
+    });
     glPopAttrib();
+}
+
+// The pieces to draw from camera, those without fog first: the last frame's
+// when nothing they depend on has changed (a view at rest), else chosen
+// afresh, hidden land left out.
+const rememberedChoice::pieces& terrainRenderer::piecesInView(const scene& s, const terrainLod& lod,
+                                                              pieceKind kind, const lodCamera& camera)
+{
+    const bool outline = kind == pieceKind::outline;
+    // Linear fog changes nothing nearer than where it starts: pieces wholly
+    // that near go first, without it, sparing GL its work on every pixel.
+    const double fogFree = settings.skipFogWhereNone ? fogFreeDistance() : 0;
+    const rememberedChoice::view seen{camera, s.pixelError, kind, s.sea, settings.uniformLevels,
+                                      settings.skipHidden, fogFree};
+    if (const rememberedChoice::pieces* kept = lastChoice.find(lod, seen))
+        return *kept;
+    rememberedChoice::pieces p;
+    p.chosen = choose(s, lod, camera);
+    if (settings.skipHidden) {
+        const std::size_t all = p.chosen.size();
+        p.chosen = lod.withoutHidden(camera, p.chosen, {!outline, s.sea});
+        p.hidden = all - p.chosen.size();
+    }
+    auto inFog = p.chosen.begin();
+    if (fogFree > 0)
+        inFog = std::stable_partition(p.chosen.begin(), p.chosen.end(), [&](const terrainLod::choice& c) {
+            const terrainLod::square& square = lod.squares()[std::size_t(c.square)];
+            return terrainLod::farthestDistance(camera, square.box) < fogFree;
+        });
+    p.fogless = std::size_t(inFog - p.chosen.begin());
+    lastChoice.keep(lod, seen, std::move(p));
+    return *lastChoice.find(lod, seen);
 }
 
 // GL queues what it is sent until the swap, unless flushed: handed over every
@@ -372,6 +393,7 @@ void terrainRenderer::buildPieces(const scene& s, const lodCamera& camera)
     if (!s.mesh.usesLod())
         return;
     const terrainLod& lod = s.mode == pieceKind::smooth ? s.smoothLod : s.flatLod;
+    lastChoice.forget();   // choose overwrites the levels the kept pieces were chosen under
     for (const terrainLod::choice& c : choose(s, lod, camera))
         pieceOf(s, lod, c, s.mode);
 }
@@ -397,21 +419,27 @@ meshPiece& terrainRenderer::pieceOf(const scene& s, const terrainLod& lod, const
     return piece;
 }
 
-// The adaptive pieces pieceOf would build one by one as they are drawn, built
-// first on the builders' threads; not for uniform levels, nor for pieces
-// triangulated alone, whose levels pieceOf clips piece by piece.
-void terrainRenderer::buildTogether(const scene& s, const terrainLod& lod,
-                                    const std::vector<terrainLod::choice>& chosen, pieceKind kind)
+// Hands each chosen piece's index to draw, in order. With builders, the
+// adaptive pieces pieceOf would build one by one as they are drawn are built
+// on their threads instead, while the first of them are drawn; not for
+// uniform levels, nor for pieces triangulated alone, whose levels pieceOf
+// clips piece by piece.
+void terrainRenderer::buildWhileDrawing(const scene& s, const terrainLod& lod,
+                                        const std::vector<terrainLod::choice>& chosen, pieceKind kind,
+                                        const std::function<void(std::size_t)>& draw)
 {
-    if (!settings.builders || settings.uniformLevels || !s.skirts)
+    if (!settings.builders || settings.uniformLevels || !s.skirts) {
+        for (std::size_t k = 0; k < chosen.size(); k++)
+            draw(k);
         return;
+    }
     std::vector<pieceRegion> regions;
     regions.reserve(chosen.size());
     for (const terrainLod::choice& c : chosen) {
         const terrainLod::square& square = lod.squares()[std::size_t(c.square)];
         regions.push_back({kind, square.i0, square.j0, square.span, 0, c.layout});
     }
-    stats.built = s.mesh.buildAdaptivePieces(s.field, regions, lod.adaptive(), levels, *settings.builders);
+    stats.built = s.mesh.buildAdaptivePieces(s.field, regions, lod.adaptive(), levels, *settings.builders, draw);
 }
 
 // GL keeps the compiled copy; a piece's arrays are not needed again.

@@ -11,6 +11,7 @@
 #include <optional>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -18,6 +19,7 @@
 
 #include "heightField.h"
 #include "pieceRegion.h"
+#include "rememberedChoice.h"
 #include "terrainLod.h"
 #include "terrainMesh.h"
 #include "workCrew.h"
@@ -89,7 +91,8 @@ public:
         // renderers (an endless world's tiles) share a frame's compiling.
         std::size_t compileLimit = compilesPerFrame;
         // When set, a frame's adaptive pieces not built yet are built on
-        // these threads before it draws any (the same pieces, sooner).
+        // these threads while it draws those before them (the same pieces,
+        // sooner).
         workCrew* builders = nullptr;
     };
     switches settings;
@@ -156,6 +159,7 @@ private:
     std::unordered_map<std::uint64_t, pieceLists> kept;
     meshPiece skirts;   // the frame's skirts, kept for its arrays' room
     blockLevels levels;   // the frame's adaptive levels, kept for their room
+    rememberedChoice lastChoice;   // the last frame's pieces, under those levels
 
     static void drawSea(float x = 0, float z = 0, float half = 50);
     static void drawReliefSea(float x = 0, float z = 0, float half = 50);
@@ -163,10 +167,12 @@ private:
     void drawLand(const scene& s, pieceKind kind);
     void drawWhole(terrainMesh& mesh, pieceKind kind);
     void drawPieces(const scene& s, pieceKind kind);
+    const rememberedChoice::pieces& piecesInView(const scene& s, const terrainLod& lod, pieceKind kind,
+                                                 const lodCamera& camera);
     void drawChosen(const scene& s, const terrainLod& lod, const terrainLod::choice& c, pieceKind kind);
     meshPiece& pieceOf(const scene& s, const terrainLod& lod, const terrainLod::choice& c, pieceKind kind);
-    void buildTogether(const scene& s, const terrainLod& lod, const std::vector<terrainLod::choice>& chosen,
-                       pieceKind kind);
+    void buildWhileDrawing(const scene& s, const terrainLod& lod, const std::vector<terrainLod::choice>& chosen,
+                           pieceKind kind, const std::function<void(std::size_t)>& draw);
     void flushEvery();
     void drawSkirtBatches();
     void returnReleasedMemory();

@@ -50,14 +50,29 @@ int endlessTiles::levelAt(float distance) const
 
 void endlessTiles::follow(float x, float z, float vx, float vz)
 {
+    std::unique_lock<std::mutex> hold(lock);
+    followHeld(x, z, vx, vz);
+    hold.unlock();
+    wake.notify_all();
+}
+
+bool endlessTiles::tryFollow(float x, float z, float vx, float vz)
+{
+    std::unique_lock<std::mutex> hold(lock, std::try_to_lock);
+    if (!hold.owns_lock())
+        return false;
+    followHeld(x, z, vx, vz);
+    hold.unlock();
+    wake.notify_all();
+    return true;
+}
+
+void endlessTiles::followHeld(float x, float z, float vx, float vz)
+{
     const float aheadX = x + vx * limits.lookAhead;
     const float aheadZ = z + vz * limits.lookAhead;
-    {
-        std::lock_guard<std::mutex> hold(lock);
-        drop(x, z, aheadX, aheadZ);
-        want(x, z, aheadX, aheadZ);
-    }
-    wake.notify_all();
+    drop(x, z, aheadX, aheadZ);
+    want(x, z, aheadX, aheadZ);
 }
 
 // Drops what lies beyond dropRadius of the point; of the rest, those beyond
@@ -173,9 +188,24 @@ std::map<endlessTiles::tileIndex, endlessTiles::heldTile> endlessTiles::heldTile
 {
     std::map<tileIndex, heldTile> all;
     std::lock_guard<std::mutex> hold(lock);
+    copyHeld(all);
+    return all;
+}
+
+bool endlessTiles::tryHeldTiles(std::map<tileIndex, heldTile>& all) const
+{
+    std::unique_lock<std::mutex> hold(lock, std::try_to_lock);
+    if (!hold.owns_lock())
+        return false;
+    all.clear();
+    copyHeld(all);
+    return true;
+}
+
+void endlessTiles::copyHeld(std::map<tileIndex, heldTile>& all) const
+{
     for (const auto& t : tiles)
         all.emplace_hint(all.end(), t.first, heldTile{t.second.ready, t.second.wanted});
-    return all;
 }
 
 std::size_t endlessTiles::held() const
@@ -236,11 +266,7 @@ bool endlessTiles::takeJob(job& next)
     next.level = bestLevel;
     next.ticket = best->ticket;
     next.growth = std::move(best->growth);
-    if (!next.growth) {
-        const std::int64_t cells = std::int64_t(1) << finestLevel;
-        next.growth = std::make_unique<endlessGrowth>(world, finestLevel, bestTile.first * cells,
-                                                      bestTile.second * cells, int(cells));
-    }
+    next.world = world;
     running++;
     return true;
 }
@@ -266,6 +292,11 @@ void endlessTiles::work()
 void endlessTiles::grow(job& next)
 {
     const auto start = std::chrono::steady_clock::now();
+    if (!next.growth) {
+        const std::int64_t cells = std::int64_t(1) << finestLevel;
+        next.growth = std::make_unique<endlessGrowth>(next.world, finestLevel, next.tile.first * cells,
+                                                      next.tile.second * cells, int(cells));
+    }
     next.growth->growTo(next.level);
     auto heights = std::make_shared<tileHeights>();
     heights->tile = next.tile;

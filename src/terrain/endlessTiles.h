@@ -66,6 +66,9 @@ public:
     // The point is at (x, z) moving at (vx, vz) units a second: the tiles
     // within reach are wanted at their levels, those beyond dropRadius dropped.
     void follow(float x, float z, float vx, float vz);
+    // The same unless a worker holds the set this moment: then nothing, and
+    // false (the thread that draws does not wait on a worker given way to).
+    bool tryFollow(float x, float z, float vx, float vz);
     // Drops every tile and grows the tiles of another world (the same
     // depth): a new seed or other parameters.
     void regrow(const endlessWorld& world);
@@ -80,6 +83,9 @@ public:
         int wanted = -1;
     };
     std::map<tileIndex, heldTile> heldTiles() const;
+    // The same into all unless a worker holds the set this moment: then
+    // false, all as it was.
+    bool tryHeldTiles(std::map<tileIndex, heldTile>& all) const;
     // Returns once every wanted tile is grown to its level (tests, pictures).
     void finish();
     // Holds exactly these tiles, each at exactly its level (coarser ones
@@ -112,6 +118,7 @@ private:
         std::unique_ptr<endlessGrowth> growth;
         int level;
         unsigned ticket;
+        endlessWorld world;   // whose tile it is
     };
 
     endlessWorld world;
@@ -129,6 +136,8 @@ private:
 
     static float distanceTo(tileIndex tile, float x, float z);
     void coarsen(tileIndex tile, entry& e);
+    void followHeld(float x, float z, float vx, float vz);
+    void copyHeld(std::map<tileIndex, heldTile>& all) const;
     void want(float x, float z, float aheadX, float aheadZ);
     void drop(float x, float z, float aheadX, float aheadZ);
     bool pending() const;

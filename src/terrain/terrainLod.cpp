@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cassert>
 #include <cmath>
 
@@ -128,6 +129,8 @@ void terrainLod::build(const float* positions, std::size_t byteStride, int side)
     tree.build(positions, byteStride, side);
     measureBlocks(positions, byteStride, side);
     layouts.assign(squareList.size(), knownLayout());
+    static std::atomic<std::uint64_t> builds{0};
+    built = ++builds;
 }
 
 // The skirtSides of the square of count x count chunks from chunk (ci0, cj0)

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "blockLevels.h"
@@ -63,6 +64,9 @@ public:
     // point (i, j) (x, y, z) at byteStride bytes times (i * side + j) from
     // positions; byteStride is a whole number of floats.
     void build(const float* positions, std::size_t byteStride, int side);
+    // Names the last build among every build of any level of detail (0: never
+    // built), so that what was chosen over an earlier one is known stale.
+    std::uint64_t buildNumber() const { return built; }
 
     // The squares: the chunks, chunksPerSide() squared of them in rows of
     // constant i0 (leaves()), then the quadtree's larger squares.
@@ -158,6 +162,7 @@ private:
     int blockCells = 1, blocksPerSide = 0;
     void measureBlocks(const float* positions, std::size_t byteStride, int side);
     int perSide = 0;
+    std::uint64_t built = 0;
 
     int sidesWithNeighbour(int ci0, int cj0, int count) const;
     void hangSkirts(square& s, int ci0, int cj0, int count) const;

@@ -135,25 +135,40 @@ meshPiece& terrainMesh::lodPiece(const heightField& field, const pieceRegion& re
 
 std::size_t terrainMesh::buildAdaptivePieces(const heightField& field, const std::vector<pieceRegion>& regions,
                                              const restrictedQuadtree& tree, const blockLevels& levels,
-                                             workCrew& crew)
+                                             workCrew& crew, const std::function<void(std::size_t)>& use)
 {
-    std::vector<const pieceRegion*> missing;
-    for (const pieceRegion& region : regions)
-        if (!cache.find(region))
-            missing.push_back(&region);
+    std::vector<std::size_t> missing;   // indices into regions
+    for (std::size_t r = 0; r < regions.size(); r++)
+        if (!cache.find(regions[r]))
+            missing.push_back(r);
     std::vector<meshPiece> built(missing.size());
-    crew.run(int(missing.size()),
-             [&](int n) { built[std::size_t(n)] = buildAdaptivePiece(field, *missing[std::size_t(n)], tree, levels); });
-    // Named and kept on this thread, in the regions' order, as one by one
-    // (a region asked for twice is kept once).
-    std::size_t kept = 0;
-    for (std::size_t n = 0; n < missing.size(); n++) {
-        if (cache.find(*missing[n]))
-            continue;
-        name(built[n]);
-        cache.keep(*missing[n], std::move(built[n]));
-        kept++;
+    std::size_t kept = 0, used = 0;
+    auto useUpTo = [&](std::size_t end) {
+        for (; used < end; used++)
+            if (use)
+                use(used);
+    };
+    // A view whose pieces are all built, as at rest, wakes no helper.
+    if (missing.empty()) {
+        useUpTo(regions.size());
+        return 0;
     }
+    crew.runInOrder(
+        int(missing.size()),
+        [&](int n) { built[std::size_t(n)] = buildAdaptivePiece(field, regions[missing[std::size_t(n)]], tree, levels); },
+        // Named and kept on this thread, in the regions' order, as one by
+        // one (a region asked for twice is kept once).
+        [&](int n) {
+            const std::size_t r = missing[std::size_t(n)];
+            useUpTo(r);
+            if (!cache.find(regions[r])) {
+                name(built[std::size_t(n)]);
+                cache.keep(regions[r], std::move(built[std::size_t(n)]));
+                kept++;
+            }
+            useUpTo(r + 1);
+        });
+    useUpTo(regions.size());
     return kept;
 }
 

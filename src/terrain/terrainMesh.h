@@ -116,11 +116,14 @@ public:
     // The adaptive pieces of those regions the cache does not hold, built
     // together on the crew's threads and kept, each as lodPiece would build
     // it alone: a frame that needs hundreds of new pieces (the first at rest,
-    // the first after the bound changes) waits for the slowest thread, not
-    // for their sum. Regions already held are marked used. Returns how many
-    // were built.
+    // the first after the bound changes) does not wait for their sum. Then
+    // use(r) for each region r in order, as soon as its piece is kept (or
+    // at once when it was held already), while the crew builds the pieces
+    // after it: drawing the first pieces overlaps building the rest. Returns
+    // how many were built.
     std::size_t buildAdaptivePieces(const heightField& field, const std::vector<pieceRegion>& regions,
-                                    const restrictedQuadtree& tree, const blockLevels& levels, workCrew& crew);
+                                    const restrictedQuadtree& tree, const blockLevels& levels, workCrew& crew,
+                                    const std::function<void(std::size_t)>& use = {});
     // Drops the pieces used longest ago until the cache is within budget;
     // pieces used in the current frame stay. Then starts a new frame.
     void endFrame() { cache.endFrame(cacheBudget, droppedIds); }

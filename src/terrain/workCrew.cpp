@@ -33,6 +33,49 @@ void workCrew::endHelpers()
 
 void workCrew::run(int jobs, const std::function<void(int)>& job)
 {
+    startBatch(jobs, job);
+    const int mine = takeJobs(job, jobs);
+    std::unique_lock<std::mutex> guard(lock);
+    endBatch(guard, mine);
+}
+
+void workCrew::runInOrder(int jobs, const std::function<void(int)>& job, const std::function<void(int)>& then)
+{
+    std::vector<char> ready(std::size_t(jobs > 0 ? jobs : 0), 0);   // under lock
+    const std::function<void(int)> marked = [&](int k) {
+        job(k);
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            ready[std::size_t(k)] = 1;
+        }
+        jobDone.notify_all();
+    };
+    startBatch(jobs, marked);
+    int mine = 0;
+    for (int k = 0; k < jobs; k++) {
+        std::unique_lock<std::mutex> guard(lock);
+        while (!ready[std::size_t(k)]) {
+            if (next >= jobs) {
+                jobDone.wait(guard, [&] { return ready[std::size_t(k)] != 0; });
+                break;
+            }
+            guard.unlock();
+            const int taken = next++;
+            if (taken < jobs) {
+                marked(taken);
+                mine++;
+            }
+            guard.lock();
+        }
+        guard.unlock();
+        then(k);
+    }
+    std::unique_lock<std::mutex> guard(lock);
+    endBatch(guard, mine);
+}
+
+void workCrew::startBatch(int jobs, const std::function<void(int)>& job)
+{
     std::unique_lock<std::mutex> guard(lock);
     current = &job;
     jobCount = jobs;
@@ -41,10 +84,12 @@ void workCrew::run(int jobs, const std::function<void(int)>& job)
     batch++;
     guard.unlock();
     wake.notify_all();
-    const int mine = takeJobs(job, jobs);
-    guard.lock();
+}
+
+// No helper may still hold this batch once it returns: its job dies with it.
+void workCrew::endBatch(std::unique_lock<std::mutex>& guard, int mine)
+{
     done += mine;
-    // No helper may still hold this batch once it returns: job dies with it.
     finished.wait(guard, [&] { return done == jobCount && active == 0; });
     current = nullptr;
 }

@@ -26,6 +26,11 @@ public:
 
     // Runs job(0) .. job(jobs - 1), on the caller and the helpers.
     void run(int jobs, const std::function<void(int)>& job);
+    // The same, and then(k) on the caller for k = 0 .. jobs - 1 in order,
+    // each as soon as job k is done: the helpers go on with the jobs after
+    // it meanwhile, and the caller runs jobs too while the one it waits for
+    // is not taken yet or it has nothing to wait for. then must not throw.
+    void runInOrder(int jobs, const std::function<void(int)>& job, const std::function<void(int)>& then);
 
     // The threads this process may run on (its CPU affinity), at least 1.
     static int availableThreads();
@@ -33,7 +38,7 @@ public:
 private:
     std::vector<std::thread> helpers;
     std::mutex lock;
-    std::condition_variable wake, finished;
+    std::condition_variable wake, finished, jobDone;
     // Under lock: the batch under way (current is null between batches).
     const std::function<void(int)>* current = nullptr;
     int jobCount = 0;
@@ -44,6 +49,8 @@ private:
     std::atomic<int> next{0};   // the next job to take
 
     void helperLoop();
+    void startBatch(int jobs, const std::function<void(int)>& job);
+    void endBatch(std::unique_lock<std::mutex>& guard, int mine);
     void endHelpers();
     // Takes and runs jobs until none is left; returns how many it ran.
     int takeJobs(const std::function<void(int)>& job, int count);

@@ -660,6 +660,44 @@ TEST_F(levelOfDetail, piecesWithoutAListNameAreDrawnFromTheirArrays)
     r.settings.newLists = glGenLists;
 }
 
+// A view at rest draws the pieces chosen by the frame before it; a new
+// landscape under the same camera, or another bound, chooses afresh: each
+// frame is the picture of a frame whose view came from elsewhere.
+TEST_F(levelOfDetail, aViewAtRestRedrawsItsChoiceUntilTheLandscapeOrBoundChanges)
+{
+    terrainRenderer& r = app->fractal.drawing.renderer;
+    setMode(mode::triangles);
+    auto fromElsewhere = [&] {
+        app->player.teleport(vertexVector(-45, 30, -45, 0), -0.785f, -0.6f);
+        prepared();
+        lowViewpoint();
+        prepared();   // compiles what the first frame drew from arrays
+        return prepared();
+    };
+    auto expectSame = [&](const depthPicture& still, std::size_t triangles, const char* what) {
+        SCOPED_TRACE(what);
+        const depthPicture fresh = fromElsewhere();
+        EXPECT_EQ(r.trianglesDrawn(), triangles);
+        EXPECT_EQ(still.rgb, fresh.rgb);
+        EXPECT_EQ(still.depth, fresh.depth);
+    };
+    fromElsewhere();
+    const depthPicture rest = prepared();
+    expectSame(rest, r.trianglesDrawn(), "at rest");
+    grow(10, heightField::diamondSquare);   // the same camera over other land
+    prepared();
+    prepared();
+    const depthPicture grown = prepared();
+    expectSame(grown, r.trianglesDrawn(), "a new landscape");
+    app->fractal.drawing.pixelError = 4;
+    prepared();
+    prepared();
+    const depthPicture coarser = prepared();
+    const std::size_t coarserTriangles = r.trianglesDrawn();
+    expectSame(coarser, coarserTriangles, "a coarser bound");
+    app->fractal.drawing.pixelError = terrainLod::defaultPixelError;
+}
+
 // Looking away from the landscape, no chunk is drawn; looking at one corner
 // from close by, only some are.
 TEST_F(levelOfDetail, chunksOutsideTheViewAreNotDrawn)

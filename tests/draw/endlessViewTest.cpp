@@ -514,7 +514,7 @@ TEST_P(compileCaps, holdOverEveryTileAFrameDraws)
 INSTANTIATE_TEST_SUITE_P(restingOrMoving, compileCaps, ::testing::Values(std::size_t(0), std::size_t(8)));
 
 // What a frame records draws it again: the pawn moved on, its first frame
-// draws tiles at the levels held before, coarser than now wanted; another
+// to see that draws tiles at the levels held before, coarser than now wanted; another
 // view holding exactly the tiles recorded at the levels drawn, under the
 // camera recorded, gives the same picture bit for bit, and at the levels
 // wanted another one.
@@ -529,14 +529,20 @@ TEST_F(endlessViewTest, aRecordedFrameIsDrawnAgainAsItWas)
     view.finish();
     view.follow(-40, 10, 0, 0);
     lookFrom(-40, 70, 10, 150, 0, 0);
-    background(view, s);
-    const depthPicture seen = depthPicture::read();
+    // The first frame that sees the set told of the move (a worker may hold it a frame or two).
     std::map<endlessView::tileIndex, int> drawn, wanted;
-    for (const endlessView::tileSeen& t : view.tilesSeen()) {
-        if (t.drawn >= 0)
-            drawn[t.tile] = t.drawn;
-        if (t.wanted >= 0)
-            wanted[t.tile] = t.wanted;
+    depthPicture seen;
+    for (int frame = 0; frame < 100 && drawn == wanted; frame++) {
+        background(view, s);
+        seen = depthPicture::read();
+        drawn.clear();
+        wanted.clear();
+        for (const endlessView::tileSeen& t : view.tilesSeen()) {
+            if (t.drawn >= 0)
+                drawn[t.tile] = t.drawn;
+            if (t.wanted >= 0)
+                wanted[t.tile] = t.wanted;
+        }
     }
     ASSERT_FALSE(drawn.empty());
     ASSERT_NE(drawn, wanted) << "the frame is behind";

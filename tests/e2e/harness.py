@@ -71,6 +71,17 @@ def pollUntil(condition, timeout, interval=0.05):
         time.sleep(interval)
 
 
+def lastLateTiles(frameLog):
+    """The late-tile count (the sixth number) of the last frame in a frame log, or None."""
+    try:
+        with open(frameLog) as log:
+            frames = [line.split() for line in log if line.strip() and not line.startswith("#")]
+    except FileNotFoundError:
+        return None
+    complete = [fields for fields in frames if len(fields) >= 6]
+    return int(complete[-1][5]) if complete else None
+
+
 class XServer:
     """A private Xvfb; -displayfd lets it pick a free display number itself."""
 
@@ -406,11 +417,15 @@ class Viewer:
             return current if same else None
         return pollUntil(steady, timeout, interval=0)
 
-    def waitForRestingPicture(self, quiet=1.5, timeout=4 * CHANGE_TIMEOUT):
+    def waitForRestingPicture(self, quiet=1.5, timeout=4 * CHANGE_TIMEOUT, frameLog=None):
         """A steady picture that stays the same for quiet seconds more: over an endless
         world finer tiles keep arriving for a while, with pauses longer than a steady
-        picture's between them."""
+        picture's between them. Given the viewer's --frame-log, it first waits for a
+        frame that drew every tile as it will stay (no late tiles): under load a
+        builder can pause longer than any quiet time."""
         deadline = time.monotonic() + timeout
+        if frameLog is not None and not pollUntil(lambda: lastLateTiles(frameLog) == 0, timeout, 0.2):
+            return None
         while time.monotonic() < deadline:
             picture = self.waitForSteadyPicture(max(1.0, deadline - time.monotonic()))
             if picture is None:

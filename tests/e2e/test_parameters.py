@@ -1,6 +1,9 @@
 """The parameter keys end to end: real key events change the depth, decay,
 displacement and generator, as the console, the caption and the picture show."""
 
+import os
+import tempfile
+
 import harness
 from test_options import differingPixels
 
@@ -124,8 +127,12 @@ class EndlessWorldTest(harness.ViewerTestCase):
     def setUp(self):
         self.server = harness.XServer()
         self.addCleanup(self.server.stop)
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        self.frames = os.path.join(folder.name, "frames.txt")
         self.viewer = harness.Viewer(self.server, ("--seed", SEED, "--depth", "8",
-                                                   "--generator", "endless", "--erosion", "3"))
+                                                   "--generator", "endless", "--erosion", "3",
+                                                   "--frame-log", self.frames))
         self.addCleanup(self.viewer.kill)
 
     def test_endless_names_itself_and_erosion_leaves_it_as_grown(self):
@@ -134,7 +141,7 @@ class EndlessWorldTest(harness.ViewerTestCase):
                          "generator endless, seed " + SEED)
         # Once every tile in view is drawn at its level and every piece
         # compiled (a few a frame, slow under sanitizers).
-        steady = self.viewer.waitForRestingPicture()
+        steady = self.viewer.waitForRestingPicture(frameLog=self.frames)
         self.assertGreater(steady.count(harness.isGreenish), 2000, "no land in sight")
         refused = "Erosion needs a bounded landscape: the endless world is left as grown\n"
         self.assertTrue(self.viewer.waitForOutputLines(START_LINES + 2))
@@ -145,7 +152,7 @@ class EndlessWorldTest(harness.ViewerTestCase):
         self.viewer.key("r")
         self.assertTrue(self.viewer.waitForOutputLines(before + 1))
         self.assertEqual(self.viewer.outLines[before:], [refused])
-        self.assertEqual(differingPixels(self.viewer.waitForRestingPicture(), steady), 0)
+        self.assertEqual(differingPixels(self.viewer.waitForRestingPicture(frameLog=self.frames), steady), 0)
         self.viewer.key("Escape")
         self.assertEqual(self.viewer.waitForExit(timeout=120), 0)
 

@@ -8,6 +8,10 @@
 #include <sched.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -27,6 +31,72 @@ TEST(workCrew, runsEveryJobOnceAndEachBatchWholeBeforeTheNext)
                     << threads << " threads, batch " << batch << ", job " << k;
         }
     }
+}
+
+// then(k) comes on the caller, once for each job in order, each after its
+// job is done, whatever the crew's size and the batches' lengths (uneven
+// jobs, some slow); mixed with run()'s batches, each batch still ends whole.
+TEST(workCrew, runInOrderHandsEachJobOnInOrderOnceDone)
+{
+    for (int threads : {1, 2, 4}) {
+        workCrew crew(threads);
+        for (int batch = 0; batch < 100; batch++) {
+            const int jobs = batch % 7 == 0 ? 0 : (batch * 11) % 40 + 1;
+            std::vector<std::atomic<int>> runs(64);
+            std::vector<int> handed;
+            const std::thread::id caller = std::this_thread::get_id();
+            bool onCaller = true;
+            crew.runInOrder(
+                jobs,
+                [&](int k) {
+                    if (k % 5 == 0)
+                        std::this_thread::sleep_for(std::chrono::microseconds(200));
+                    runs[std::size_t(k)]++;
+                },
+                [&](int k) {
+                    onCaller = onCaller && std::this_thread::get_id() == caller;
+                    EXPECT_EQ(runs[std::size_t(k)].load(), 1) << "job " << k << " done before it is handed on";
+                    handed.push_back(k);
+                });
+            SCOPED_TRACE(::testing::Message() << threads << " threads, batch " << batch);
+            EXPECT_TRUE(onCaller);
+            ASSERT_EQ(int(handed.size()), jobs);
+            for (int k = 0; k < jobs; k++)
+                ASSERT_EQ(handed[std::size_t(k)], k);
+            for (int k = 0; k < 64; k++)
+                ASSERT_EQ(runs[std::size_t(k)].load(), k < jobs ? 1 : 0) << "job " << k;
+            crew.run(jobs, [&](int k) { runs[std::size_t(k)]--; });
+            for (int k = 0; k < jobs; k++)
+                ASSERT_EQ(runs[std::size_t(k)].load(), 0) << "job " << k;
+        }
+    }
+}
+
+// The helpers go on with the later jobs while the caller is busy with the
+// first one handed on: it waits there until the last job is done, which a
+// crew that stopped meanwhile would never do.
+TEST(workCrew, runInOrderGoesOnWithLaterJobsWhileTheCallerUsesEarlierOnes)
+{
+    workCrew crew(3);
+    const int jobs = 20;
+    std::mutex lock;
+    std::condition_variable changed;
+    int done = 0;
+    bool lastSeen = false;
+    crew.runInOrder(
+        jobs,
+        [&](int) {
+            std::lock_guard<std::mutex> guard(lock);
+            done++;
+            changed.notify_all();
+        },
+        [&](int k) {
+            if (k != 0)
+                return;
+            std::unique_lock<std::mutex> guard(lock);
+            lastSeen = changed.wait_for(guard, std::chrono::seconds(30), [&] { return done == jobs; });
+        });
+    EXPECT_TRUE(lastSeen) << done << " of " << jobs << " jobs done while the first was in use";
 }
 
 // As under taskset -c 0: the cores the thread may run on, not the machine's.
