@@ -13,7 +13,8 @@
 //
 // --from / --to: only frames starting within those seconds of the
 // monotonic clock (the frame log's first number); --every N: every Nth of
-// them. Needs an X display. A figure, not a test: nothing passes or fails.
+// them. Needs an X display. Prints the counts, then when the frames out of
+// the bound came. A figure, not a test: nothing passes or fails.
 #include <SDL.h>
 
 #include <GL/gl.h>
@@ -189,10 +190,14 @@ int main(int argc, char** argv)
     endlessView grownFirst(walk.world, walk.depth, walk.centre, o.threads);
     std::size_t inWindow = 0, sampled = 0, caughtUp = 0, compared = 0, within = 0, caughtUpDiffer = 0;
     int worst = 0;
+    std::vector<double> outAt;   // seconds from the first frame in the window
+    double first = -1;
     for (const recordedFrame& f : walk.frames) {
         if (f.start < o.from || f.start > o.to || inWindow++ % std::size_t(o.every) != 0)
             continue;
         sampled++;
+        if (first < 0)
+            first = f.start;
         const bool same = f.drawn == f.wanted && o.coarser == 0;
         caughtUp += same;
         if (same && !o.drawAll) {
@@ -209,6 +214,8 @@ int main(int argc, char** argv)
         within += bad == 0;
         caughtUpDiffer += same && bad != 0;
         worst = std::max(worst, bad);
+        if (bad != 0)
+            outAt.push_back(f.start - first);
         if (ours.error != GL_NO_ERROR || full.error != GL_NO_ERROR) {
             std::cerr << "endless-replay: GL error " << ours.error << " / " << full.error << "\n";
             return 1;
@@ -220,5 +227,9 @@ int main(int argc, char** argv)
                 "(%.1f %%), worst %d pixels out, drawn as wanted yet out %zu\n",
                 inWindow, sampled, o.every, caughtUp, compared, within, sampled ? 100.0 * within / sampled : 0.0,
                 worst, caughtUpDiffer);
+    std::printf("  out of the bound at (s from the first frame):");
+    for (double t : outAt)
+        std::printf(" %.1f", t);
+    std::printf("\n");
     return 0;
 }

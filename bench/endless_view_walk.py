@@ -104,7 +104,7 @@ def walkOnce(server, depth, seconds, replay=None, every=1, drawAll=False):
         xtest.close()
         viewer.key("Escape")
         viewer.waitForExit(timeout=60)
-        log = FrameLog(path)
+        log = FrameLog(path, viewer.process.pid)
         frames = log.read()
     finally:
         viewer.kill()

@@ -137,6 +137,7 @@ void endlessView::freeLists()
 // long for a core. What it cannot take now it takes at a later frame.
 void endlessView::draw(const style& s)
 {
+    missedLock = false;
     noteStyle(s);
     followAgain(false);
     seeTiles();
@@ -166,13 +167,24 @@ void endlessView::draw(const style& s)
     behind = behind || compiled > 0;
     keepPiecesWithin(order, drawn);
     handOverRetired(false);
+    // What a lock kept from this frame, a later one does: the loop must not rest meanwhile.
+    behind = behind || missedLock || followPending || !retiring.empty();
 }
 
-// Another mode or look: every tile is built again in it, drawn meanwhile as it was.
+// Another mode or look: every tile is built again in it, drawn meanwhile
+// as it was. The Bezier surface holds each tile a level finer: a coarser
+// tile's 16-cell patches span more land and smooth its ridges more than
+// the level of detail's bound allows for (at depth 8, 3-4 px at a 1-px bound).
 void endlessView::noteStyle(const style& s)
 {
     if (s.mode != lastStyle.mode || s.relief != lastStyle.relief)
         styleNumber++;
+    const int finer = s.mode == pieceKind::smooth ? 1 : 0;
+    if (finer != finerLevels) {
+        finerLevels = finer;
+        grown.holdFiner(finer);
+        followPending = true;   // the set wants the tiles again at their new levels
+    }
     lastStyle = s;
 }
 
@@ -182,8 +194,10 @@ void endlessView::noteStyle(const style& s)
 // machine: a worker holding the set may wait that long for a core.
 void endlessView::seeTiles()
 {
-    if (!grown.tryHeldTiles(held) && !tilesSeenOnce)
+    const bool fresh = grown.tryHeldTiles(held);
+    if (!fresh && !tilesSeenOnce)
         held = grown.heldTiles();
+    missedLock = missedLock || (!fresh && tilesSeenOnce);
     tilesSeenOnce = true;
 }
 
@@ -281,8 +295,10 @@ void endlessView::ask(bool wait)
             const int order = drawn == shown.end() ? 0 : drawn->second->level > heights->level ? 1 : 2;
             wanted.push_back({{order, !mayBeSeen(tile), distance}, std::move(r)});
         }
-    if (!asking)
+    if (!asking) {
+        missedLock = missedLock || behind;
         return;
+    }
     std::sort(wanted.begin(), wanted.end(), [](const auto& p, const auto& q) { return p.first < q.first; });
     requests.clear();
     for (auto& w : wanted)
@@ -327,8 +343,10 @@ void endlessView::adoptReady(bool wait)
     std::vector<std::pair<tileIndex, std::unique_ptr<tileDrawing>>> taken;
     {
         std::unique_lock<std::mutex> hold(lock, std::defer_lock);
-        if (!lockFor(hold, wait))
+        if (!lockFor(hold, wait)) {
+            missedLock = true;
             return;
+        }
         taken.swap(ready);
         for (const auto& entry : taken)
             building.erase(entry.first);
@@ -452,6 +470,8 @@ void endlessView::finish()
 void endlessView::holdExactly(double x, double z, const std::map<tileIndex, int>& levels, const style& s)
 {
     noteStyle(s);
+    followPending = false;   // the levels are these, not the distances'
+
     pawnX = x;
     pawnZ = z;
     grown.growExactly(levels);

@@ -151,10 +151,12 @@ private:
     bool followPending = false;   // the set is not yet told where the pawn is
     std::map<tileIndex, endlessTiles::heldTile> held;   // the set as last seen
     bool tilesSeenOnce = false;                           // held taken once
+    bool missedLock = false;   // this frame left something to a later one, a lock being busy
     std::vector<std::unique_ptr<tileDrawing>> retiring;   // for the builders, once their lock is free
     std::map<tileIndex, std::unique_ptr<tileDrawing>> shown;
     style lastStyle;
     unsigned styleNumber = 0;
+    int finerLevels = 0;   // what the set is told to hold finer (noteStyle)
     std::size_t triangles = 0;
     std::size_t compiled = 0;
     bool behind = false;

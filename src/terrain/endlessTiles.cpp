@@ -42,9 +42,10 @@ float endlessTiles::distanceTo(tileIndex tile, float x, float z)
 
 int endlessTiles::levelAt(float distance) const
 {
-    if (distance <= limits.fullRadius)
+    const float full = limits.fullRadius * float(1 << finer);
+    if (distance <= full)
         return finestLevel;
-    const int coarser = int(std::ceil(std::log2(distance / limits.fullRadius)));
+    const int coarser = int(std::ceil(std::log2(distance / full)));
     return std::max(std::min(limits.coarsest, finestLevel), finestLevel - coarser);
 }
 
@@ -161,6 +162,12 @@ void endlessTiles::growExactly(const std::map<tileIndex, int>& levels)
     wake.notify_all();
     progress.wait(hold, [this] { return running == 0 && !pending(); });
     pin();   // what a job under way at the start grew finer than wanted
+}
+
+void endlessTiles::holdFiner(int levels)
+{
+    std::lock_guard<std::mutex> hold(lock);
+    finer = levels;
 }
 
 void endlessTiles::regrow(const endlessWorld& w)
