@@ -17,6 +17,8 @@
 namespace mappedMemory {
 // glibc's bound before it first raises it: what malloc would map too.
 constexpr std::size_t mappedFrom = std::size_t(128) << 10;
+// False in a sanitizer build, whose allocator then sees every block.
+extern const bool mapsOwnBlocks;
 // bytes of memory, mapped of its own from mappedFrom on; std::bad_alloc
 // when the system has none to give.
 void* take(std::size_t bytes);

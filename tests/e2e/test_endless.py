@@ -66,6 +66,11 @@ class Walk(harness.ViewerTestCase):
         self.assertLessEqual(picture.fraction(harness.isBlack), MOST_BLACK, "land and sea under the pawn")
 
 
+def frameCount(frameLog):
+    with open(frameLog) as log:
+        return sum(1 for line in log if line.strip() and not line.startswith("#"))
+
+
 class ViewLog(harness.ViewerTestCase):
     def test_every_frame_logged_has_its_view(self):
         server = harness.XServer()
@@ -77,7 +82,10 @@ class ViewLog(harness.ViewerTestCase):
         self.addCleanup(viewer.kill)
         viewer.waitForLandscape()
         viewer.keyDown("Up")
+        # A second's walk, and on until a dozen frames are logged: a sanitizer
+        # build under load draws only a few frames a second.
         time.sleep(1)
+        harness.pollUntil(lambda: frameCount(frames) > 12, harness.CHANGE_TIMEOUT, 0.2)
         viewer.keyUp("Up")
         viewer.key("Escape")
         self.assertEqual(viewer.waitForExit(), 0)

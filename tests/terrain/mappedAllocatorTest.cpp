@@ -68,6 +68,8 @@ class mappedBlocks : public ::testing::TestWithParam<blockCase> {};
 
 TEST_P(mappedBlocks, freeingALargeBlockUnmapsItsPagesAndASmallOneStaysInTheHeap)
 {
+    if (!mappedMemory::mapsOwnBlocks)
+        GTEST_SKIP() << "the sanitizer's allocator holds every block";
     const blockCase c = GetParam();
     mappedAllocator<char> allocator;
     char* block = allocator.allocate(c.bytes);
@@ -103,6 +105,8 @@ class tileArrays : public ::testing::TestWithParam<heldCase> {
 protected:
     void SetUp() override
     {
+        if (!mappedMemory::mapsOwnBlocks)
+            GTEST_SKIP() << "the sanitizer's allocator holds every block";
         char* volatile block = static_cast<char*>(std::malloc(std::size_t(20) << 20));
         ASSERT_NE(block, nullptr);
         block[0] = 1;
@@ -150,6 +154,8 @@ INSTANTIATE_TEST_SUITE_P(
 // caller sees what operator new would throw.
 TEST(mappedAllocator, noMemoryToMapIsBadAlloc)
 {
+    if (!mappedMemory::mapsOwnBlocks)
+        GTEST_SKIP() << "the sanitizer's allocator answers for every block";
     mappedAllocator<float> allocator;
     EXPECT_THROW(allocator.allocate(std::size_t(1) << 58), std::bad_alloc);
     EXPECT_THROW(allocator.allocate(std::size_t(-1) / 2), std::bad_alloc);
