@@ -196,8 +196,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(slantCase{"triangles", -150, 10, 10, 60, 0, 60, 0, pieceKind::flat, 1},
                       slantCase{"triangles4pxLower", -150, 10, 20, 40, 10, 60, 10, pieceKind::flat, 4},
                       slantCase{"triangles4pxFromTheCoarserSide", -150, 10, 100, 60, 0, 40, 0, pieceKind::flat, 4},
-                      slantCase{"bezier4px", -250, 10, 10, 60, 0, 60, 0, pieceKind::smooth, 4},
-                      slantCase{"bezier4pxLower", -250, 10, 20, 40, 10, 60, 10, pieceKind::smooth, 4}),
+                      slantCase{"bezier4px", -150, 10, 10, 60, 0, 60, 0, pieceKind::smooth, 4},
+                      slantCase{"bezier4pxLower", -150, 10, 20, 40, 10, 60, 10, pieceKind::smooth, 4}),
     slantCaseName);
 
 // The pawn stands where the tile set holds the tiles seen at different
