@@ -171,20 +171,11 @@ void endlessView::draw(const style& s)
     behind = behind || missedLock || followPending || !retiring.empty();
 }
 
-// Another mode or look: every tile is built again in it, drawn meanwhile
-// as it was. The Bezier surface holds each tile a level finer: a coarser
-// tile's 16-cell patches span more land and smooth its ridges more than
-// the level of detail's bound allows for (at depth 8, 3-4 px at a 1-px bound).
+// Another mode or look: every tile is built again in it, drawn meanwhile as it was.
 void endlessView::noteStyle(const style& s)
 {
     if (s.mode != lastStyle.mode || s.relief != lastStyle.relief)
         styleNumber++;
-    const int finer = s.mode == pieceKind::smooth ? 1 : 0;
-    if (finer != finerLevels) {
-        finerLevels = finer;
-        grown.holdFiner(finer);
-        followPending = true;   // the set wants the tiles again at their new levels
-    }
     lastStyle = s;
 }
 
@@ -470,8 +461,6 @@ void endlessView::finish()
 void endlessView::holdExactly(double x, double z, const std::map<tileIndex, int>& levels, const style& s)
 {
     noteStyle(s);
-    followPending = false;   // the levels are these, not the distances'
-
     pawnX = x;
     pawnZ = z;
     grown.growExactly(levels);

@@ -156,7 +156,6 @@ private:
     std::map<tileIndex, std::unique_ptr<tileDrawing>> shown;
     style lastStyle;
     unsigned styleNumber = 0;
-    int finerLevels = 0;   // what the set is told to hold finer (noteStyle)
     std::size_t triangles = 0;
     std::size_t compiled = 0;
     bool behind = false;

@@ -42,10 +42,9 @@ float endlessTiles::distanceTo(tileIndex tile, float x, float z)
 
 int endlessTiles::levelAt(float distance) const
 {
-    const float full = limits.fullRadius * float(1 << finer);
-    if (distance <= full)
+    if (distance <= limits.fullRadius)
         return finestLevel;
-    const int coarser = int(std::ceil(std::log2(distance / full)));
+    const int coarser = int(std::ceil(std::log2(distance / limits.fullRadius)));
     return std::max(std::min(limits.coarsest, finestLevel), finestLevel - coarser);
 }
 
@@ -162,12 +161,6 @@ void endlessTiles::growExactly(const std::map<tileIndex, int>& levels)
     wake.notify_all();
     progress.wait(hold, [this] { return running == 0 && !pending(); });
     pin();   // what a job under way at the start grew finer than wanted
-}
-
-void endlessTiles::holdFiner(int levels)
-{
-    std::lock_guard<std::mutex> hold(lock);
-    finer = levels;
 }
 
 void endlessTiles::regrow(const endlessWorld& w)

@@ -103,10 +103,6 @@ public:
     static std::int64_t tileOf(float x);
     // The level a tile at that distance from the point followed needs.
     int levelAt(float distance) const;
-    // From the next follow() on, every tile wanted that many levels finer
-    // (up to the depth) than levelAt would say with no levels: as if
-    // fullRadius were 2^levels times as large.
-    void holdFiner(int levels);
 
 private:
     struct entry {
@@ -128,7 +124,6 @@ private:
     endlessWorld world;
     int finestLevel;
     tileReach limits;
-    int finer = 0;   // holdFiner's
     mutable std::mutex lock;
     std::condition_variable wake;       // work to do, or stop
     std::condition_variable progress;   // a job is done

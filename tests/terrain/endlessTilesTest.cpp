@@ -62,10 +62,6 @@ TEST(endlessTiles, levelsFallByOneEachTimeTheDistanceDoubles)
     for (levelCase c : {levelCase{0, 8}, levelCase{100, 8}, levelCase{101, 7}, levelCase{200, 7},
                         levelCase{201, 6}, levelCase{800, 5}, levelCase{1600, 4}, levelCase{1e6f, 2}})
         EXPECT_EQ(tiles.levelAt(c.distance), c.level) << "at " << c.distance;
-    tiles.holdFiner(1);   // a level finer everywhere: as if full depth reached 200 units
-    for (levelCase c : {levelCase{0, 8}, levelCase{200, 8}, levelCase{201, 7}, levelCase{400, 7},
-                        levelCase{401, 6}, levelCase{1e6f, 2}})
-        EXPECT_EQ(tiles.levelAt(c.distance), c.level) << "one level finer, at " << c.distance;
     EXPECT_EQ(endlessTiles::tileOf(-50.01f), -1);
     EXPECT_EQ(endlessTiles::tileOf(-50.0f), 0);
     EXPECT_EQ(endlessTiles::tileOf(49.99f), 0);
