@@ -1,5 +1,5 @@
-// endlessView: which tiles a frame draws, the thread that builds them, and
-// drawing them side by side.
+// endlessView: which tiles a frame draws and drawing them side by side;
+// the builders that make their drawings are in endlessViewBuilders.cpp.
 #include "endlessView.h"
 
 #include <algorithm>
@@ -7,39 +7,7 @@
 #include <set>
 #include <tuple>
 
-
-#include "backgroundPriority.h"
-#include "bezierBorder.h"
 #include "lodFrustum.h"
-
-namespace {
-// A tile's border point's smooth normal, from the six triangles around it
-// as heightField::pointNormal takes them, its neighbour tile's included:
-// the tiles on both sides of an edge work out the same normal for it.
-vertexVector borderNormal(const endlessGrowth& grown, std::int64_t i, std::int64_t j, float spacing)
-{
-    auto at = [&](std::int64_t a, std::int64_t b) {
-        return vertexVector(float(a - i) * spacing, grown.height(a, b), float(b - j) * spacing, 0);
-    };
-    // The cell's triangles in heightField's corner order, whose normals face up.
-    auto cell = [&](std::int64_t ci, std::int64_t cj, int t) {
-        vertexVector n;
-        if (t == 0)
-            n.normal(at(ci, cj), at(ci + 1, cj), at(ci, cj + 1));
-        else
-            n.normal(at(ci + 1, cj + 1), at(ci, cj + 1), at(ci + 1, cj));
-        return n;
-    };
-    vertexVector sum = cell(i, j, 0);
-    sum += cell(i - 1, j, 0);
-    sum += cell(i, j - 1, 0);
-    sum += cell(i - 1, j - 1, 1);
-    sum += cell(i, j - 1, 1);
-    sum += cell(i - 1, j, 1);
-    sum.normalise();
-    return sum;
-}
-}
 
 endlessView::endlessView(const endlessWorld& w, int d, std::array<double, 2> c, int threads, tileReach reach)
     : world(w), depth(d), centre(c), grown(w, d, threads, reach), pawnX(c[0]), pawnZ(c[1])
@@ -419,19 +387,6 @@ std::size_t endlessView::pieceBytes() const
     return bytes;
 }
 
-// The border points' normals and colours taken with the land beyond: the
-// tile's square at its level with the margin that holds its neighbours' points.
-void endlessView::smoothBorder(const endlessGrowth& around, tileIndex tile, int level, const heightField& field,
-                               reliefLook& look) const
-{
-    const int cells = 1 << level;
-    const std::int64_t i0 = tile.first * cells, j0 = tile.second * cells;
-    for (int k = 0; k <= cells; k++)
-        for (const std::array<int, 2>& p : {std::array<int, 2>{0, k}, {cells, k}, {k, 0}, {k, cells}})
-            look.setPointNormal(p[0], p[1], borderNormal(around, i0 + p[0], j0 + p[1], field.spacing),
-                                field.height(p[0], p[1]));
-}
-
 // The camera with the tile's origin moved to (x, 0, z): modelview times a translation.
 lodCamera endlessView::moved(const lodCamera& camera, float x, float z)
 {
@@ -465,107 +420,4 @@ void endlessView::holdExactly(double x, double z, const std::map<tileIndex, int>
     pawnZ = z;
     grown.growExactly(levels);
     finish();
-}
-
-// A builder thread: the first request first, until stopped; it gives way
-// to the thread that draws, and frees the drawings the frames retire.
-void endlessView::build()
-{
-    runInBackground();
-    request r;
-    std::vector<std::unique_ptr<tileDrawing>> old;
-    while (takeRequest(r, old)) {
-        std::unique_ptr<tileDrawing> made = make(r);
-        {
-            std::lock_guard<std::mutex> hold(lock);
-            ready.emplace_back(r.tile, std::move(made));   // under way until adopted
-        }
-        built.notify_all();
-    }
-}
-
-// Waits for the next request and takes it, freeing retired drawings
-// meanwhile; false once stopped. The tile's finest heights are taken then,
-// not those it was asked with: a level grown meanwhile is not built on the way.
-bool endlessView::takeRequest(request& r, std::vector<std::unique_ptr<tileDrawing>>& old)
-{
-    std::unique_lock<std::mutex> hold(lock);
-    for (;;) {
-        wake.wait(hold, [this] { return stopping || !requests.empty() || !retired.empty(); });
-        if (stopping)
-            return false;
-        if (retired.empty())
-            break;
-        old.swap(retired);
-        hold.unlock();
-        old.clear();
-        hold.lock();
-    }
-    r = std::move(requests.front());
-    requests.erase(requests.begin());
-    building[r.tile] = r.heights->level;
-    hold.unlock();
-    // Not under the view's lock: the set's may be a worker's a while.
-    if (std::shared_ptr<const endlessTiles::tileHeights> latest = grown.ready(r.tile))
-        r.heights = std::move(latest);
-    return true;
-}
-
-// Everything a tile's frame needs but GL: the field, its meshes and levels
-// of detail, the pieces the last frame's camera would draw, the skirt. The
-// relief look's ramp spans the first level's range, one for every tile.
-std::unique_ptr<endlessView::tileDrawing> endlessView::make(const request& r) const
-{
-    auto t = std::make_unique<tileDrawing>();
-    t->field.storesNormals = false;
-    t->drawing.mesh.cacheBudget = pieceBudget;   // the world's budget is kept by keepPiecesWithin
-    // No malloc_trim on the drawing thread for a tile: over a heap of many
-    // tiles it stalls a frame for tens of milliseconds. Tiles' large arrays
-    // are mapped of their own (mappedAllocator), so their pages go back as freed.
-    t->drawing.renderer.settings.releasedBytesPerReturn = 0;
-    t->field.decay = world.decay;
-    t->field.displacement = world.displacement;
-    t->field.setHeights(r.heights->level, r.heights->heights.data());
-    t->drawing.relief = r.look.relief;
-    t->drawing.reliefRange = std::make_pair(-world.displacement / 2, world.displacement / 2);
-    t->drawing.showLod = r.look.showLod;
-    t->drawing.pixelError = r.look.pixelError;
-    const tileIndex tile = r.heights->tile;
-    const int level = r.heights->level, cells = 1 << level;
-    const bool smooth = r.look.mode == pieceKind::smooth;
-    // Borders are lit from the land on both sides: the tile's square grown
-    // again at its level, whose margin holds its neighbours' points.
-    std::optional<endlessGrowth> around;
-    if (r.look.relief || smooth) {
-        around.emplace(world, level, tile.first * cells, tile.second * cells, cells);
-        around->growTo(level);
-    }
-    if (r.look.relief)
-        t->drawing.adjustLook = [&](reliefLook& look) { smoothBorder(*around, tile, level, t->field, look); };
-    if (smooth)
-        t->drawing.mesh.adjustSurface = [&](surfaceSamples& surface) {
-            matchBorderNormals(surface, cells, t->field.spacing, [&](int i, int j) {
-                return around->height(tile.first * cells + i, tile.second * cells + j);
-            });
-        };
-    t->drawing.prepare(t->field, r.look.mode);
-    t->drawing.adjustLook = nullptr;
-    t->drawing.mesh.adjustSurface = nullptr;
-    if (r.hasCamera)
-        t->drawing.buildInView(t->field, r.look.mode, r.camera);
-    const reliefLook* look = r.look.relief ? &t->drawing.look : nullptr;
-    t->skirtDepth = tileSkirt::depthFor(t->field);
-    const bool whole = !t->drawing.mesh.usesLod();   // else its frames hang its skirt
-    if (whole && r.look.mode == pieceKind::smooth)
-        t->skirt = tileSkirt::underSurface(t->drawing.mesh.surface, t->skirtDepth, look);
-    else if (whole && r.look.mode == pieceKind::flat)
-        t->skirt = tileSkirt::underGrid(t->field, t->skirtDepth, look);
-    // The pieces in view are built: later ones evaluate their own Bezier tiles.
-    t->drawing.mesh.keepTileEdgesOnly();
-    t->low = t->field.lowest() - t->skirtDepth;
-    t->high = t->field.highest();
-    t->mode = r.look.mode;
-    t->level = r.heights->level;
-    t->styleNumber = r.styleNumber;
-    return t;
 }
