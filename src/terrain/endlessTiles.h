@@ -119,6 +119,8 @@ private:
         int level;
         unsigned ticket;
         endlessWorld world;   // whose tile it is
+        // Set to coarsen: the finer heights held, whose points level keeps.
+        std::shared_ptr<const tileHeights> finer;
     };
 
     endlessWorld world;
@@ -135,7 +137,7 @@ private:
     std::vector<std::thread> workers;
 
     static float distanceTo(tileIndex tile, float x, float z);
-    void coarsen(tileIndex tile, entry& e);
+    static std::shared_ptr<const tileHeights> coarserOf(const tileHeights& from, int level);
     void followHeld(float x, float z, float vx, float vz);
     void copyHeld(std::map<tileIndex, heldTile>& all) const;
     void want(float x, float z, float aheadX, float aheadZ);
