@@ -205,11 +205,10 @@ INSTANTIATE_TEST_SUITE_P(
 // The picture at the tiles' levels and the pixel bound is compared, by the
 // depth buffer, with the same picture of every tile at full depth and
 // exact: the same tiles held, since the reach differs only in fullRadius.
-// A tile coarser than the world's depth draws the Bezier surface with
-// patches over the land its patches span at full depth; with patches of 16
-// of its own cells, which span twice the land a level coarser and smooth
-// its ridges over it, the 1-px Bezier cases moved by 3 px across the edge
-// and 4 across the corners.
+// A tile coarser than the world's depth draws the Bezier surface in
+// patches over the land its patches span at full depth: patches of 16 of
+// its own cells would span twice the land a level coarser and smooth its
+// ridges over it, and the 1-px Bezier cases would move by 3 to 4 px.
 struct boundCase {
     const char* name;
     int depth;
