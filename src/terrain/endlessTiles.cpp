@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <queue>
+#include <tuple>
 
 #include "backgroundPriority.h"
 
@@ -73,12 +75,13 @@ void endlessTiles::followHeld(float x, float z, float vx, float vz)
     const float aheadZ = z + vz * limits.lookAhead;
     drop(x, z, aheadX, aheadZ);
     want(x, z, aheadX, aheadZ);
+    fitWithinBytes();
+    coarsenFinerThanWanted();
 }
 
 // Drops what lies beyond dropRadius of the point; of the rest, those beyond
-// growRadius grow no further, and a tile held finer than it is now wanted
-// keeps only the points of its wanted level (what is held follows from where
-// the point is and is going, not from where it was).
+// growRadius grow no further, the others are wanted at the level their
+// distance needs.
 void endlessTiles::drop(float x, float z, float aheadX, float aheadZ)
 {
     for (auto t = tiles.begin(); t != tiles.end();) {
@@ -91,9 +94,47 @@ void endlessTiles::drop(float x, float z, float aheadX, float aheadZ)
         e.distance = std::min(distanceTo(t->first, x, z), distanceTo(t->first, aheadX, aheadZ));
         const int readyLevel = e.ready ? e.ready->level : -1;
         e.wanted = e.distance > limits.growRadius ? readyLevel : levelAt(e.distance);
-        if (!e.busy && readyLevel > e.wanted)
-            coarsen(t->first, e);
         ++t;
+    }
+}
+
+// Over the byte limit, the finest tile wanted, of those the farthest, is
+// wanted a level coarser, until the tiles fit: the level of detail's own
+// order (no finer tile is farther than a coarser one, but for those beyond
+// growRadius, which keep what they have).
+void endlessTiles::fitWithinBytes()
+{
+    if (limits.byteLimit == 0)
+        return;
+    std::size_t total = 0;
+    for (const auto& t : tiles)
+        total += bytesAt(t.second.wanted);
+    const auto coarserFirst = [](const entry* p, const entry* q) {
+        return std::tie(p->wanted, p->distance) < std::tie(q->wanted, q->distance);
+    };
+    std::priority_queue<entry*, std::vector<entry*>, decltype(coarserFirst)> finest(coarserFirst);
+    const int coarsest = std::min(limits.coarsest, finestLevel);
+    for (auto& t : tiles)
+        if (t.second.wanted > coarsest)
+            finest.push(&t.second);
+    while (total > limits.byteLimit && !finest.empty()) {
+        entry& e = *finest.top();
+        finest.pop();
+        total -= bytesAt(e.wanted) - bytesAt(e.wanted - 1);
+        if (--e.wanted > coarsest)
+            finest.push(&e);
+    }
+}
+
+// A tile held finer than it is now wanted keeps only the points of its
+// wanted level (what is held follows from where the point is and is going,
+// not from where it was).
+void endlessTiles::coarsenFinerThanWanted()
+{
+    for (auto& t : tiles) {
+        entry& e = t.second;
+        if (!e.busy && e.ready && e.ready->level > e.wanted)
+            coarsen(t.first, e);
     }
 }
 
@@ -218,6 +259,23 @@ std::size_t endlessTiles::limit() const
 {
     const std::size_t perSide = std::size_t(2 * limits.dropRadius / endlessWorld::tileSize) + 2;
     return perSide * perSide;
+}
+
+std::size_t endlessTiles::wantedBytes() const
+{
+    std::lock_guard<std::mutex> hold(lock);
+    std::size_t total = 0;
+    for (const auto& t : tiles)
+        total += bytesAt(t.second.wanted);
+    return total;
+}
+
+std::size_t endlessTiles::bytesAt(int level) const
+{
+    if (level < 0)
+        return 0;
+    const std::size_t n = (std::size_t(1) << level) + 1;
+    return n * n * limits.bytesPerPoint;
 }
 
 endlessTiles::tally endlessTiles::figures() const
