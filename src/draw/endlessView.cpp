@@ -34,8 +34,9 @@ tileReach endlessView::reachAt(int depth)
 {
     tileReach reach;
     reach.bytesPerPoint = bytesPerPoint;
-    const std::size_t n = (std::size_t(1) << depth) + 1;
-    reach.byteLimit = heldTiles * n * n * bytesPerPoint;
+    const float half = endlessWorld::tileSize / 2;
+    for (const std::array<float, 2>& at : {std::array<float, 2>{0, 0}, {half, 0}, {half, half}})
+        reach.byteLimit = std::max(reach.byteLimit, endlessTiles::bytesWantedAt(reach, depth, at[0], at[1]));
     return reach;
 }
 

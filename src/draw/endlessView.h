@@ -60,11 +60,11 @@ public:
     // levels of detail and of the Bezier edge samples (the relief look's
     // grids take about as much again).
     static constexpr std::size_t bytesPerPoint = 28;
-    // The tiles held around the pawn take at most as much as heldTiles
-    // full-depth tiles: about what the tiles around a pawn standing on a
-    // tile want (a walker's want one to four more, the view turning or not).
-    static constexpr std::size_t heldTiles = 20;
-    // The reach the viewer draws with at the depth: the default one, bounded so.
+    // The reach the viewer draws with at the depth: the default one, the
+    // tiles held around the pawn bounded to the most a pawn standing
+    // anywhere wants (where four tiles meet, or below depth 3 at a tile's
+    // centre; at depth 10, 20 full-depth tiles' worth). A walker's may want
+    // one or two tiles' worth more: the tiles ahead of it as well as around it.
     static tileReach reachAt(int depth);
     // What the tiles being built may take at once, as buildBytesOf counts
     // them; a build larger than that alone may still go. By default two

@@ -42,12 +42,12 @@ float endlessTiles::distanceTo(tileIndex tile, float x, float z)
     return float(std::sqrt(dx * dx + dz * dz));
 }
 
-int endlessTiles::levelAt(float distance) const
+int endlessTiles::levelAt(const tileReach& r, int depth, float distance)
 {
-    if (distance <= limits.fullRadius)
-        return finestLevel;
-    const int coarser = int(std::ceil(std::log2(distance / limits.fullRadius)));
-    return std::max(std::min(limits.coarsest, finestLevel), finestLevel - coarser);
+    if (distance <= r.fullRadius)
+        return depth;
+    const int coarser = int(std::ceil(std::log2(distance / r.fullRadius)));
+    return std::max(std::min(r.coarsest, depth), depth - coarser);
 }
 
 void endlessTiles::follow(float x, float z, float vx, float vz)
@@ -270,12 +270,26 @@ std::size_t endlessTiles::wantedBytes() const
     return total;
 }
 
-std::size_t endlessTiles::bytesAt(int level) const
+std::size_t endlessTiles::bytesAt(const tileReach& r, int level)
 {
     if (level < 0)
         return 0;
     const std::size_t n = (std::size_t(1) << level) + 1;
-    return n * n * limits.bytesPerPoint;
+    return n * n * r.bytesPerPoint;
+}
+
+// As want() finds them for a point that does not move.
+std::size_t endlessTiles::bytesWantedAt(const tileReach& r, int depth, float x, float z)
+{
+    const float reach = std::min(r.growRadius, r.dropRadius);
+    std::size_t total = 0;
+    for (std::int64_t a = tileOf(x - reach); a <= tileOf(x + reach); a++)
+        for (std::int64_t b = tileOf(z - reach); b <= tileOf(z + reach); b++) {
+            const float d = distanceTo({a, b}, x, z);
+            if (d <= reach)
+                total += bytesAt(r, levelAt(r, depth, d));
+        }
+    return total;
 }
 
 endlessTiles::tally endlessTiles::figures() const

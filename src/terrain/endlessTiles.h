@@ -106,14 +106,19 @@ public:
     // What the tiles wanted take at their levels, as the reach's byteLimit counts it.
     std::size_t wantedBytes() const;
     // What a tile at that level takes, so counted.
-    std::size_t bytesAt(int level) const;
+    std::size_t bytesAt(int level) const { return bytesAt(limits, level); }
+    static std::size_t bytesAt(const tileReach& r, int level);
+    // What the tiles around a point standing at (x, z) want at the depth,
+    // so counted, whatever byteLimit says.
+    static std::size_t bytesWantedAt(const tileReach& r, int depth, float x, float z);
     tally figures() const;
     int depth() const { return finestLevel; }
 
     // The tile holding x (or z); a point on a shared edge belongs to the higher one.
     static std::int64_t tileOf(float x);
     // The level a tile at that distance from the point followed needs.
-    int levelAt(float distance) const;
+    int levelAt(float distance) const { return levelAt(limits, finestLevel, distance); }
+    static int levelAt(const tileReach& r, int depth, float distance);
 
 private:
     struct entry {
