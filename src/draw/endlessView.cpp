@@ -155,8 +155,6 @@ void endlessView::draw(const style& s)
     std::sort(order.begin(), order.end());
     triangles = 0;
     compiled = 0;
-    unflushed = 0;
-    flushes = 0;
     std::vector<tileIndex> drawn;
     for (const auto& near : order)
         if (drawTile(*shown[near.second], near.second, s))
@@ -371,7 +369,6 @@ bool endlessView::drawTile(tileDrawing& t, tileIndex tile, const style& s)
     const lodBox box{{-half, t.low, -half}, {half, t.high, half}};
     if (lastCamera && lodFrustum(moved(*lastCamera, offset[0], offset[1])).place(box) == lodFrustum::outside)
         return false;
-    const std::size_t before = triangles;
     glPushMatrix();
         glTranslatef(offset[0], 0, offset[1]);
         t.drawing.showLod = s.showLod;
@@ -385,26 +382,7 @@ bool endlessView::drawTile(tileDrawing& t, tileIndex tile, const style& s)
             drawSkirt(t);
         }
     glPopMatrix();
-    flushWhenDue(t, before);
     return true;
-}
-
-// GL holds what it is sent until flushed (or the swap), the more the more
-// triangles: a frame of 200,000 over many small tiles, none of which
-// reaches its renderer's flush alone, kept some 30 MB more of this GL's
-// memory than a frame of 100,000. Flushed as often as one landscape's
-// renderer flushes, counted over the tiles, it holds about as much
-// whatever the frame draws (the picture is the same).
-void endlessView::flushWhenDue(const tileDrawing& t, std::size_t trianglesBefore)
-{
-    const terrainRenderer::frameStats& own = t.drawing.renderer.lastFrame();
-    unflushed = (own.flushes > 0 ? 0 : unflushed) + (triangles - trianglesBefore - own.flushedAt);
-    const std::size_t every = t.drawing.renderer.settings.trianglesPerFlush;
-    if (every == 0 || unflushed < every)
-        return;
-    glFlush();
-    unflushed = 0;
-    flushes++;
 }
 
 // The tiles' pieces within pieceBudget: first those of the tiles this frame

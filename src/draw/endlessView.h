@@ -105,8 +105,6 @@ public:
     std::size_t trianglesDrawn() const { return triangles; }
     // Pieces the last frame compiled into display lists, over all tiles.
     std::size_t piecesCompiled() const { return compiled; }
-    // Times the last frame flushed GL between tiles (flushWhenDue).
-    std::size_t flushesDone() const { return flushes; }
     // The bytes the tiles' pieces take, as pieceBudget counts them.
     std::size_t pieceBytes() const;
     // True while something drawn will change with no input: a finer level
@@ -180,8 +178,6 @@ private:
     unsigned styleNumber = 0;
     std::size_t triangles = 0;
     std::size_t compiled = 0;
-    std::size_t unflushed = 0;   // triangles sent since GL was last flushed, this frame
-    std::size_t flushes = 0;
     bool behind = false;
     std::size_t lateInView = 0;
     std::vector<tileSeen> seen;
@@ -211,7 +207,6 @@ private:
     bool mayBeSeen(tileIndex tile) const;
     void adoptReady(bool wait);
     bool drawTile(tileDrawing& t, tileIndex tile, const style& s);
-    void flushWhenDue(const tileDrawing& t, std::size_t trianglesBefore);
     void drawStitches(const std::vector<tileIndex>& drawn);
     tileStitch::borderLine borderLineOf(tileIndex tile, int side) const;
     void followDrawnBorder(tileDrawing& t);

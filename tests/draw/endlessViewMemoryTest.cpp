@@ -5,7 +5,6 @@
 #include "endlessView.h"
 #include "glContext.h"
 
-#include <GL/glu.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -85,37 +84,6 @@ TEST_P(endlessViewBuilds, stayWithinTheirBytes)
     for (const auto& t : held)
         EXPECT_EQ(view.levelShown(t.first), t.second.wanted)
             << "tile (" << t.first.first << ", " << t.first.second << ") built as wanted";
-    view.freeLists();
-}
-
-// Looking down on some 300 tiles at depth 4, none of which reaches its
-// renderer's flush alone: GL is flushed between them about as often as one
-// landscape's renderer flushes, so what it holds queued does not grow with
-// the frame's triangles.
-class endlessViewFlushes : public perspectiveGlTest {};
-
-TEST_F(endlessViewFlushes, aFrameOfManySmallTilesIsFlushedAsItGoes)
-{
-    tileReach reach;
-    reach.fullRadius = 1000;   // every tile at full depth, 512 triangles
-    reach.growRadius = 1000;
-    endlessView view(world(), 4, {0, 0}, 2, reach);
-    view.follow(0, 0, 0, 0);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(45, 1, 1, 3000);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    gluLookAt(0, 1500, 0, 0, 0, 0, 0, 0, 1);
-    const endlessView::style s;
-    view.draw(s);
-    view.finish();
-    view.draw(s);
-    const std::size_t every = terrainRenderer::switches().trianglesPerFlush;
-    const std::size_t tileTriangles = 2 * 16 * 16 * 2;   // a tile's and its skirt's, at most
-    ASSERT_GT(view.trianglesDrawn(), 10 * every);
-    EXPECT_GE(view.flushesDone(), view.trianglesDrawn() / (every + tileTriangles) - 1);
-    EXPECT_LE(view.flushesDone(), view.trianglesDrawn() / every);
     view.freeLists();
 }
 
