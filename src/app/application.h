@@ -71,6 +71,9 @@ public:
     void updateWorld(int elapsed);
     void updateLighting();
     void renderScene();
+    // Shows the frame's picture: over the endless loop's moving frames, in
+    // the pacer's rhythm (framePacer::handOver).
+    void handOverPicture();
     void renderCamera();
     void lightScene();
     void renderWorld();
@@ -144,6 +147,10 @@ private:
     // Pieces a moving frame of the endless loop compiles at most (capCompiles).
     static const std::size_t movingCompiles = 8;
     bool capCompiles = false;
+    // The endless loop hands moving frames' pictures over in rhythm
+    // (pacedPictures); pictureMoves: the frame being drawn moves.
+    bool pacedPictures = false;
+    bool pictureMoves = false;
     // Pieces the frame may compile into display lists, over the landscape
     // or over every tile of an endless world (chooseBound).
     std::size_t frameCompiles = terrainRenderer::compilesPerFrame;
@@ -157,6 +164,7 @@ private:
     void loadTerrainFile();
     void openFrameLog();
     void openViewLog();
+    void recordFrame(framePacer::clock::time_point started, framePacer::clock::time_point finished, bool moving);
     void logEndlessFrame(double startedSeconds);
     void toggleFullScreen();
     void toggleGrab();

@@ -31,6 +31,17 @@ void application::renderScene()
     drawFigures();
     if (screenshots.pending())
         screenshots.save(window.width(), window.height());
+    handOverPicture();
+}
+
+// A paced picture is finished before its wait, so that the swap after it is
+// short and the picture leaves on time.
+void application::handOverPicture()
+{
+    const bool paced = pacedPictures && pictureMoves;
+    if (paced)
+        glFinish();
+    pacer.handOver(paced);
     SDL_GL_SwapBuffers();
 }
 

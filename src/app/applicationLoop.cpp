@@ -47,6 +47,7 @@ void application::runEndless()
             pacer.waitOutPeriod([this] { return inputArrived(false) || pendingExitSignal() != 0; });
         } else {
             waitForInput();
+            pacer.forgetRhythm();
             previousTick = SDL_GetTicks();
         }
     }
@@ -86,6 +87,7 @@ void application::chooseFrameBudget(bool endless)
                      : 1000.0 / framePacer::defaultFramesPerSecond;
     budget = frameBudget(std::max(millis, 0.0), settings.pixelError);
     capCompiles = endless;
+    pacedPictures = endless;
 }
 
 bool application::somethingMoves() const
@@ -179,18 +181,27 @@ void application::runPass()
     previousTick = now;
     updateWorld(elapsed);
     const bool moving = chooseBound();
+    pictureMoves = moving;
     renderScene();
-    const framePacer::clock::time_point finished = framePacer::clock::now();
+    recordFrame(started, framePacer::clock::now(), moving);
+}
+
+// The frame's figures: for the on-screen meter and the frame budget, its
+// cost, without the wait for its picture's turn; for the logs, when the
+// picture was shown.
+void application::recordFrame(framePacer::clock::time_point started, framePacer::clock::time_point finished, bool moving)
+{
     using seconds = std::chrono::duration<double>;
+    using millis = std::chrono::duration<double, std::milli>;
     const double startedSeconds = seconds(started.time_since_epoch()).count();
-    meter.frameDrawn(startedSeconds, seconds(finished.time_since_epoch()).count());
-    const double millis = std::chrono::duration<double, std::milli>(finished - started).count();
+    const framePacer::clock::time_point worked = finished - pacer.waited();
+    meter.frameDrawn(startedSeconds, seconds(worked.time_since_epoch()).count());
     const std::size_t triangles = endless ? endless->trianglesDrawn() : fractal.drawing.renderer.trianglesDrawn();
     if (moving)
-        budget.frameDrawn(millis, double(triangles));
+        budget.frameDrawn(millis(worked - started).count(), double(triangles));
     else
-        budget.frameRested(millis);
-    frames.frameDrawn({startedSeconds, millis, fractal.drawing.pixelError, triangles, moving,
+        budget.frameRested(millis(worked - started).count());
+    frames.frameDrawn({startedSeconds, millis(finished - started).count(), fractal.drawing.pixelError, triangles, moving,
                        endless ? int(endless->tilesLateInView()) : -1});
     logEndlessFrame(startedSeconds);
 }

@@ -1,7 +1,8 @@
 // frameLog: one line per frame drawn, for measuring the viewer from outside
 // (--frame-log): when it started, in seconds on the steady clock (Linux's
-// monotonic clock, as other programs read it), the milliseconds it took, the
-// pixel bound it was drawn at, the triangles drawn, and 1 while the view moved
+// monotonic clock, as other programs read it), the milliseconds until its
+// picture was handed over to be shown (a moving frame's picture waits for its
+// turn: framePacer::handOver), the pixel bound it was drawn at, the triangles drawn, and 1 while the view moved
 // (0 otherwise), separated by spaces; over an endless world, a sixth number:
 // the tiles in view not drawn as they would be with every tile grown first.
 // Each line is written out at once. Notes are lines that start with '#'.
@@ -16,7 +17,7 @@ class frameLog {
 public:
     struct frame {
         double start;        // seconds
-        double millis;
+        double millis;       // until the picture was handed over
         float bound;         // pixels
         std::size_t triangles;
         bool moving;

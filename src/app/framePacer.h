@@ -1,5 +1,6 @@
 // framePacer: the shortest time between two frames of the endless loop while
-// things move, and the wait for the rest of a frame's period.
+// things move, the wait for the rest of a frame's period, and the rhythm in
+// which moving frames hand their pictures over.
 #ifndef FRAMEPACER_H
 #define FRAMEPACER_H
 
@@ -24,9 +25,26 @@ public:
     // when interrupted() says so, asked about every millisecond or less.
     void waitOutPeriod(const std::function<bool()>& interrupted) const;
 
+    // Called with the picture drawn, before it is shown. A paced picture
+    // (a moving frame's) waits until one period after the previous picture
+    // was handed over, so pictures leave one period apart however long each
+    // took to draw, and the motion in them is as even as the frames' world
+    // times; one drawn too late goes at once. A picture goes at once too
+    // without a cap or with no previous one since forgetRhythm.
+    void handOver(bool paced);
+    // How long the last handOver waited: not part of the frame's cost.
+    clock::duration waited() const { return lastWait; }
+    // When the last picture was handed over: its due time if it waited.
+    clock::time_point handedOver() const { return lastHandOver; }
+    // The loop slept: the next picture has no rhythm to keep.
+    void forgetRhythm() { inRhythm = false; }
+
 private:
     clock::duration framePeriod{};     // zero: no cap
     clock::time_point frameStarted;
+    clock::time_point lastHandOver;
+    clock::duration lastWait{};
+    bool inRhythm = false;
 };
 
 #endif

@@ -146,6 +146,8 @@ std::unique_ptr<endlessView::tileDrawing> endlessView::make(const request& r) co
     const tileIndex tile = r.heights->tile;
     const int level = r.heights->level, cells = 1 << level;
     const bool smooth = r.look.mode == pieceKind::smooth;
+    // Its Bezier patches span the land they span at the world's depth.
+    t->drawing.mesh.surface.patchCells = surfaceSamples::patchCellsAt(level, depth);
     // Borders are lit from the land on both sides: the tile's square grown
     // again at its level, whose margin holds its neighbours' points.
     std::optional<endlessGrowth> around;

@@ -125,7 +125,7 @@ void buildAdaptiveSmooth(const heightField& field, const surfaceSamples& surface
         std::vector<patchSample>& samples = tiles[ti * perSide + tj];
         if (samples.empty()) {
             samples.resize(std::size_t(edge * edge));
-            surfaceSamples::evaluateTile(field, ti, tj, samples.data(), edge, edge, edge);
+            surface.evaluateTile(field, ti, tj, samples.data(), edge, edge, edge);
         }
         return samples[std::size_t((a % tile) * edge + b % tile)];
     };

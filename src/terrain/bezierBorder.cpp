@@ -15,7 +15,7 @@ struct patchLayout {
 patchLayout layoutOf(const surfaceSamples& surface, int cells)
 {
     if (surface.side == cells + 1)
-        return {surfaceSamples::tileCells, surfaceSamples::tileCells};
+        return {surface.patchCells, surface.patchCells};
     return {cells, surface.side - 1};   // one patch through every point
 }
 

@@ -221,9 +221,8 @@ void buildSmoothPieceFromTiles(const heightField& field, const surfaceSamples& s
         samples.resize(std::size_t(covered * covered * edge * edge));
         for (int ti = 0; ti < covered; ti++)
             for (int tj = 0; tj < covered; tj++)
-                surfaceSamples::evaluateTile(field, r.i0 / tile + ti, r.j0 / tile + tj,
-                                             &samples[std::size_t((ti * covered + tj) * edge * edge)],
-                                             edge, edge, edge);
+                surface.evaluateTile(field, r.i0 / tile + ti, r.j0 / tile + tj,
+                                     &samples[std::size_t((ti * covered + tj) * edge * edge)], edge, edge, edge);
     }
     const int n = r.cells();
     out.vertices.clear();

@@ -2,13 +2,22 @@
 // the tiles' edges.
 #include "surfaceSamples.h"
 
+#include <algorithm>
+
 #include "parallelRows.h"
 
-void surfaceSamples::evaluate(const heightField& field, mappedVector<patchSample>& lattice, int& side)
+int surfaceSamples::patchCellsAt(int level, int worldDepth)
+{
+    const int coarser = worldDepth - level;
+    return coarser >= 4 ? 1 : coarser <= 0 ? tileCells : tileCells >> coarser;
+}
+
+void surfaceSamples::evaluate(const heightField& field, mappedVector<patchSample>& lattice, int& side,
+                              int patchCells)
 {
     const int n = field.points();
     const vertexVector* grid = field.vertices[0];
-    if (field.depth() <= singlePatchDepth) {
+    if (field.cells() <= patchCells) {
         side = bezierSteps + 1;
         lattice.assign(std::size_t(side) * std::size_t(side), patchSample());
         bezierPatch(grid, n, 1, n).lattice(bezierSteps, lattice.data(), side);
@@ -18,23 +27,40 @@ void surfaceSamples::evaluate(const heightField& field, mappedVector<patchSample
     lattice.assign(std::size_t(side) * std::size_t(side), patchSample());
     // Neighbouring tiles share their edge samples: each tile writes its own
     // first row and column, the last tile of a row or column its far edge too,
-    // so no sample is written twice and rows of tiles can go in parallel.
-    const int tiles = field.cells() / tileCells;
+    // so no sample is written twice and rows of tiles can go in parallel. A
+    // field smaller than a tile (patches of fewer cells) is one square.
+    const int cells = std::min(int(tileCells), field.cells()), tiles = field.cells() / cells;
     parallelRows(tiles, tiles >= 16, [&](int ti) {
         for (int tj = 0; tj < tiles; tj++) {
-            const std::size_t first = std::size_t(ti * tileCells * side + tj * tileCells);
-            evaluateTile(field, ti, tj, &lattice[first], side, ti == tiles - 1 ? tileCells + 1 : tileCells,
-                         tj == tiles - 1 ? tileCells + 1 : tileCells);
+            const std::size_t first = std::size_t(ti * cells * side + tj * cells);
+            evaluateSquare(field, ti * cells, tj * cells, cells, patchCells, &lattice[first], side,
+                           ti == tiles - 1 ? cells + 1 : cells, tj == tiles - 1 ? cells + 1 : cells);
         }
     });
 }
 
 void surfaceSamples::evaluateTile(const heightField& field, int ti, int tj, patchSample* out,
-                                  std::ptrdiff_t rowStride, int rows, int columns)
+                                  std::ptrdiff_t rowStride, int rows, int columns) const
 {
-    const int n = field.points();
-    const vertexVector* first = field.vertices[ti * tileCells] + tj * tileCells;
-    bezierPatch(first, tileCells + 1, 1, n).lattice(tileCells, out, rowStride, rows, columns);
+    evaluateSquare(field, ti * tileCells, tj * tileCells, tileCells, patchCells, out, rowStride, rows, columns);
+}
+
+// As a tiled lattice: each patch writes its own first row and column, the
+// last of a row or column its far edge too, within rows and columns.
+void surfaceSamples::evaluateSquare(const heightField& field, int i0, int j0, int cells, int patchCells,
+                                    patchSample* out, std::ptrdiff_t rowStride, int rows, int columns)
+{
+    const int n = field.points(), patches = cells / patchCells;
+    for (int pi = 0; pi < patches; pi++)
+        for (int pj = 0; pj < patches; pj++) {
+            const int a = pi * patchCells, b = pj * patchCells;
+            const int patchRows = std::min(rows - a, pi == patches - 1 ? patchCells + 1 : patchCells);
+            const int patchColumns = std::min(columns - b, pj == patches - 1 ? patchCells + 1 : patchCells);
+            if (patchRows <= 0 || patchColumns <= 0)
+                continue;
+            bezierPatch(field.vertices[i0 + a] + j0 + b, patchCells + 1, 1, n)
+                .lattice(patchCells, out + a * rowStride + b, rowStride, patchRows, patchColumns);
+        }
 }
 
 void surfaceSamples::clear()

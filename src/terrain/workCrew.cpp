@@ -6,12 +6,17 @@
 
 #include <system_error>
 
-workCrew::workCrew(int threads)
+workCrew::workCrew(int threads) : wanted(threads) {}
+
+void workCrew::startHelpers()
 {
+    if (started)
+        return;
+    started = true;
     // Out of threads the crew is smaller: the jobs' results do not depend on it.
-    helpers.reserve(std::size_t(threads > 1 ? threads - 1 : 0));   // so that only a thread's start can fail
+    helpers.reserve(std::size_t(wanted > 1 ? wanted - 1 : 0));   // so that only a thread's start can fail
     try {
-        for (int k = 1; k < threads; k++)
+        for (int k = 1; k < wanted; k++)
             helpers.emplace_back([this] { helperLoop(); });
     } catch (const std::system_error&) {
     }
@@ -76,6 +81,7 @@ void workCrew::runInOrder(int jobs, const std::function<void(int)>& job, const s
 
 void workCrew::startBatch(int jobs, const std::function<void(int)>& job)
 {
+    startHelpers();
     std::unique_lock<std::mutex> guard(lock);
     current = &job;
     jobCount = jobs;

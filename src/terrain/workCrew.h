@@ -17,8 +17,9 @@
 
 class workCrew {
 public:
-    // threads counts the caller (at least 1: no helper). When the system
-    // gives no more threads the crew has the helpers it got, maybe none.
+    // threads counts the caller (at least 1: no helper). The helpers start
+    // with the first batch, so a crew never used costs no thread. When the
+    // system gives no more threads the crew has the helpers it got, maybe none.
     explicit workCrew(int threads);
     ~workCrew();
     workCrew(const workCrew&) = delete;
@@ -36,6 +37,8 @@ public:
     static int availableThreads();
 
 private:
+    int wanted;                 // threads, the caller counted
+    bool started = false;       // the helpers were started (by the caller's thread)
     std::vector<std::thread> helpers;
     std::mutex lock;
     std::condition_variable wake, finished, jobDone;
@@ -48,6 +51,7 @@ private:
     bool ending = false;
     std::atomic<int> next{0};   // the next job to take
 
+    void startHelpers();
     void helperLoop();
     void startBatch(int jobs, const std::function<void(int)>& job);
     void endBatch(std::unique_lock<std::mutex>& guard, int mine);

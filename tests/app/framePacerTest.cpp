@@ -83,3 +83,58 @@ TEST(framePacer, noWaitWithoutCapOrAfterALongFrame)
 }
 
 }
+
+// Moving frames' pictures: one period apart however long each took to draw,
+// and on the due time itself when they waited for it, so late wake-ups do
+// not add up over a walk.
+TEST(framePacer, pacedPicturesLeaveOnePeriodApart)
+{
+    framePacer pacer;
+    pacer.choosePeriod(10, false);   // 100 ms
+    pacer.handOver(true);
+    EXPECT_EQ(pacer.waited(), paceClock::duration::zero()) << "the first picture has no rhythm to keep";
+    int waits = 0;
+    for (int work : {0, 20, 40}) {
+        const paceClock::time_point previous = pacer.handedOver();
+        std::this_thread::sleep_for(milliseconds(work));
+        pacer.handOver(true);
+        EXPECT_GE(pacer.handedOver() - previous, milliseconds(100)) << "after " << work << " ms of work";
+        if (pacer.waited() > paceClock::duration::zero()) {
+            waits++;
+            EXPECT_EQ(pacer.handedOver() - previous, pacer.period()) << "after " << work << " ms of work";
+        }
+    }
+    EXPECT_GT(waits, 0) << "pictures drawn in less than the period wait for it";
+}
+
+// A picture goes at once when it is not paced, when the loop slept before
+// it, without a cap, or when it was drawn too late; the rhythm then goes on
+// from the late picture.
+TEST(framePacer, picturesThatKeepNoRhythmGoAtOnce)
+{
+    framePacer pacer;
+    pacer.choosePeriod(1, false);   // a whole second
+    const paceClock::time_point start = paceClock::now();
+    pacer.handOver(true);
+    pacer.handOver(false);
+    EXPECT_EQ(pacer.waited(), paceClock::duration::zero()) << "a resting frame's picture";
+    pacer.forgetRhythm();
+    pacer.handOver(true);
+    EXPECT_EQ(pacer.waited(), paceClock::duration::zero()) << "the first picture after the loop slept";
+    EXPECT_LT(secondsSince(start), 0.5);
+
+    framePacer uncapped;
+    uncapped.choosePeriod(0, false);
+    uncapped.handOver(true);
+    uncapped.handOver(true);
+    EXPECT_EQ(uncapped.waited(), paceClock::duration::zero()) << "no cap";
+
+    framePacer late;
+    late.choosePeriod(100, false);   // 10 ms
+    late.handOver(true);
+    std::this_thread::sleep_for(milliseconds(20));
+    const paceClock::time_point before = paceClock::now();
+    late.handOver(true);
+    EXPECT_EQ(late.waited(), paceClock::duration::zero()) << "a picture drawn too late";
+    EXPECT_GE(late.handedOver(), before) << "the rhythm goes on from when the late picture went";
+}

@@ -205,10 +205,10 @@ INSTANTIATE_TEST_SUITE_P(
 // The picture at the tiles' levels and the pixel bound is compared, by the
 // depth buffer, with the same picture of every tile at full depth and
 // exact: the same tiles held, since the reach differs only in fullRadius.
-// The Bezier surface is checked at 4 px across an edge only: a far tile's
-// patches span more land than at full depth and smooth its ridges more, so
-// at depth 8 it moves by up to 3 px at the 1-px bound, and across this
-// corner by more than 4 px.
+// A tile coarser than the world's depth draws the Bezier surface in
+// patches over the land its patches span at full depth: patches of 16 of
+// its own cells would span twice the land a level coarser and smooth its
+// ridges over it, and the 1-px Bezier cases would move by 3 to 4 px.
 struct boundCase {
     const char* name;
     int depth;
@@ -279,7 +279,10 @@ INSTANTIATE_TEST_SUITE_P(
                       boundCase{"acrossAnEdge4pxTriangles", 8, -150, 10, 50, 0, pieceKind::flat, 4},
                       boundCase{"acrossAnEdge4pxBezier", 8, -150, 10, 50, 0, pieceKind::smooth, 4},
                       boundCase{"acrossACornerTriangles", 8, -100, -100, 50, 50, pieceKind::flat, 1},
-                      boundCase{"acrossACornerOutlines", 8, -100, -100, 50, 50, pieceKind::outline, 1}),
+                      boundCase{"acrossACornerOutlines", 8, -100, -100, 50, 50, pieceKind::outline, 1},
+                      boundCase{"acrossAnEdgeBezier", 8, -150, 10, 50, 0, pieceKind::smooth, 1},
+                      boundCase{"acrossACornerBezier", 8, -100, -100, 50, 50, pieceKind::smooth, 1},
+                      boundCase{"acrossAFartherCornerBezier", 8, -150, -150, 50, 50, pieceKind::smooth, 1}),
     boundCaseName);
 
 // In the relief look tiles side by side colour and light their shared

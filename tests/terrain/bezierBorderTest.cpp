@@ -79,4 +79,39 @@ TEST(bezierBorder, aFoldTakesTheMeanOfBothSides)
     }
 }
 
+// Between a patch's ends the border's own curve is the patches' on both
+// sides, so its normal stays square to the curve the tile's own patches draw
+// there, in patches of 16 cells or of fewer (a tile coarser than its world).
+TEST(bezierBorder, theNormalStaysSquareToTheBorderItsPatchesDraw)
+{
+    const int depth = 6, cells = 1 << depth;
+    const float spacing = 100.0f / float(cells);
+    auto waves = [](int i, int j) {
+        return 8 * std::sin(0.7f * float(i)) * std::cos(0.45f * float(j)) + 3 * std::sin(1.3f * float(j));
+    };
+    const heightField field = tileOf(depth, waves);
+    for (int patchCells : {16, 4}) {
+        SCOPED_TRACE(::testing::Message() << patchCells << " cells a patch");
+        surfaceSamples own;
+        own.patchCells = patchCells;
+        own.evaluate(field);
+        surfaceSamples matched = own;
+        matchBorderNormals(matched, cells, spacing, waves);
+        int checked = 0;
+        for (int k = 1; k < cells; k++) {
+            if (k % patchCells == 0)
+                continue;   // a patch's end: the mean of two curves' slopes
+            // Border i = cells runs along z, border j = 0 along x.
+            const patchSample &a = own.sample(cells, k), &b = matched.sample(cells, k);
+            EXPECT_NEAR(b.normal[1] * a.normal[2] - b.normal[2] * a.normal[1], 0, 1e-5) << "x = 50 at " << k;
+            const patchSample &c = own.sample(k, 0), &d = matched.sample(k, 0);
+            EXPECT_NEAR(d.normal[0] * c.normal[1] - d.normal[1] * c.normal[0], 0, 1e-5) << "z = -50 at " << k;
+            EXPECT_GT(std::fabs(b.normal[0] - a.normal[0]) + std::fabs(d.normal[2] - c.normal[2]), 1e-3f)
+                << "the land beyond leans the normal across the border";
+            checked++;
+        }
+        EXPECT_GT(checked, cells / 2);
+    }
+}
+
 }

@@ -10,6 +10,8 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
+#include <iterator>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -97,6 +99,27 @@ TEST(workCrew, runInOrderGoesOnWithLaterJobsWhileTheCallerUsesEarlierOnes)
             lastSeen = changed.wait_for(guard, std::chrono::seconds(30), [&] { return done == jobs; });
         });
     EXPECT_TRUE(lastSeen) << done << " of " << jobs << " jobs done while the first was in use";
+}
+
+int threadsOfThisProcess()
+{
+    std::filesystem::directory_iterator tasks("/proc/self/task");
+    return int(std::distance(tasks, std::filesystem::directory_iterator()));
+}
+
+// The viewer makes its crews at start-up, and most runs never give some of
+// them a batch: those must cost no thread.
+TEST(workCrew, helpersStartWithTheFirstBatch)
+{
+    const int before = threadsOfThisProcess();
+    workCrew crew(4);
+    EXPECT_EQ(threadsOfThisProcess(), before) << "a crew not used yet";
+    std::atomic<int> ran{0};
+    crew.run(8, [&](int) { ran++; });
+    EXPECT_EQ(ran, 8);
+    EXPECT_EQ(threadsOfThisProcess(), before + 3) << "the caller and three helpers";
+    crew.run(8, [&](int) { ran++; });
+    EXPECT_EQ(threadsOfThisProcess(), before + 3) << "started once";
 }
 
 // As under taskset -c 0: the cores the thread may run on, not the machine's.
