@@ -35,7 +35,8 @@ bool application::followEndless()
         fractal.drawing.renderer.freeLists();
         // The tiles' drawing makes the driver's per-frame buffers large.
         raiseHeapBounds();
-        endless = std::make_unique<endlessView>(*world, land.depth(), centre, tileThreads());
+        endless = std::make_unique<endlessView>(*world, land.depth(), centre, tileThreads(),
+                                                endlessView::reachAt(land.depth()));
         endless->recordsTiles = views.isOpen();
         views.worldShown(*world, land.depth(), centre);
         lastPawnPosition = player.position;

@@ -10,7 +10,8 @@
 #include "lodFrustum.h"
 
 endlessView::endlessView(const endlessWorld& w, int d, std::array<double, 2> c, int threads, tileReach reach)
-    : world(w), depth(d), centre(c), grown(w, d, threads, reach), pawnX(c[0]), pawnZ(c[1])
+    : buildBytes(2 * buildBytesOf(d, style{pieceKind::smooth})), world(w), depth(d), centre(c),
+      grown(w, d, threads, reach), pawnX(c[0]), pawnZ(c[1])
 {
     for (float range : world.ranges(depth))
         highest += range / 2;
@@ -27,6 +28,34 @@ endlessView::~endlessView()
     wake.notify_all();
     for (std::thread& builder : builders)
         builder.join();
+}
+
+tileReach endlessView::reachAt(int depth)
+{
+    tileReach reach;
+    reach.bytesPerPoint = bytesPerPoint;
+    const float half = endlessWorld::tileSize / 2;
+    for (const std::array<float, 2>& at : {std::array<float, 2>{0, 0}, {half, 0}, {half, half}})
+        reach.byteLimit = std::max(reach.byteLimit, endlessTiles::bytesWantedAt(reach, depth, at[0], at[1]));
+    return reach;
+}
+
+// Per point: the field's (16 bytes) and the levels of detail's (4); the
+// Bezier mode's samples (24) and their edges (3); the relief look's
+// colours and normals (20); the tile grown again to light its border (6)
+// for either of those.
+std::size_t endlessView::buildBytesOf(int level, const style& look)
+{
+    const bool smooth = look.mode == pieceKind::smooth;
+    const std::size_t perPoint = 20 + (smooth ? 27 : 0) + (look.relief ? 20 : 0) + (smooth || look.relief ? 6 : 0);
+    const std::size_t n = (std::size_t(1) << level) + 1;
+    return n * n * perPoint;
+}
+
+std::size_t endlessView::mostBytesBuilding()
+{
+    std::lock_guard<std::mutex> hold(lock);
+    return mostBuilding;
 }
 
 bool endlessView::shows(const endlessWorld& w, int d, std::array<double, 2> c) const

@@ -60,6 +60,25 @@ public:
     // arrays, or the display list compiled from them, which holds as much
     // (a single landscape's mesh keeps 40 MB). Pieces a frame draws stay.
     std::size_t pieceBudget = std::size_t(64) << 20;
+    // What a held point takes, its tile's heights and drawing together, in
+    // the plain look: the heights, the field's point, its share of the
+    // levels of detail and of the Bezier edge samples (the relief look's
+    // grids take about as much again).
+    static constexpr std::size_t bytesPerPoint = 28;
+    // The reach the viewer draws with at the depth: the default one, the
+    // tiles held around the pawn bounded to the most a pawn standing
+    // anywhere wants (where four tiles meet, or below depth 3 at a tile's
+    // centre; at depth 10, 20 full-depth tiles' worth). A walker's may want
+    // one or two tiles' worth more: the tiles ahead of it as well as around it.
+    static tileReach reachAt(int depth);
+    // What the tiles being built may take at once, as buildBytesOf counts
+    // them; a build larger than that alone may still go. By default two
+    // full-depth tiles' in the Bezier mode.
+    std::size_t buildBytes;
+    // What building a tile at that level in that style takes, until built.
+    static std::size_t buildBytesOf(int level, const style& look);
+    // The most the builds under way took at once so far, so counted.
+    std::size_t mostBytesBuilding();
 
     // The world's tiles at the depth, centre the world position that GL's
     // origin stands for; tiles grown on `threads` worker threads, as far and
@@ -144,6 +163,7 @@ private:
         unsigned styleNumber;
         lodCamera camera;   // the last frame's, moved to the tile
         bool hasCamera;
+        std::size_t bytes = 0;   // what building it takes, while under way
     };
 
     endlessWorld world;
@@ -173,6 +193,8 @@ private:
     std::condition_variable built;      // a request is done
     std::vector<request> requests;      // nearest first
     std::map<tileIndex, int> building;  // the level under way per tile, until adopted
+    std::size_t bytesBuilding = 0;      // what the builds under way take
+    std::size_t mostBuilding = 0;
     std::vector<std::pair<tileIndex, std::unique_ptr<tileDrawing>>> ready;
     bool stopping = false;
     std::vector<std::unique_ptr<tileDrawing>> retired;   // for a builder to free
@@ -204,6 +226,8 @@ private:
     float distanceTo(tileIndex tile) const;
     void build();
     bool takeRequest(request& r, std::vector<std::unique_ptr<tileDrawing>>& old);
+    std::vector<request>::iterator firstThatFits();
+    void takeLatestHeights(request& r);
     std::unique_ptr<tileDrawing> make(const request& r) const;
     void smoothBorder(const endlessGrowth& around, tileIndex tile, int level, const heightField& field,
                       reliefLook& look) const;

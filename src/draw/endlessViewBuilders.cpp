@@ -2,6 +2,7 @@
 // everything its frames need but GL, its border lit from the land beyond.
 #include "endlessView.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "backgroundPriority.h"
@@ -61,19 +62,21 @@ void endlessView::build()
         {
             std::lock_guard<std::mutex> hold(lock);
             ready.emplace_back(r.tile, std::move(made));   // under way until adopted
+            bytesBuilding -= r.bytes;
         }
         built.notify_all();
+        wake.notify_all();   // a request too large a moment ago may fit now
     }
 }
 
-// Waits for the next request and takes it, freeing retired drawings
-// meanwhile; false once stopped. The tile's finest heights are taken then,
-// not those it was asked with: a level grown meanwhile is not built on the way.
+// Waits for the first request that fits within buildBytes beside the
+// builds under way and takes it, freeing retired drawings meanwhile; false
+// once stopped.
 bool endlessView::takeRequest(request& r, std::vector<std::unique_ptr<tileDrawing>>& old)
 {
     std::unique_lock<std::mutex> hold(lock);
     for (;;) {
-        wake.wait(hold, [this] { return stopping || !requests.empty() || !retired.empty(); });
+        wake.wait(hold, [this] { return stopping || firstThatFits() != requests.end() || !retired.empty(); });
         if (stopping)
             return false;
         if (retired.empty())
@@ -83,14 +86,42 @@ bool endlessView::takeRequest(request& r, std::vector<std::unique_ptr<tileDrawin
         old.clear();
         hold.lock();
     }
-    r = std::move(requests.front());
-    requests.erase(requests.begin());
+    const auto first = firstThatFits();
+    r = std::move(*first);
+    requests.erase(first);
     building[r.tile] = r.heights->level;
+    r.bytes = buildBytesOf(r.heights->level, r.look);
+    bytesBuilding += r.bytes;
+    mostBuilding = std::max(mostBuilding, bytesBuilding);
     hold.unlock();
-    // Not under the view's lock: the set's may be a worker's a while.
-    if (std::shared_ptr<const endlessTiles::tileHeights> latest = grown.ready(r.tile))
-        r.heights = std::move(latest);
+    takeLatestHeights(r);
     return true;
+}
+
+// Nearest first, as asked; alone, any request goes.
+std::vector<endlessView::request>::iterator endlessView::firstThatFits()
+{
+    return std::find_if(requests.begin(), requests.end(), [this](const request& r) {
+        return bytesBuilding == 0 || bytesBuilding + buildBytesOf(r.heights->level, r.look) <= buildBytes;
+    });
+}
+
+// The tile's finest heights are built, not those it was asked with (a
+// level grown meanwhile is not built on the way), when they fit too.
+// Not under the view's lock while asking the set: its lock may be a worker's a while.
+void endlessView::takeLatestHeights(request& r)
+{
+    std::shared_ptr<const endlessTiles::tileHeights> latest = grown.ready(r.tile);
+    if (!latest || latest->level == r.heights->level)
+        return;
+    std::lock_guard<std::mutex> hold(lock);
+    const std::size_t bytes = buildBytesOf(latest->level, r.look), others = bytesBuilding - r.bytes;
+    if (others > 0 && others + bytes > buildBytes)
+        return;
+    bytesBuilding = others + bytes;
+    mostBuilding = std::max(mostBuilding, bytesBuilding);
+    r.bytes = bytes;
+    r.heights = std::move(latest);
 }
 
 // Everything a tile's frame needs but GL: the field, its meshes and levels

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <queue>
+#include <tuple>
 
 #include "backgroundPriority.h"
 
@@ -40,12 +42,12 @@ float endlessTiles::distanceTo(tileIndex tile, float x, float z)
     return float(std::sqrt(dx * dx + dz * dz));
 }
 
-int endlessTiles::levelAt(float distance) const
+int endlessTiles::levelAt(const tileReach& r, int depth, float distance)
 {
-    if (distance <= limits.fullRadius)
-        return finestLevel;
-    const int coarser = int(std::ceil(std::log2(distance / limits.fullRadius)));
-    return std::max(std::min(limits.coarsest, finestLevel), finestLevel - coarser);
+    if (distance <= r.fullRadius)
+        return depth;
+    const int coarser = int(std::ceil(std::log2(distance / r.fullRadius)));
+    return std::max(std::min(r.coarsest, depth), depth - coarser);
 }
 
 void endlessTiles::follow(float x, float z, float vx, float vz)
@@ -73,13 +75,15 @@ void endlessTiles::followHeld(float x, float z, float vx, float vz)
     const float aheadZ = z + vz * limits.lookAhead;
     drop(x, z, aheadX, aheadZ);
     want(x, z, aheadX, aheadZ);
+    fitWithinBytes();
 }
 
 // Drops what lies beyond dropRadius of the point; of the rest, those beyond
-// growRadius grow no further, and a tile held finer than it is now wanted
-// is left to a worker to keep only the points of its wanted level (what is
-// held follows from where the point is and is going, not from where it
-// was; the copy takes the thread that draws no time, nor its page faults).
+// growRadius grow no further, the others are wanted at the level their
+// distance needs. A tile held finer than it is now wanted is left to a
+// worker to keep only the points of its wanted level (what is held follows
+// from where the point is and is going, not from where it was; the copy
+// takes the thread that draws no time, nor its page faults).
 void endlessTiles::drop(float x, float z, float aheadX, float aheadZ)
 {
     for (auto t = tiles.begin(); t != tiles.end();) {
@@ -93,6 +97,34 @@ void endlessTiles::drop(float x, float z, float aheadX, float aheadZ)
         const int readyLevel = e.ready ? e.ready->level : -1;
         e.wanted = e.distance > limits.growRadius ? readyLevel : levelAt(e.distance);
         ++t;
+    }
+}
+
+// Over the byte limit, the finest tile wanted, of those the farthest, is
+// wanted a level coarser, until the tiles fit: the level of detail's own
+// order (no finer tile is farther than a coarser one, but for those beyond
+// growRadius, which keep what they have).
+void endlessTiles::fitWithinBytes()
+{
+    if (limits.byteLimit == 0)
+        return;
+    std::size_t total = 0;
+    for (const auto& t : tiles)
+        total += bytesAt(t.second.wanted);
+    const auto coarserFirst = [](const entry* p, const entry* q) {
+        return std::tie(p->wanted, p->distance) < std::tie(q->wanted, q->distance);
+    };
+    std::priority_queue<entry*, std::vector<entry*>, decltype(coarserFirst)> finest(coarserFirst);
+    const int coarsest = std::min(limits.coarsest, finestLevel);
+    for (auto& t : tiles)
+        if (t.second.wanted > coarsest)
+            finest.push(&t.second);
+    while (total > limits.byteLimit && !finest.empty()) {
+        entry& e = *finest.top();
+        finest.pop();
+        total -= bytesAt(e.wanted) - bytesAt(e.wanted - 1);
+        if (--e.wanted > coarsest)
+            finest.push(&e);
     }
 }
 
@@ -209,6 +241,37 @@ std::size_t endlessTiles::limit() const
 {
     const std::size_t perSide = std::size_t(2 * limits.dropRadius / endlessWorld::tileSize) + 2;
     return perSide * perSide;
+}
+
+std::size_t endlessTiles::wantedBytes() const
+{
+    std::lock_guard<std::mutex> hold(lock);
+    std::size_t total = 0;
+    for (const auto& t : tiles)
+        total += bytesAt(t.second.wanted);
+    return total;
+}
+
+std::size_t endlessTiles::bytesAt(const tileReach& r, int level)
+{
+    if (level < 0)
+        return 0;
+    const std::size_t n = (std::size_t(1) << level) + 1;
+    return n * n * r.bytesPerPoint;
+}
+
+// As want() finds them for a point that does not move.
+std::size_t endlessTiles::bytesWantedAt(const tileReach& r, int depth, float x, float z)
+{
+    const float reach = std::min(r.growRadius, r.dropRadius);
+    std::size_t total = 0;
+    for (std::int64_t a = tileOf(x - reach); a <= tileOf(x + reach); a++)
+        for (std::int64_t b = tileOf(z - reach); b <= tileOf(z + reach); b++) {
+            const float d = distanceTo({a, b}, x, z);
+            if (d <= reach)
+                total += bytesAt(r, levelAt(r, depth, d));
+        }
+    return total;
 }
 
 endlessTiles::tally endlessTiles::figures() const

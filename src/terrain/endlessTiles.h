@@ -26,12 +26,19 @@
 // depth, one level less each time the distance doubles beyond, never
 // below coarsest; tiles are grown out to growRadius, of where the point is
 // and of where it will be lookAhead seconds on, and dropped beyond dropRadius.
+// The tiles wanted take at most byteLimit bytes together (0: no bound), a
+// point counted at bytesPerPoint (its height, and what its owner keeps for
+// it): over that, the finest tiles wanted are wanted a level coarser, the
+// farthest first, until they fit. What is held then follows from the bound
+// whichever way the point goes, as much while walking as standing still.
 struct tileReach {
     float fullRadius = 100;
     float growRadius = 800;
     float dropRadius = 1000;
     float lookAhead = 1;   // seconds
     int coarsest = 2;
+    std::size_t byteLimit = 0;
+    std::size_t bytesPerPoint = sizeof(float);
 };
 
 class endlessTiles {
@@ -96,13 +103,22 @@ public:
     std::size_t held() const;
     // The most tiles held: all those within dropRadius of a point.
     std::size_t limit() const;
+    // What the tiles wanted take at their levels, as the reach's byteLimit counts it.
+    std::size_t wantedBytes() const;
+    // What a tile at that level takes, so counted.
+    std::size_t bytesAt(int level) const { return bytesAt(limits, level); }
+    static std::size_t bytesAt(const tileReach& r, int level);
+    // What the tiles around a point standing at (x, z) want at the depth,
+    // so counted, whatever byteLimit says.
+    static std::size_t bytesWantedAt(const tileReach& r, int depth, float x, float z);
     tally figures() const;
     int depth() const { return finestLevel; }
 
     // The tile holding x (or z); a point on a shared edge belongs to the higher one.
     static std::int64_t tileOf(float x);
     // The level a tile at that distance from the point followed needs.
-    int levelAt(float distance) const;
+    int levelAt(float distance) const { return levelAt(limits, finestLevel, distance); }
+    static int levelAt(const tileReach& r, int depth, float distance);
 
 private:
     struct entry {
@@ -142,6 +158,7 @@ private:
     void copyHeld(std::map<tileIndex, heldTile>& all) const;
     void want(float x, float z, float aheadX, float aheadZ);
     void drop(float x, float z, float aheadX, float aheadZ);
+    void fitWithinBytes();
     bool pending() const;
     bool takeJob(job& next);
     void work();

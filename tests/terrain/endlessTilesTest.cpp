@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace {
@@ -165,41 +167,110 @@ TEST(endlessTiles, growExactlyHoldsTheTilesNamedAtTheirLevels)
     EXPECT_EQ(tiles.held(), 1u);
 }
 
-// 60 tiles' worth out along x and back: what is held stays within its limit
-// all the way, tiles behind are dropped, and the land found on the way back
-// is the land left.
+// What the tiles held take at the levels grown, as the byte limit counts it.
+std::size_t heldBytes(const endlessTiles& tiles)
+{
+    std::size_t bytes = 0;
+    for (const auto& t : tiles.heldTiles())
+        bytes += t.second.ready ? tiles.bytesAt(t.second.ready->level) : 0;
+    return bytes;
+}
+
+// 60 tiles' worth out along x and back, with and without a byte limit: what
+// is held stays within its limits all the way, tiles behind are dropped,
+// and the land found on the way back is the land left.
 TEST(endlessTiles, aLongWalkStaysBoundedAndComesBackToTheSameLand)
 {
-    const endlessWorld w = worldOf(21);
+    tileReach bounded = smallReach();
+    bounded.bytesPerPoint = 28;
+    bounded.byteLimit = 12 * 65 * 65 * bounded.bytesPerPoint;   // a dozen full tiles' worth
+    for (const tileReach& reach : {smallReach(), bounded}) {
+        const std::string limit = "byte limit " + std::to_string(reach.byteLimit);
+        const endlessWorld w = worldOf(21);
+        const int depth = 6;
+        endlessTiles tiles(w, depth, 2, reach);
+        tiles.follow(0, 0, 0, 0);
+        tiles.finish();
+        const mappedVector<float> start = tiles.ready({0, 0})->heights;
+        const mappedVector<float> beside = tiles.ready({0, 1})->heights;
+        std::size_t most = 0;
+        const float speed = 50, frame = 0.5f;   // units a second, seconds a step
+        for (float x = 0; x <= 6000; x += speed * frame) {
+            tiles.follow(x, 0, speed, 0);
+            tiles.finish();
+            most = std::max(most, tiles.held());
+            ASSERT_LE(tiles.held(), tiles.limit()) << limit << " at x = " << x;
+            if (reach.byteLimit > 0) {
+                ASSERT_LE(heldBytes(tiles), reach.byteLimit) << limit << " at x = " << x;
+            }
+            ASSERT_TRUE(tiles.ready({endlessTiles::tileOf(x), 0})) << "nothing under the point at x = " << x;
+        }
+        EXPECT_FALSE(tiles.ready({0, 0})) << limit << ": the start is dropped far behind";
+        const endlessTiles::tally grown = tiles.figures();
+        EXPECT_GT(grown.dropped, 100u);
+        for (float x = 6000; x >= 0; x -= speed * frame) {
+            tiles.follow(x, 0, -speed, 0);
+            tiles.finish();
+            ASSERT_LE(tiles.held(), tiles.limit()) << limit << " at x = " << x;
+        }
+        tiles.follow(0, 0, 0, 0);   // standing where it started: the levels it started with
+        tiles.finish();
+        auto back = tiles.ready({0, 0});
+        ASSERT_TRUE(back);
+        ASSERT_EQ(back->level, depth);
+        EXPECT_EQ(back->heights, start);
+        EXPECT_EQ(tiles.ready({0, 1})->heights, beside);
+        EXPECT_GT(most, 0u);
+    }
+}
+
+// From the point, or from where it will be in lookAhead seconds, the nearer.
+float distanceOf(endlessTiles::tileIndex tile, float x, float z, float vx, float vz, const tileReach& r)
+{
+    auto from = [&](float px, float pz) {
+        const float dx = std::max(0.0f, std::fabs(px - float(tile.first) * 100) - 50);
+        const float dz = std::max(0.0f, std::fabs(pz - float(tile.second) * 100) - 50);
+        return std::sqrt(dx * dx + dz * dz);
+    };
+    return std::min(from(x, z), from(x + vx * r.lookAhead, z + vz * r.lookAhead));
+}
+
+// Standing, walking along an axis and across, the tiles wanted fit their
+// byte limit, set below what they would want unbounded: the finest are
+// made coarser, farthest first, so that no tile is wanted finer than a
+// nearer one, and the nearest stay at full depth.
+TEST(endlessTiles, theTilesWantedFitTheirByteLimitFinestFarthestFirst)
+{
+    struct walkCase {
+        float x, z, vx, vz;
+    };
     const int depth = 6;
-    endlessTiles tiles(w, depth, 2, smallReach());
-    tiles.follow(0, 0, 0, 0);
-    tiles.finish();
-    const mappedVector<float> start = tiles.ready({0, 0})->heights;
-    const mappedVector<float> beside = tiles.ready({0, 1})->heights;
-    std::size_t most = 0;
-    const float speed = 50, frame = 0.5f;   // units a second, seconds a step
-    for (float x = 0; x <= 6000; x += speed * frame) {
-        tiles.follow(x, 0, speed, 0);
-        tiles.finish();
-        most = std::max(most, tiles.held());
-        ASSERT_LE(tiles.held(), tiles.limit()) << "at x = " << x;
-        ASSERT_TRUE(tiles.ready({endlessTiles::tileOf(x), 0})) << "nothing under the point at x = " << x;
+    for (walkCase c : {walkCase{0, 0, 0, 0}, walkCase{50, 50, 0, 0}, walkCase{20, 0, 0, 50},
+                       walkCase{45, 30, 35, 35}, walkCase{-1230, 760, -50, 0}}) {
+        tileReach bounded = smallReach();
+        bounded.bytesPerPoint = 28;
+        endlessTiles unbounded(worldOf(2), depth, 1, bounded);
+        unbounded.follow(c.x, c.z, c.vx, c.vz);
+        bounded.byteLimit = unbounded.wantedBytes() * 3 / 4;
+        endlessTiles tiles(worldOf(2), depth, 1, bounded);
+        tiles.follow(c.x, c.z, c.vx, c.vz);
+        const std::string at = "at " + std::to_string(c.x) + ", " + std::to_string(c.z);
+        EXPECT_LE(tiles.wantedBytes(), bounded.byteLimit) << at;
+        EXPECT_GT(tiles.wantedBytes(), bounded.byteLimit - tiles.bytesAt(depth)) << at << ": no coarser than needed";
+        const auto all = tiles.heldTiles();
+        EXPECT_EQ(all.size(), unbounded.held()) << at << ": the same tiles, coarser";
+        std::vector<std::pair<float, int>> byDistance;
+        for (const auto& t : all)
+            byDistance.push_back({distanceOf(t.first, c.x, c.z, c.vx, c.vz, bounded), t.second.wanted});
+        std::sort(byDistance.begin(), byDistance.end(), [](const auto& p, const auto& q) {
+            return p.first < q.first || (p.first == q.first && p.second > q.second);
+        });
+        EXPECT_EQ(byDistance.front().second, depth) << at << ": the nearest tile stays full";
+        for (std::size_t k = 1; k < byDistance.size(); k++)
+            ASSERT_LE(byDistance[k].second, byDistance[k - 1].second)
+                << at << ": a tile " << byDistance[k].first << " off wanted finer than one " << byDistance[k - 1].first
+                << " off";
     }
-    EXPECT_FALSE(tiles.ready({0, 0})) << "the start is dropped far behind";
-    const endlessTiles::tally grown = tiles.figures();
-    EXPECT_GT(grown.dropped, 100u);
-    for (float x = 6000; x >= 0; x -= speed * frame) {
-        tiles.follow(x, 0, -speed, 0);
-        tiles.finish();
-        ASSERT_LE(tiles.held(), tiles.limit()) << "at x = " << x;
-    }
-    auto back = tiles.ready({0, 0});
-    ASSERT_TRUE(back);
-    ASSERT_EQ(back->level, depth);
-    EXPECT_EQ(back->heights, start);
-    EXPECT_EQ(tiles.ready({0, 1})->heights, beside);
-    EXPECT_GT(most, 0u);
 }
 
 // Another world (new parameters) replaces every tile with that world's.
