@@ -386,8 +386,8 @@ void terrainLod::measureBlocks(const float* positions, std::size_t byteStride, i
     measureBlockLayers();
 }
 
-// Each box of a layer holds its four (or fewer, at an odd side) of the
-// layer before, from the blocks' own up to one box.
+// Each box of a layer holds four of the layer before (fewer at an odd
+// side), from the blocks' own up to one box.
 void terrainLod::measureBlockLayers()
 {
     while (blockLayers.back().side > 1) {

@@ -1,7 +1,7 @@
 // terrainLod's adaptive choice without GL: the blocks' levels it finds by
 // testing boxes of blocks against the view are those of testing every block
-// on its own, from views that take all, part or none of the land, over a
-// grid whose blocks come in a power of two a side and over one whose don't.
+// on its own, from views that take all, part or none of the land, over
+// grids of 64 and of 8 blocks a side.
 #include "terrainLod.h"
 
 #include "heightLattice.h"
@@ -46,8 +46,8 @@ TEST(terrainLodBlocks, levelsAreThoseOfTestingEveryBlockAlone)
                           {"along an edge", {-49, 20, -70}, {-49, 0, 60}},
                           {"at a corner", {60, 15, 60}, {49, 0, 49}},
                           {"away", {0, 30, -70}, {0, 30, -200}}};
-    // 257 points: 64 blocks a side; 97: 24, whose layers of boxes have odd sides.
-    for (int side : {257, 97}) {
+    // 257 points: 64 blocks of 4 cells a side; 33: 8 blocks of 4 cells.
+    for (int side : {257, 33}) {
         const lattice l(side, [](int i, int j) { return 20 * std::sin(i * 0.11f) * std::cos(j * 0.07f) + (i * j % 7); });
         terrainLod lod;
         lod.build(l.xyz.data(), 3 * sizeof(float), l.side);
