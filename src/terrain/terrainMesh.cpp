@@ -93,6 +93,7 @@ meshPiece& terrainMesh::lodPiece(const heightField& field, const pieceRegion& re
         return *kept;
     meshPiece piece = buildPiece(field, region);
     name(piece);
+    builtPieces++;
     return cache.keep(region, std::move(piece));
 }
 
@@ -130,6 +131,7 @@ meshPiece& terrainMesh::lodPiece(const heightField& field, const pieceRegion& re
         return *kept;
     meshPiece piece = buildAdaptivePiece(field, region, tree, levels);
     name(piece);
+    builtPieces++;
     return cache.keep(region, std::move(piece));
 }
 
@@ -165,6 +167,7 @@ std::size_t terrainMesh::buildAdaptivePieces(const heightField& field, const std
                 name(built[std::size_t(n)]);
                 cache.keep(regions[r], std::move(built[std::size_t(n)]));
                 kept++;
+                builtPieces++;
             }
             useUpTo(r + 1);
         });
