@@ -150,6 +150,8 @@ private:
     tally done;
     std::vector<std::thread> workers;
 
+    // What a tile held at a level counts nearer when the byte limit asks which to coarsen.
+    static constexpr float heldMargin = endlessWorld::tileSize / 4;
     static float distanceTo(tileIndex tile, float x, float z);
     void coarsen(tileIndex tile, entry& e);
     void followHeld(float x, float z, float vx, float vz);
