@@ -16,7 +16,9 @@ every second, and the peak after 120 s is set against the peak after 15 s;
 at the end of the walk, what of it is malloc's main heap ([heap]: the
 drawing thread's blocks, the GL driver's display lists among them). The
 minor page faults over the walk are the process's and its drawing
-thread's (a fault there is time out of a frame).
+thread's (a fault there is time out of a frame), and the drawing thread's
+processor time over the walk is given in seconds (less swayed by other
+load than the frame times).
 The tiles grown per level, their growth time, and the tiles dropped are
 the notes the viewer writes at the log's end when it exits.
 
@@ -72,6 +74,13 @@ def minorFaults(pid, thread=None):
         return int(stat.read().rsplit(")", 1)[1].split()[7])
 
 
+def cpuSeconds(pid, thread):
+    """Processor time so far (user and system) of one of the process's threads."""
+    with open("/proc/%d/task/%d/stat" % (pid, thread)) as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
 def walkOnce(server, depth, seconds, replay=None, every=1, drawAll=False):
     folder = tempfile.TemporaryDirectory()
     path = os.path.join(folder.name, "frames.txt")
@@ -92,12 +101,14 @@ def walkOnce(server, depth, seconds, replay=None, every=1, drawAll=False):
         half = seconds / 2
         pid = viewer.process.pid
         faultsBefore = (minorFaults(pid), minorFaults(pid, pid))
+        cpuBefore = cpuSeconds(pid, pid)
         started = time.monotonic()
         sampler.start()
         hold(xtest, [(("Up",), half), (("Up", "Right"), half / 3), (("Up", "space"), half / 3),
                      (("Left", "c"), half / 3)])
         released = time.monotonic()
         faults = (minorFaults(pid) - faultsBefore[0], minorFaults(pid, pid) - faultsBefore[1])
+        drawingCpu = cpuSeconds(pid, pid) - cpuBefore
         heap = heapKb(pid)
         stop.set()
         sampler.join()
@@ -119,7 +130,7 @@ def walkOnce(server, depth, seconds, replay=None, every=1, drawAll=False):
         "p99": percentile(gaps, 0.99), "longest": max(gaps), "median": statistics.median(gaps),
         "triangles": statistics.median(f[3] for f in walking), "early": early, "peak": peak,
         "curve": [(round(t), kb) for t, kb in memory if round(t) % 15 == 0],
-        "faults": faults, "heap": heap,
+        "faults": faults, "heap": heap, "drawingCpu": drawingCpu,
         "caughtUp": sum(1 for f in walking if len(f) > 5 and f[5] == 0) / max(1, len(walking)),
         "notes": log.notes,
     }
@@ -145,7 +156,7 @@ def main():
     args = parser.parse_args()
     harness.BINARY = os.path.abspath(args.binary)
     print("depth  frames  p50 ms  p95 ms  p99 ms  longest ms  longest/2xmedian  triangles  "
-          "peak MB 15 s  peak MB end  ratio  frames caught up  heap MB end  faults (drawing thread)")
+          "peak MB 15 s  peak MB end  ratio  frames caught up  heap MB end  faults (drawing thread)  drawing thread CPU s")
     curves, tiles = [], []
     for depth in args.depths:
         server = harness.XServer()
@@ -153,10 +164,10 @@ def main():
             r = walkOnce(server, depth, args.seconds, args.replay, args.every, args.draw_all)
         finally:
             server.stop()
-        print("%5d  %6d  %6.1f  %6.1f  %6.1f  %10.1f  %16.2f  %9d  %12.0f  %11.0f  %5.2f  %15.1f %%  %11.0f  %d (%d)" % (
+        print("%5d  %6d  %6.1f  %6.1f  %6.1f  %10.1f  %16.2f  %9d  %12.0f  %11.0f  %5.2f  %15.1f %%  %11.0f  %d (%d)  %.1f" % (
             depth, r["frames"], r["p50"], r["p95"], r["p99"], r["longest"], r["longest"] / (2 * r["median"]),
             r["triangles"], r["early"] / 1024, r["peak"] / 1024, r["peak"] / max(1, r["early"]),
-            100 * r["caughtUp"], r["heap"] / 1024, r["faults"][0], r["faults"][1]))
+            100 * r["caughtUp"], r["heap"] / 1024, r["faults"][0], r["faults"][1], r["drawingCpu"]))
         if r["within"]:
             print("  depth %d replayed: %s" % (depth, r["within"]))
         curves.append((depth, r["curve"]))

@@ -1,7 +1,8 @@
 // Terrain generation without GL: midpoint displacement and normals at the
 // default depth and at the larger ones the keys reach, per landscape; a new
 // landscape with each generator (second argument: 0 midpoint, 1 diamond-square);
-// one endless tile grown to full depth on one core, beside the bounded grid.
+// one endless tile grown to full depth on one core, beside the bounded grid;
+// a frame's adaptive choice over a depth-10 grid.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -10,6 +11,8 @@
 #include "erosion.h"
 #include "heightField.h"
 #include "landscapeFiles.h"
+#include "lodViews.h"
+#include "terrainLod.h"
 
 namespace {
 // The landscape seed 1 grows at the depth, made as the viewer makes its first one.
@@ -54,6 +57,23 @@ void endlessTile(benchmark::State& state)
     }
 }
 BENCHMARK(endlessTile)->Arg(8)->Arg(10)->Unit(benchmark::kMillisecond);
+
+// One frame's adaptive choice (blocks' levels, the pieces) over a depth-10
+// grid, as a tile drawn by the walk chooses it: from a walker's eye looking
+// across the land, or from above the whole of it; at 1 and 32 px.
+void adaptiveChoice(benchmark::State& state)
+{
+    const heightField land = grownOfDepth(10, heightField::diamondSquare);
+    terrainLod lod;
+    lod.build(&land.vertices[0][0].x, sizeof(vertexVector), land.points());
+    const double walker[3] = {-45, 25, -60}, across[3] = {20, 5, 40};
+    const double above[3] = {-80, 110, -80}, centre[3] = {0, 0, 0};
+    const lodCamera c = state.range(0) ? camera(above, centre) : camera(walker, across);
+    blockLevels levels;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(lod.selectAdaptive(c, float(state.range(1)), levels).size());
+}
+BENCHMARK(adaptiveChoice)->ArgsProduct({{0, 1}, {1, 32}})->Unit(benchmark::kMicrosecond);
 
 // The same landscape under another decay: the drawn integers replayed.
 void reshape(benchmark::State& state)

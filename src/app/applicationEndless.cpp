@@ -67,6 +67,7 @@ endlessView::style application::endlessStyle() const
     s.showLod = fractal.drawing.showLod;
     s.pixelError = fractal.drawing.pixelError;
     s.compiles = frameCompiles;
+    s.choosers = pieceBuilders.get();
     return s;
 }
 

@@ -155,10 +155,7 @@ void endlessView::draw(const style& s)
     std::sort(order.begin(), order.end());
     triangles = 0;
     compiled = 0;
-    std::vector<tileIndex> drawn;
-    for (const auto& near : order)
-        if (drawTile(*shown[near.second], near.second, s))
-            drawn.push_back(near.second);
+    const std::vector<tileIndex> drawn = drawTiles(order, s);
     if (s.mode == pieceKind::outline && s.skirts)
         drawStitches(drawn);
     behind = behind || compiled > 0;
@@ -261,8 +258,17 @@ void endlessView::ask(bool wait)
             const std::shared_ptr<const endlessTiles::tileHeights>& heights = found->second.ready;
             const int wantedLevel = found->second.wanted;
             const auto drawn = shown.find(tile);
-            lateInView += isLateInView(tile, drawn == shown.end() ? nullptr : drawn->second.get(), wantedLevel);
-            if (recordsTiles && mayBeSeen(tile))
+            // The tile's frustum, built once when first needed; none before a frame.
+            std::optional<lodFrustum> view;
+            auto seenBy = [&]() -> const lodFrustum* {
+                if (!view && lastCamera)
+                    view = frustumOf(tile);
+                return view ? &*view : nullptr;
+            };
+            const tileDrawing* drawing = drawn == shown.end() ? nullptr : drawn->second.get();
+            lateInView += wantedLevel >= 0 && !drawnAsWanted(drawing, wantedLevel) && seenBy() &&
+                          isLateInView(*seenBy(), drawing);
+            if (recordsTiles && mayBeSeen(seenBy()))
                 seen.push_back({tile, drawn == shown.end() ? -1 : drawn->second->level, wantedLevel});
             if (!heights) {
                 behind = behind || wantedLevel >= 0;
@@ -281,7 +287,7 @@ void endlessView::ask(bool wait)
                 r.camera = moved(*lastCamera, offset[0], offset[1]);
             }
             const int order = drawn == shown.end() ? 0 : drawn->second->level > heights->level ? 1 : 2;
-            wanted.push_back({{order, !mayBeSeen(tile), distance}, std::move(r)});
+            wanted.push_back({{order, !mayBeSeen(seenBy()), distance}, std::move(r)});
         }
     if (!asking) {
         missedLock = missedLock || behind;
@@ -294,33 +300,41 @@ void endlessView::ask(bool wait)
     wake.notify_all();
 }
 
-// Whether a tile wanted is drawn otherwise than a frame with every tile
-// grown and built first would draw it (at another level, in another style,
-// or not at all) while it may be in view: the camera's frustum against its
-// box, or for a tile not drawn yet, against a box as high as the displacement
-// reaches either way.
-bool endlessView::isLateInView(tileIndex tile, const tileDrawing* drawn, int wantedLevel) const
+// Whether the tile is drawn as a frame with every tile grown and built first
+// would draw it: at that level, in this style.
+bool endlessView::drawnAsWanted(const tileDrawing* drawn, int wantedLevel) const
 {
-    if (wantedLevel < 0 || (drawn && drawn->level == wantedLevel && drawn->styleNumber == styleNumber) || !lastCamera)
-        return false;
-    const std::array<float, 2> offset = offsetOf(tile);
+    return drawn && drawn->level == wantedLevel && drawn->styleNumber == styleNumber;
+}
+
+// Whether a tile drawn otherwise than wanted may be in view: its frustum
+// against its box, or for a tile not drawn yet, against a box as high as
+// the displacement reaches either way.
+bool endlessView::isLateInView(const lodFrustum& view, const tileDrawing* drawn) const
+{
     const float half = endlessWorld::tileSize / 2, reach = 2 * world.displacement;
     const lodBox box = drawn ? lodBox{{-half, drawn->low, -half}, {half, drawn->high, half}}
                              : lodBox{{-half, -reach, -half}, {half, reach, half}};
-    return lodFrustum(moved(*lastCamera, offset[0], offset[1])).place(box) != lodFrustum::outside;
+    return view.place(box) != lodFrustum::outside;
 }
 
-// Whether a tile at any level may be in view: no height is farther from 0
-// than half of every level's range together, and a skirt hangs at most
-// the tile's height range below it.
-bool endlessView::mayBeSeen(tileIndex tile) const
+// Whether a tile at any level may be in view (always, before a frame's
+// camera): no height is farther from 0 than half of every level's range
+// together, and a skirt hangs at most the tile's height range below it.
+bool endlessView::mayBeSeen(const lodFrustum* view) const
 {
-    if (!lastCamera)
+    if (!view)
         return true;
-    const std::array<float, 2> offset = offsetOf(tile);
     const float half = endlessWorld::tileSize / 2;
     const lodBox box{{-half, -3 * highest, -half}, {half, highest, half}};
-    return lodFrustum(moved(*lastCamera, offset[0], offset[1])).place(box) != lodFrustum::outside;
+    return view->place(box) != lodFrustum::outside;
+}
+
+// The last frame's view frustum in the tile's coordinates (a frame seen).
+lodFrustum endlessView::frustumOf(tileIndex tile) const
+{
+    const std::array<float, 2> offset = offsetOf(tile);
+    return lodFrustum(moved(*lastCamera, offset[0], offset[1]));
 }
 
 // Takes the tiles built since the last frame: a tile drawn before hands
@@ -361,14 +375,66 @@ void endlessView::adoptReady(bool wait)
     }
 }
 
-// Whether the tile was drawn: not when wholly out of view.
-bool endlessView::drawTile(tileDrawing& t, tileIndex tile, const style& s)
+// The tiles not wholly out of view, drawn nearest first (order is every
+// tile shown, nearest first). With choosers, each tile's pieces are chosen
+// on their threads from the camera its draw will read back from GL, while
+// the nearer tiles draw: the draw then finds them chosen.
+std::vector<endlessView::tileIndex> endlessView::drawTiles(const std::vector<std::pair<float, tileIndex>>& order,
+                                                           const style& s)
+{
+    std::vector<tileIndex> drawn;
+    std::vector<tileDrawing*> drawings;
+    for (const auto& near : order) {
+        tileDrawing& t = *shown[near.second];
+        if (inView(t, near.second)) {
+            drawn.push_back(near.second);
+            drawings.push_back(&t);
+        }
+    }
+    if (!s.choosers) {
+        for (std::size_t k = 0; k < drawn.size(); k++)
+            drawTile(*drawings[k], drawn[k], s);
+        return drawn;
+    }
+    std::vector<lodCamera> cameras;
+    for (const tileIndex& tile : drawn)
+        cameras.push_back(tileCamera(tile));
+    const double fogFree = terrainRenderer::fogFreeDistance();
+    s.choosers->runInOrder(
+        int(drawn.size()),
+        [&](int k) {
+            tileDrawing& t = *drawings[std::size_t(k)];
+            t.drawing.showLod = s.showLod;
+            t.drawing.pixelError = s.pixelError;
+            t.drawing.chooseAhead(t.field, t.mode, cameras[std::size_t(k)], fogFree, true, false);
+        },
+        [&](int k) { drawTile(*drawings[std::size_t(k)], drawn[std::size_t(k)], s); });
+    return drawn;
+}
+
+bool endlessView::inView(const tileDrawing& t, tileIndex tile) const
+{
+    if (!lastCamera)
+        return true;
+    const float half = endlessWorld::tileSize / 2;
+    return frustumOf(tile).place({{-half, t.low, -half}, {half, t.high, half}}) != lodFrustum::outside;
+}
+
+// The camera the tile's renderer reads back from GL when drawTile draws it.
+lodCamera endlessView::tileCamera(tileIndex tile) const
 {
     const std::array<float, 2> offset = offsetOf(tile);
-    const float half = endlessWorld::tileSize / 2;
-    const lodBox box{{-half, t.low, -half}, {half, t.high, half}};
-    if (lastCamera && lodFrustum(moved(*lastCamera, offset[0], offset[1])).place(box) == lodFrustum::outside)
-        return false;
+    lodCamera camera = *lastCamera;
+    glPushMatrix();
+        glTranslatef(offset[0], 0, offset[1]);
+        glGetDoublev(GL_MODELVIEW_MATRIX, camera.modelview);
+    glPopMatrix();
+    return camera;
+}
+
+void endlessView::drawTile(tileDrawing& t, tileIndex tile, const style& s)
+{
+    const std::array<float, 2> offset = offsetOf(tile);
     glPushMatrix();
         glTranslatef(offset[0], 0, offset[1]);
         t.drawing.showLod = s.showLod;
@@ -382,7 +448,6 @@ bool endlessView::drawTile(tileDrawing& t, tileIndex tile, const style& s)
             drawSkirt(t);
         }
     glPopMatrix();
-    return true;
 }
 
 // The tiles' pieces within pieceBudget: first those of the tiles this frame

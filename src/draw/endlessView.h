@@ -27,9 +27,11 @@
 #include "endlessTiles.h"
 #include "heightField.h"
 #include "lodCamera.h"
+#include "lodFrustum.h"
 #include "terrainDrawing.h"
 #include "tileSkirt.h"
 #include "tileStitch.h"
+#include "workCrew.h"
 
 class endlessView {
 public:
@@ -48,6 +50,9 @@ public:
         // Pieces the frame may compile into display lists, over all tiles:
         // the same cap a single landscape's frame has (compileLimit).
         std::size_t compiles = terrainRenderer::compilesPerFrame;
+        // When set, the tiles' pieces are chosen on these threads, each
+        // tile's while the nearer ones draw (the same pieces, sooner).
+        workCrew* choosers = nullptr;
     };
     // Tiles drawn are those held within this distance (the far plane's).
     static constexpr float drawRadius = 1000;
@@ -203,10 +208,15 @@ private:
     void handOverRetired(bool wait);
     static bool lockFor(std::unique_lock<std::mutex>& hold, bool wait);
     void ask(bool wait);
-    bool isLateInView(tileIndex tile, const tileDrawing* drawn, int wantedLevel) const;
-    bool mayBeSeen(tileIndex tile) const;
+    bool drawnAsWanted(const tileDrawing* drawn, int wantedLevel) const;
+    bool isLateInView(const lodFrustum& view, const tileDrawing* drawn) const;
+    bool mayBeSeen(const lodFrustum* view) const;
+    lodFrustum frustumOf(tileIndex tile) const;
     void adoptReady(bool wait);
-    bool drawTile(tileDrawing& t, tileIndex tile, const style& s);
+    std::vector<tileIndex> drawTiles(const std::vector<std::pair<float, tileIndex>>& order, const style& s);
+    bool inView(const tileDrawing& t, tileIndex tile) const;
+    lodCamera tileCamera(tileIndex tile) const;
+    void drawTile(tileDrawing& t, tileIndex tile, const style& s);
     void drawStitches(const std::vector<tileIndex>& drawn);
     tileStitch::borderLine borderLineOf(tileIndex tile, int side) const;
     void followDrawnBorder(tileDrawing& t);

@@ -41,6 +41,13 @@ void terrainDrawing::buildInView(const heightField& field, pieceKind mode, const
     renderer.buildPieces({field, mesh, flatLod, smoothLod, mode, showLod, pixelError, true}, camera);
 }
 
+void terrainDrawing::chooseAhead(const heightField& field, pieceKind mode, const lodCamera& camera, double fogFree,
+                                 bool skirts, bool sea)
+{
+    prepareMode(field, mode == pieceKind::smooth);
+    renderer.chooseAhead({field, mesh, flatLod, smoothLod, mode, showLod, pixelError, skirts, sea}, camera, fogFree);
+}
+
 void terrainDrawing::adopt(terrainDrawing& prepared)
 {
     mesh.forget();

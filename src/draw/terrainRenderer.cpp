@@ -196,7 +196,7 @@ void terrainRenderer::drawPieces(const scene& s, pieceKind kind)
     const terrainLod& lod = kind == pieceKind::smooth ? s.smoothLod : s.flatLod;
     const lodCamera camera = currentCamera();
     seenFrom = camera;
-    const rememberedChoice::pieces& p = piecesInView(s, lod, kind, camera);
+    const rememberedChoice::pieces& p = piecesInView(s, lod, kind, camera, fogFreeDistance(), stats.chosen);
     const std::vector<terrainLod::choice>& chosen = p.chosen;
     stats.hidden = p.hidden;
     stats.fogless = p.fogless;
@@ -222,16 +222,18 @@ void terrainRenderer::drawPieces(const scene& s, pieceKind kind)
 // when nothing they depend on has changed (a view at rest), else chosen
 // afresh, hidden land left out.
 const rememberedChoice::pieces& terrainRenderer::piecesInView(const scene& s, const terrainLod& lod,
-                                                              pieceKind kind, const lodCamera& camera)
+                                                              pieceKind kind, const lodCamera& camera,
+                                                              double fogStart, bool& chose)
 {
     const bool outline = kind == pieceKind::outline;
     // Linear fog changes nothing nearer than where it starts: pieces wholly
     // that near go first, without it, sparing GL its work on every pixel.
-    const double fogFree = settings.skipFogWhereNone ? fogFreeDistance() : 0;
+    const double fogFree = settings.skipFogWhereNone ? fogStart : 0;
     const rememberedChoice::view seen{camera, s.pixelError, kind, s.sea, settings.uniformLevels,
                                       settings.skipHidden, fogFree};
     if (const rememberedChoice::pieces* kept = lastChoice.find(lod, seen))
         return *kept;
+    chose = true;
     rememberedChoice::pieces p;
     p.chosen = choose(s, lod, camera);
     if (settings.skipHidden) {
@@ -334,9 +336,7 @@ void terrainRenderer::drawSkirtBatches()
     }
 }
 
-// How near a piece must be for GL's fog to leave it untouched: a little short
-// of where linear fog starts, so that rounding cannot reach it; 0 when no
-// fog is on or it has no such start.
+// A little short of where linear fog starts, so that rounding cannot reach it.
 double terrainRenderer::fogFreeDistance()
 {
     GLint mode = 0;
@@ -366,6 +366,14 @@ std::vector<terrainLod::choice> terrainRenderer::choose(const scene& s, const te
                                                        const lodCamera& camera)
 {
     return settings.uniformLevels ? lod.select(camera, s.pixelError) : lod.selectAdaptive(camera, s.pixelError, levels);
+}
+
+void terrainRenderer::chooseAhead(const scene& s, const lodCamera& camera, double fogFree)
+{
+    if (settings.limitList || !s.mesh.usesLod())
+        return;
+    bool chose = false;
+    piecesInView(s, s.mode == pieceKind::smooth ? s.smoothLod : s.flatLod, s.mode, camera, fogFree, chose);
 }
 
 void terrainRenderer::buildPieces(const scene& s, const lodCamera& camera)

@@ -52,6 +52,14 @@ public:
     // mesh's cache without GL (so on any thread, for a mesh no frame draws
     // meanwhile): the first frame that draws them then only hands them to GL.
     void buildPieces(const scene& s, const lodCamera& camera);
+    // The pieces a frame from camera would draw, chosen now without GL (so
+    // on any thread, for a renderer no other thread uses meanwhile) and kept:
+    // the next draw, from that very camera with fog starting where fogFree
+    // says (fogFreeDistance), draws them without choosing.
+    void chooseAhead(const scene& s, const lodCamera& camera, double fogFree);
+    // How near a piece must be for GL's fog to leave it untouched: a little
+    // short of where linear fog starts, 0 when no fog has such a start (GL current).
+    static double fogFreeDistance();
     // The camera of the last frame drawn by pieces; none before one.
     const std::optional<lodCamera>& lastCamera() const { return seenFrom; }
     // The blocks' levels the last frame's adaptive pieces were chosen under.
@@ -102,6 +110,7 @@ public:
         std::size_t triangles = 0;
         std::size_t pieces = 0;     // chunks and merged squares drawn
         std::size_t compiled = 0;   // pieces compiled into display lists
+        bool chosen = false;        // the pieces were chosen by this draw, not before it
     std::size_t built = 0;      // pieces built on the builders' threads
         std::size_t fogless = 0;    // pieces drawn without fog, nearer than it starts
         std::size_t hidden = 0;     // pieces left out, nearer land hiding them
@@ -168,7 +177,7 @@ private:
     void drawWhole(terrainMesh& mesh, pieceKind kind);
     void drawPieces(const scene& s, pieceKind kind);
     const rememberedChoice::pieces& piecesInView(const scene& s, const terrainLod& lod, pieceKind kind,
-                                                 const lodCamera& camera);
+                                                 const lodCamera& camera, double fogFree, bool& chose);
     void drawChosen(const scene& s, const terrainLod& lod, const terrainLod::choice& c, pieceKind kind);
     meshPiece& pieceOf(const scene& s, const terrainLod& lod, const terrainLod::choice& c, pieceKind kind);
     void buildWhileDrawing(const scene& s, const terrainLod& lod, const std::vector<terrainLod::choice>& chosen,
@@ -180,7 +189,6 @@ private:
                     const std::vector<int>& sides, pieceKind kind);
     std::vector<int> skirtsOf(const scene& s, const terrainLod& lod,
                               const std::vector<terrainLod::choice>& chosen, pieceKind kind) const;
-    static double fogFreeDistance();
     void drawListOrArrays(terrainMesh& mesh, meshPiece& piece, pieceKind kind, const float* colour);
     GLuint compile(terrainMesh& mesh, const meshPiece& piece, pieceKind kind, const float* colour);
     void drawArrays(const meshPiece& piece, pieceKind kind, const float* colour);

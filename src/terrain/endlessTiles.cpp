@@ -76,12 +76,14 @@ void endlessTiles::followHeld(float x, float z, float vx, float vz)
     drop(x, z, aheadX, aheadZ);
     want(x, z, aheadX, aheadZ);
     fitWithinBytes();
-    coarsenFinerThanWanted();
 }
 
 // Drops what lies beyond dropRadius of the point; of the rest, those beyond
 // growRadius grow no further, the others are wanted at the level their
-// distance needs.
+// distance needs. A tile held finer than it is now wanted is left to a
+// worker to keep only the points of its wanted level (what is held follows
+// from where the point is and is going, not from where it was; the copy
+// takes the thread that draws no time, nor its page faults).
 void endlessTiles::drop(float x, float z, float aheadX, float aheadZ)
 {
     for (auto t = tiles.begin(); t != tiles.end();) {
@@ -130,34 +132,20 @@ void endlessTiles::fitWithinBytes()
     }
 }
 
-// A tile held finer than it is now wanted keeps only the points of its
-// wanted level (what is held follows from where the point is and is going,
-// not from where it was).
-void endlessTiles::coarsenFinerThanWanted()
-{
-    for (auto& t : tiles) {
-        entry& e = t.second;
-        if (!e.busy && e.ready && e.ready->level > e.wanted)
-            coarsen(t.first, e);
-    }
-}
-
-// The tile keeps only the points of its wanted level, coarser than held:
-// level k's points are every 2^(held - k)th of the finer level's.
-void endlessTiles::coarsen(tileIndex tile, entry& e)
+// The tile's points of a coarser level than held: level k's points are
+// every 2^(held - k)th of the finer level's.
+std::shared_ptr<const endlessTiles::tileHeights> endlessTiles::coarserOf(const tileHeights& from, int level)
 {
     auto coarser = std::make_shared<tileHeights>();
-    coarser->tile = tile;
-    coarser->level = e.wanted;
-    const int n = coarser->points(), from = e.ready->points();
-    const int stride = 1 << (e.ready->level - coarser->level);
+    coarser->tile = from.tile;
+    coarser->level = level;
+    const int n = coarser->points(), side = from.points();
+    const int stride = 1 << (from.level - level);
     coarser->heights.resize(std::size_t(n) * std::size_t(n));
     for (int i = 0; i < n; i++)
         for (int j = 0; j < n; j++)
-            coarser->heights[std::size_t(i) * n + j] =
-                e.ready->heights[std::size_t(i) * stride * from + std::size_t(j) * stride];
-    e.ready = coarser;
-    e.growth.reset();
+            coarser->heights[std::size_t(i) * n + j] = from.heights[std::size_t(i) * stride * side + std::size_t(j) * stride];
+    return coarser;
 }
 
 // Every tile within growRadius of the point or where it is going (and within
@@ -183,29 +171,23 @@ void endlessTiles::want(float x, float z, float aheadX, float aheadZ)
 void endlessTiles::growExactly(const std::map<tileIndex, int>& levels)
 {
     std::unique_lock<std::mutex> hold(lock);
-    auto pin = [&] {
-        for (auto t = tiles.begin(); t != tiles.end();) {
-            const auto level = levels.find(t->first);
-            if (level == levels.end()) {
-                t = tiles.erase(t);
-                continue;
-            }
-            t->second.wanted = level->second;
-            if (!t->second.busy && t->second.ready && t->second.ready->level > level->second)
-                coarsen(t->first, t->second);
-            ++t;
+    for (auto t = tiles.begin(); t != tiles.end();) {
+        const auto level = levels.find(t->first);
+        if (level == levels.end()) {
+            t = tiles.erase(t);
+            continue;
         }
-        for (const auto& level : levels)
-            if (!tiles.count(level.first)) {
-                entry& e = tiles[level.first];
-                e.wanted = level.second;
-                e.ticket = ++tickets;
-            }
-    };
-    pin();
+        t->second.wanted = level->second;   // a tile held finer is coarsened by a worker
+        ++t;
+    }
+    for (const auto& level : levels)
+        if (!tiles.count(level.first)) {
+            entry& e = tiles[level.first];
+            e.wanted = level.second;
+            e.ticket = ++tickets;
+        }
     wake.notify_all();
     progress.wait(hold, [this] { return running == 0 && !pending(); });
-    pin();   // what a job under way at the start grew finer than wanted
 }
 
 void endlessTiles::regrow(const endlessWorld& w)
@@ -308,16 +290,19 @@ void endlessTiles::finish()
     progress.wait(hold, [this] { return running == 0 && !pending(); });
 }
 
+// A tile to grow finer, or to coarsen, that no worker has yet.
 bool endlessTiles::pending() const
 {
     for (const auto& t : tiles)
-        if (!t.second.busy && (t.second.ready ? t.second.ready->level : -1) < t.second.wanted)
+        if (!t.second.busy && (t.second.ready ? t.second.ready->level : -1) != t.second.wanted)
             return true;
     return false;
 }
 
-// The next level to grow: the coarsest any tile still lacks, nearest first;
-// a tile with nothing yet starts at once at the coarsest level wanted.
+// The next job: first a tile held finer than wanted, to coarsen (what it
+// gives back bounds what is held); else the next level to grow, the
+// coarsest any tile still lacks, nearest first; a tile with nothing yet
+// starts at once at the coarsest level wanted.
 bool endlessTiles::takeJob(job& next)
 {
     entry* best = nullptr;
@@ -326,8 +311,14 @@ bool endlessTiles::takeJob(job& next)
     for (auto& t : tiles) {
         entry& e = t.second;
         const int readyLevel = e.ready ? e.ready->level : -1;
-        if (e.busy || readyLevel >= e.wanted)
+        if (e.busy || readyLevel == e.wanted)
             continue;
+        if (readyLevel > e.wanted) {
+            best = &e;
+            bestTile = t.first;
+            bestLevel = e.wanted;
+            break;
+        }
         const int level = readyLevel < 0 ? std::min(e.wanted, limits.coarsest) : readyLevel + 1;
         if (!best || level < bestLevel || (level == bestLevel && e.distance < best->distance)) {
             best = &e;
@@ -342,6 +333,7 @@ bool endlessTiles::takeJob(job& next)
     next.level = bestLevel;
     next.ticket = best->ticket;
     next.growth = std::move(best->growth);
+    next.finer = bestLevel < (best->ready ? best->ready->level : -1) ? best->ready : nullptr;
     next.world = world;
     running++;
     return true;
@@ -367,6 +359,10 @@ void endlessTiles::work()
 
 void endlessTiles::grow(job& next)
 {
+    if (next.finer) {
+        publish(next, coarserOf(*next.finer, next.level), 0);
+        return;
+    }
     const auto start = std::chrono::steady_clock::now();
     if (!next.growth) {
         const std::int64_t cells = std::int64_t(1) << finestLevel;
@@ -392,7 +388,13 @@ void endlessTiles::publish(job& next, std::shared_ptr<const tileHeights> heights
         std::lock_guard<std::mutex> hold(lock);
         running--;
         auto t = tiles.find(next.tile);
-        if (t != tiles.end() && t->second.ticket == next.ticket) {
+        if (t != tiles.end() && t->second.ticket == next.ticket && next.finer) {
+            // Coarsened, unless wanted finer again meanwhile; the growth goes either way.
+            entry& e = t->second;
+            if (next.level >= e.wanted)
+                e.ready = std::move(heights);
+            e.busy = false;
+        } else if (t != tiles.end() && t->second.ticket == next.ticket) {
             entry& e = t->second;
             e.ready = std::move(heights);
             e.busy = false;

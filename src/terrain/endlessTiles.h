@@ -135,6 +135,8 @@ private:
         int level;
         unsigned ticket;
         endlessWorld world;   // whose tile it is
+        // Set to coarsen: the finer heights held, whose points level keeps.
+        std::shared_ptr<const tileHeights> finer;
     };
 
     endlessWorld world;
@@ -153,13 +155,12 @@ private:
     // What a tile held at a level counts nearer when the byte limit asks which to coarsen.
     static constexpr float heldMargin = endlessWorld::tileSize / 4;
     static float distanceTo(tileIndex tile, float x, float z);
-    void coarsen(tileIndex tile, entry& e);
+    static std::shared_ptr<const tileHeights> coarserOf(const tileHeights& from, int level);
     void followHeld(float x, float z, float vx, float vz);
     void copyHeld(std::map<tileIndex, heldTile>& all) const;
     void want(float x, float z, float aheadX, float aheadZ);
     void drop(float x, float z, float aheadX, float aheadZ);
     void fitWithinBytes();
-    void coarsenFinerThanWanted();
     bool pending() const;
     bool takeJob(job& next);
     void work();

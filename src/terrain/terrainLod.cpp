@@ -373,7 +373,7 @@ void terrainLod::measureBlocks(const float* positions, std::size_t byteStride, i
     const int cells = side - 1;
     blockCells = std::min(cells, std::max(4, cells / levelBlocks));
     blocksPerSide = std::max(1, cells / blockCells);
-    blockBoxes.assign(std::size_t(blocksPerSide) * std::size_t(blocksPerSide), emptyBox());
+    std::vector<lodBox> blockBoxes(std::size_t(blocksPerSide) * std::size_t(blocksPerSide), emptyBox());
     for (int i = 0; i <= cells; i++)
         for (int j = 0; j <= cells; j++) {
             const int bi0 = std::max(0, (i - 1) / blockCells), bi1 = std::min(blocksPerSide - 1, i / blockCells);
@@ -382,4 +382,21 @@ void terrainLod::measureBlocks(const float* positions, std::size_t byteStride, i
                 for (int bj = bj0; bj <= bj1; bj++)
                     blockBoxes[std::size_t(bi * blocksPerSide + bj)].include(grid.at(i, j));
         }
+    blockLayers.assign(1, {blocksPerSide, std::move(blockBoxes)});
+    measureBlockLayers();
+}
+
+// Each box of a layer holds its four (or fewer, at an odd side) of the
+// layer before, from the blocks' own up to one box.
+void terrainLod::measureBlockLayers()
+{
+    while (blockLayers.back().side > 1) {
+        const boxLayer& finer = blockLayers.back();
+        const int n = finer.side, m = (n + 1) / 2;
+        boxLayer next{m, std::vector<lodBox>(std::size_t(m) * std::size_t(m), emptyBox())};
+        for (int i = 0; i < n; i++)
+            for (int j = 0; j < n; j++)
+                next.boxes[std::size_t((i / 2) * m + j / 2)].include(finer.boxes[std::size_t(i * n + j)]);
+        blockLayers.push_back(std::move(next));
+    }
 }

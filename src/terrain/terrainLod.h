@@ -158,9 +158,16 @@ private:
     };
     mutable std::vector<knownLayout> layouts;
     std::uint64_t layoutOf(const square& c, int index, const blockLevels& levels) const;
-    std::vector<lodBox> blockBoxes;   // rows of constant i
+    // Layers of boxes over the blocks: layer 0 the blocks' own, each next
+    // one's boxes holding 2 x 2 of the one before's, the last one's all.
+    struct boxLayer {
+        int side;
+        std::vector<lodBox> boxes;   // rows of constant i
+    };
+    std::vector<boxLayer> blockLayers;
     int blockCells = 1, blocksPerSide = 0;
     void measureBlocks(const float* positions, std::size_t byteStride, int side);
+    void measureBlockLayers();
     int perSide = 0;
     std::uint64_t built = 0;
 
@@ -199,6 +206,13 @@ private:
     std::array<int, 4> nearestFirst(const node& n, const double eye[3]) const;
     visitTally visit(int index, const view& v, bool wholeInView, std::vector<choice>& chosen) const;
     void levelsFor(const lodCamera& camera, float pixelError, blockLevels& levels) const;
+    struct blockView {
+        const lodCamera& camera;
+        const lodFrustum& frustum;
+        float pixelError;
+    };
+    void levelsWithin(const blockView& v, std::size_t layer, int a, int b, bool wholeInView,
+                      blockLevels& levels) const;
     struct adaptiveView {
         const lodFrustum& frustum;
         const blockLevels& levels;

@@ -35,13 +35,36 @@ void terrainLod::levelsFor(const lodCamera& camera, float pixelError, blockLevel
     levels.perSide = blocksPerSide;
     levels.blockCells = blockCells;
     levels.clipSpan = 0;
-    levels.level.assign(blockBoxes.size(), blockLevels::unbound);
-    for (std::size_t k = 0; k < blockBoxes.size(); k++) {
-        const lodBox& box = blockBoxes[k];
-        if (frustum.place(box) != lodFrustum::outside)
-            levels.level[k] = std::uint8_t(blockLevels::coarsestWithin(verticalPixels(camera, box), pixelError));
-    }
+    levels.level.assign(blockLayers.empty() ? 0 : blockLayers[0].boxes.size(), blockLevels::unbound);
+    if (!blockLayers.empty())
+        levelsWithin({camera, frustum, pixelError}, blockLayers.size() - 1, 0, 0, false, levels);
     levels.summarise();
+}
+
+// The blocks of a layer's box (layer 0: a block) in view take their level.
+// A box within another lies outside the frustum when that one does, and
+// inside when that one does (the same sums, each term no larger, or no
+// smaller): a box wholly out of view holds no block in view, and one wholly
+// in view no block out of it, so the levels are those of testing each block.
+void terrainLod::levelsWithin(const blockView& v, std::size_t layer, int a, int b, bool wholeInView,
+                              blockLevels& levels) const
+{
+    const boxLayer& here = blockLayers[layer];
+    const lodBox& box = here.boxes[std::size_t(a * here.side + b)];
+    if (!wholeInView) {
+        const lodFrustum::side placed = v.frustum.place(box);
+        if (placed == lodFrustum::outside)
+            return;
+        wholeInView = placed == lodFrustum::inside;
+    }
+    if (layer == 0) {
+        levels.at(a, b) = std::uint8_t(blockLevels::coarsestWithin(verticalPixels(v.camera, box), v.pixelError));
+        return;
+    }
+    const int finer = blockLayers[layer - 1].side;
+    for (int i = 2 * a; i < std::min(finer, 2 * a + 2); i++)
+        for (int j = 2 * b; j < std::min(finer, 2 * b + 2); j++)
+            levelsWithin(v, layer - 1, i, j, wholeInView, levels);
 }
 
 // A square is one piece when it is drawn whole, when it is a chunk, or when
