@@ -103,7 +103,10 @@ void endlessTiles::drop(float x, float z, float aheadX, float aheadZ)
 // Over the byte limit, the finest tile wanted, of those the farthest, is
 // wanted a level coarser, until the tiles fit: the level of detail's own
 // order (no finer tile is farther than a coarser one, but for those beyond
-// growRadius, which keep what they have).
+// growRadius, which keep what they have). A tile already held at the level
+// counts as heldMargin nearer: as the point moves, or where it is going
+// wavers from frame to frame, two tiles about as far off would otherwise
+// trade the level back and forth, each trade a coarsening and a growth.
 void endlessTiles::fitWithinBytes()
 {
     if (limits.byteLimit == 0)
@@ -111,20 +114,21 @@ void endlessTiles::fitWithinBytes()
     std::size_t total = 0;
     for (const auto& t : tiles)
         total += bytesAt(t.second.wanted);
-    const auto coarserFirst = [](const entry* p, const entry* q) {
-        return std::tie(p->wanted, p->distance) < std::tie(q->wanted, q->distance);
-    };
-    std::priority_queue<entry*, std::vector<entry*>, decltype(coarserFirst)> finest(coarserFirst);
+    typedef std::tuple<int, float, entry*> candidate;   // level wanted, distance as counted
+    std::priority_queue<candidate> finest;
     const int coarsest = std::min(limits.coarsest, finestLevel);
+    const auto offer = [&](entry& e) {
+        if (e.wanted > coarsest)
+            finest.emplace(e.wanted, e.distance - (e.ready && e.ready->level >= e.wanted ? heldMargin : 0), &e);
+    };
     for (auto& t : tiles)
-        if (t.second.wanted > coarsest)
-            finest.push(&t.second);
+        offer(t.second);
     while (total > limits.byteLimit && !finest.empty()) {
-        entry& e = *finest.top();
+        entry& e = *std::get<2>(finest.top());
         finest.pop();
         total -= bytesAt(e.wanted) - bytesAt(e.wanted - 1);
-        if (--e.wanted > coarsest)
-            finest.push(&e);
+        e.wanted--;
+        offer(e);
     }
 }
 

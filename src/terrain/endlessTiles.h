@@ -152,6 +152,8 @@ private:
     tally done;
     std::vector<std::thread> workers;
 
+    // What a tile held at a level counts nearer when the byte limit asks which to coarsen.
+    static constexpr float heldMargin = endlessWorld::tileSize / 4;
     static float distanceTo(tileIndex tile, float x, float z);
     static std::shared_ptr<const tileHeights> coarserOf(const tileHeights& from, int level);
     void followHeld(float x, float z, float vx, float vz);

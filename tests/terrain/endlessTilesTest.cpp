@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -167,6 +168,42 @@ TEST(endlessTiles, growExactlyHoldsTheTilesNamedAtTheirLevels)
     EXPECT_EQ(tiles.held(), 1u);
 }
 
+std::set<endlessTiles::tileIndex> tilesAtLevel(const endlessTiles& tiles, int level)
+{
+    std::set<endlessTiles::tileIndex> at;
+    for (const auto& t : tiles.heldTiles())
+        if (t.second.wanted == level)
+            at.insert(t.first);
+    return at;
+}
+
+// Bounded, a point that moves a little keeps its full-depth tiles: a tile
+// held at full depth is not traded for one a few units nearer, which would
+// cost a coarsening and a growth; moved a tile on, the full-depth tiles
+// follow it.
+TEST(endlessTiles, theByteLimitTradesNoHeldTileForOneAFewUnitsNearer)
+{
+    const int depth = 6;
+    tileReach bounded = smallReach();
+    bounded.bytesPerPoint = 28;
+    bounded.byteLimit = endlessTiles::bytesWantedAt(bounded, depth, 0, 0) * 3 / 4;
+    endlessTiles tiles(worldOf(4), depth, 2, bounded);
+    tiles.follow(0, 0, 0, 0);
+    tiles.finish();
+    const std::set<endlessTiles::tileIndex> full = tilesAtLevel(tiles, depth);
+    ASSERT_GT(full.size(), 1u);
+    ASSERT_LT(full.size(), 9u) << "the limit leaves some of the nine tiles around coarser";
+    for (float x : {8.0f, -8.0f, 0.0f}) {
+        tiles.follow(x, 6, 0, 0);
+        tiles.finish();
+        EXPECT_EQ(tilesAtLevel(tiles, depth), full) << "at " << x << ", 6";
+    }
+    tiles.follow(100, 0, 0, 0);
+    tiles.finish();
+    EXPECT_TRUE(tilesAtLevel(tiles, depth).count({1, 0})) << "the tile under the point";
+    EXPECT_NE(tilesAtLevel(tiles, depth), full);
+}
+
 // What the tiles held take at the levels grown, as the byte limit counts it.
 std::size_t heldBytes(const endlessTiles& tiles)
 {
@@ -193,6 +230,7 @@ TEST(endlessTiles, aLongWalkStaysBoundedAndComesBackToTheSameLand)
         tiles.finish();
         const mappedVector<float> start = tiles.ready({0, 0})->heights;
         const mappedVector<float> beside = tiles.ready({0, 1})->heights;
+        const int besideLevel = tiles.ready({0, 1})->level;
         std::size_t most = 0;
         const float speed = 50, frame = 0.5f;   // units a second, seconds a step
         for (float x = 0; x <= 6000; x += speed * frame) {
@@ -213,13 +251,18 @@ TEST(endlessTiles, aLongWalkStaysBoundedAndComesBackToTheSameLand)
             tiles.finish();
             ASSERT_LE(tiles.held(), tiles.limit()) << limit << " at x = " << x;
         }
-        tiles.follow(0, 0, 0, 0);   // standing where it started: the levels it started with
+        tiles.follow(0, 0, 0, 0);   // standing where it started
         tiles.finish();
         auto back = tiles.ready({0, 0});
         ASSERT_TRUE(back);
         ASSERT_EQ(back->level, depth);
         EXPECT_EQ(back->heights, start);
-        EXPECT_EQ(tiles.ready({0, 1})->heights, beside);
+        // Bounded, which tiles beside are full may follow the way back (a tile held keeps its level).
+        auto next = tiles.ready({0, 1});
+        EXPECT_EQ(next->heights, aloneAtLevel(w, depth, {0, 1}, next->level)) << limit;
+        if (next->level == besideLevel) {
+            EXPECT_EQ(next->heights, beside) << limit;
+        }
         EXPECT_GT(most, 0u);
     }
 }
