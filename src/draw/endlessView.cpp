@@ -377,8 +377,8 @@ void endlessView::adoptReady(bool wait)
 
 // The tiles not wholly out of view, drawn nearest first (order is every
 // tile shown, nearest first). With choosers, each tile's pieces are chosen
-// and built on their threads from the camera its draw will read back from
-// GL, while the nearer tiles draw: the draw then finds them ready.
+// on their threads from the camera its draw will read back from GL, while
+// the nearer tiles draw: the draw then finds them chosen.
 std::vector<endlessView::tileIndex> endlessView::drawTiles(const std::vector<std::pair<float, tileIndex>>& order,
                                                            const style& s)
 {

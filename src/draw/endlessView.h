@@ -50,8 +50,8 @@ public:
         // Pieces the frame may compile into display lists, over all tiles:
         // the same cap a single landscape's frame has (compileLimit).
         std::size_t compiles = terrainRenderer::compilesPerFrame;
-        // When set, the tiles' pieces are chosen and built on these
-        // threads, each tile's while the nearer ones draw (the same pieces, sooner).
+        // When set, the tiles' pieces are chosen on these threads, each
+        // tile's while the nearer ones draw (the same pieces, sooner).
         workCrew* choosers = nullptr;
     };
     // Tiles drawn are those held within this distance (the far plane's).

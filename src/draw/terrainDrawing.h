@@ -56,9 +56,9 @@ public:
     // Builds, with no GL, the pieces a frame of mode from camera would draw
     // (after prepare, for a drawing no frame draws meanwhile).
     void buildInView(const heightField& field, pieceKind mode, const lodCamera& camera);
-    // Chooses and builds, with no GL, the pieces the next draw with the same
-    // arguments will draw from camera (terrainRenderer::chooseAhead), fog
-    // starting where fogFree says: for a drawing no other thread uses meanwhile.
+    // Chooses, with no GL, the pieces the next draw with the same arguments
+    // will draw from camera (terrainRenderer::chooseAhead), fog starting
+    // where fogFree says: for a drawing no other thread uses meanwhile.
     void chooseAhead(const heightField& field, pieceKind mode, const lodCamera& camera, double fogFree,
                      bool skirts = true, bool sea = true);
     // The sea and the landscape in `mode`, from the prepared data; the chunk

@@ -201,7 +201,6 @@ void terrainRenderer::drawPieces(const scene& s, pieceKind kind)
     stats.hidden = p.hidden;
     stats.fogless = p.fogless;
     const std::vector<int> sides = skirtsOf(s, lod, chosen, kind);
-    const std::size_t builtBefore = s.mesh.piecesBuilt();
     // Shared-vertex flat pieces take each triangle's normal and colour from its
     // last vertex; shading and fog come back with their groups.
     glPushAttrib(GL_LIGHTING_BIT | GL_FOG_BIT);
@@ -217,7 +216,6 @@ void terrainRenderer::drawPieces(const scene& s, pieceKind kind)
             glEnable(GL_FOG);
     });
     glPopAttrib();
-    stats.builtByDraw = s.mesh.piecesBuilt() - builtBefore;
 }
 
 // The pieces to draw from camera, those without fog first: the last frame's
@@ -375,9 +373,7 @@ void terrainRenderer::chooseAhead(const scene& s, const lodCamera& camera, doubl
     if (settings.limitList || !s.mesh.usesLod())
         return;
     bool chose = false;
-    const terrainLod& lod = s.mode == pieceKind::smooth ? s.smoothLod : s.flatLod;
-    for (const terrainLod::choice& c : piecesInView(s, lod, s.mode, camera, fogFree, chose).chosen)
-        pieceOf(s, lod, c, s.mode);
+    piecesInView(s, s.mode == pieceKind::smooth ? s.smoothLod : s.flatLod, s.mode, camera, fogFree, chose);
 }
 
 void terrainRenderer::buildPieces(const scene& s, const lodCamera& camera)

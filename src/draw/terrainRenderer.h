@@ -52,11 +52,10 @@ public:
     // mesh's cache without GL (so on any thread, for a mesh no frame draws
     // meanwhile): the first frame that draws them then only hands them to GL.
     void buildPieces(const scene& s, const lodCamera& camera);
-    // The pieces a frame from camera would draw, chosen and built now without
-    // GL (so on any thread, for a renderer and mesh no other thread uses
-    // meanwhile) and kept: the next draw, from that very camera with fog
-    // starting where fogFree says (fogFreeDistance), draws them without
-    // choosing or building.
+    // The pieces a frame from camera would draw, chosen now without GL (so
+    // on any thread, for a renderer no other thread uses meanwhile) and kept:
+    // the next draw, from that very camera with fog starting where fogFree
+    // says (fogFreeDistance), draws them without choosing.
     void chooseAhead(const scene& s, const lodCamera& camera, double fogFree);
     // How near a piece must be for GL's fog to leave it untouched: a little
     // short of where linear fog starts, 0 when no fog has such a start (GL current).
@@ -112,7 +111,6 @@ public:
         std::size_t pieces = 0;     // chunks and merged squares drawn
         std::size_t compiled = 0;   // pieces compiled into display lists
         bool chosen = false;        // the pieces were chosen by this draw, not before it
-        std::size_t builtByDraw = 0;   // pieces the draw built (on any thread), not built before it
     std::size_t built = 0;      // pieces built on the builders' threads
         std::size_t fogless = 0;    // pieces drawn without fog, nearer than it starts
         std::size_t hidden = 0;     // pieces left out, nearer land hiding them

@@ -93,7 +93,6 @@ meshPiece& terrainMesh::lodPiece(const heightField& field, const pieceRegion& re
         return *kept;
     meshPiece piece = buildPiece(field, region);
     name(piece);
-    builtPieces++;
     return cache.keep(region, std::move(piece));
 }
 
@@ -131,7 +130,6 @@ meshPiece& terrainMesh::lodPiece(const heightField& field, const pieceRegion& re
         return *kept;
     meshPiece piece = buildAdaptivePiece(field, region, tree, levels);
     name(piece);
-    builtPieces++;
     return cache.keep(region, std::move(piece));
 }
 
@@ -167,7 +165,6 @@ std::size_t terrainMesh::buildAdaptivePieces(const heightField& field, const std
                 name(built[std::size_t(n)]);
                 cache.keep(regions[r], std::move(built[std::size_t(n)]));
                 kept++;
-                builtPieces++;
             }
             useUpTo(r + 1);
         });

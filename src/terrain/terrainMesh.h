@@ -131,8 +131,6 @@ public:
     // bytes, between frames (pieceCache::trim): many meshes sharing one budget.
     void trimCache(std::size_t budget, bool keepLastFrame) { cache.trim(budget, keepLastFrame, droppedIds); }
     std::size_t cachedBytes() const { return cache.bytes(); }
-    // Level-of-detail pieces built since the mesh began, however built.
-    std::size_t piecesBuilt() const { return builtPieces; }
     // Drops every level-of-detail piece, so the next frame builds what it needs afresh.
     void clearCache() { cache.clear(droppedIds); }
     std::size_t cacheBudget = std::size_t(40) << 20;
@@ -146,7 +144,6 @@ public:
     std::vector<std::uint64_t>& dropped() { return droppedIds; }
 
 private:
-    std::size_t builtPieces = 0;
     bool lod = false;
     bool flatDone = false, smoothDone = false;
     std::vector<std::uint32_t> outlines;

@@ -1,8 +1,7 @@
-// The endless world's tiles with their pieces chosen and built on a crew's
-// threads while the nearer tiles draw: the same frame, bit for bit, as each
-// tile's draw choosing and building its own, and the draws then choose and
-// build nothing themselves (the crew chose from the very camera each draw
-// reads back from GL).
+// The endless world's tiles with their pieces chosen on a crew's threads
+// while the nearer tiles draw: the same frame, bit for bit, as each tile's
+// draw choosing its own, and the draws then choose nothing themselves (the
+// crew chose from the very camera each draw reads back from GL).
 #include "depthPicture.h"
 #include "endlessView.h"
 #include "glContext.h"
@@ -29,7 +28,6 @@ protected:
         depthPicture picture;
         int tilesDrawn = 0;     // tiles near the origin drawn by their level of detail
         int tilesChoosing = 0;  // of those, the ones whose draw chose its pieces
-        std::size_t piecesBuilt = 0;   // by the tiles' draws
     };
 
     static endlessWorld world()
@@ -72,7 +70,6 @@ protected:
                     continue;
                 seen.tilesDrawn++;
                 seen.tilesChoosing += drawing->renderer.lastFrame().chosen;
-                seen.piecesBuilt += drawing->renderer.lastFrame().builtByDraw;
             }
         view.freeLists();
         return seen;
@@ -106,12 +103,10 @@ TEST_P(endlessChoosers, drawTheFrameEachTileChoosingAloneDraws)
     const frameSeen alone = frame(c, nullptr);
     ASSERT_GT(alone.tilesDrawn, 1);
     EXPECT_EQ(alone.tilesChoosing, alone.tilesDrawn) << "the camera moved: every tile chose afresh";
-    EXPECT_GT(alone.piecesBuilt, 0u) << "and needed pieces not built for the camera before";
     workCrew crew(3);
     const frameSeen chosen = frame(c, &crew);
     EXPECT_EQ(chosen.tilesDrawn, alone.tilesDrawn);
     EXPECT_EQ(chosen.tilesChoosing, 0) << "every tile's pieces were chosen before its draw";
-    EXPECT_EQ(chosen.piecesBuilt, 0u) << "and built";
     EXPECT_EQ(chosen.picture.error, GLenum(GL_NO_ERROR));
     EXPECT_EQ(chosen.picture.rgb, alone.picture.rgb);
     EXPECT_EQ(chosen.picture.depth, alone.picture.depth);
