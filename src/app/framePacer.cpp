@@ -15,6 +15,8 @@ void framePacer::choosePeriod(int maxFps, bool swapPaced)
 
 void framePacer::waitOutPeriod(const std::function<bool()>& interrupted) const
 {
+    if (lastPaced)
+        return;
     clock::time_point due = frameStarted + framePeriod;
     while (clock::now() < due && !interrupted())
         std::this_thread::sleep_for(std::min<clock::duration>(due - clock::now(), std::chrono::milliseconds(1)));
@@ -25,6 +27,7 @@ void framePacer::handOver(bool paced)
     clock::time_point now = clock::now();
     const clock::time_point due = lastHandOver + framePeriod;
     lastWait = clock::duration::zero();
+    lastPaced = paced && framePeriod > clock::duration::zero();
     if (paced && inRhythm && framePeriod > clock::duration::zero() && now < due) {
         std::this_thread::sleep_until(due);
         lastWait = clock::now() - now;

@@ -22,7 +22,10 @@ public:
 
     void frameBegins() { frameStarted = clock::now(); }
     // Sleeps out the rest of the period begun by frameBegins; returns at once
-    // when interrupted() says so, asked about every millisecond or less.
+    // when interrupted() says so, asked about every millisecond or less, and
+    // after a paced picture (handOver), whose wait paces its frame: the next
+    // frame begins at once, so that its drawing has the whole period before
+    // its own picture is due.
     void waitOutPeriod(const std::function<bool()>& interrupted) const;
 
     // Called with the picture drawn, before it is shown. A paced picture
@@ -45,6 +48,7 @@ private:
     clock::time_point lastHandOver;
     clock::duration lastWait{};
     bool inRhythm = false;
+    bool lastPaced = false;   // the last picture was handed over in rhythm's place
 };
 
 #endif

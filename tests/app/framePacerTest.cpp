@@ -107,6 +107,28 @@ TEST(framePacer, pacedPicturesLeaveOnePeriodApart)
     EXPECT_GT(waits, 0) << "pictures drawn in less than the period wait for it";
 }
 
+// A paced picture's wait paced its frame: the next frame begins at once,
+// with the whole period to draw in before its picture is due. Waiting the
+// period out from the frame's start as well would push every later frame's
+// start behind its picture's due time by the longest swap yet.
+TEST(framePacer, noWaitAfterAPacedPicture)
+{
+    framePacer pacer;
+    pacer.choosePeriod(1, false);   // a whole second
+    const paceClock::time_point start = paceClock::now();
+    pacer.frameBegins();
+    pacer.handOver(true);
+    int asked = 0;
+    pacer.waitOutPeriod([&] { asked++; return false; });
+    EXPECT_EQ(asked, 0);
+    EXPECT_LT(secondsSince(start), 0.5);
+
+    pacer.frameBegins();
+    pacer.handOver(false);
+    pacer.waitOutPeriod([&] { return ++asked == 2; });
+    EXPECT_EQ(asked, 2) << "an unpaced picture's frame waits out its period";
+}
+
 // A picture goes at once when it is not paced, when the loop slept before
 // it, without a cap, or when it was drawn too late; the rhythm then goes on
 // from the late picture.
