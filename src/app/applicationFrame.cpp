@@ -35,10 +35,11 @@ void application::renderScene()
 }
 
 // A paced picture is finished before its wait, so that the swap after it is
-// short and the picture leaves on time.
+// short and the picture leaves on time. Without a cap (swap control paces,
+// or none) nothing waits, and nothing is finished early.
 void application::handOverPicture()
 {
-    const bool paced = pacedPictures && pictureMoves;
+    const bool paced = pacedPictures && pictureMoves && pacer.period() > framePacer::clock::duration::zero();
     if (paced)
         glFinish();
     pacer.handOver(paced);
